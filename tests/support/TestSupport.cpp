@@ -1,0 +1,40 @@
+#include "support/TestSupport.h"
+
+#include "runtime/Log.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+TempDir::TempDir() {
+  std::random_device device;
+  std::mt19937_64 random(device());
+  _path = std::filesystem::temp_directory_path() / ("tessera-test-" + std::to_string(random()));
+  std::filesystem::create_directories(_path);
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::permissions(_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(_path, ignored);
+}
+
+void RuntimeTest::SetUp() { _app = std::make_unique<App>(); }
+
+void RuntimeTest::TearDown() { _app.reset(); }
+
+void RuntimeTest::Step(int frames, double seconds) {
+  for (int i = 0; i < frames; ++i) _app->Iterate(seconds);
+}
+
+std::string ReadFileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFileText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}

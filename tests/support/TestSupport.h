@@ -1,0 +1,41 @@
+// Helpers shared by the test programs: a temporary folder that cleans itself up and a fixture
+// that gives each test a fresh frame loop (App), empty bus, scenes and clocks.
+#pragma once
+
+#include "runtime/App.h"
+#include "runtime/Node.h"
+#include "runtime/SceneManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return _path; }
+  std::string String() const { return _path.string(); }
+
+ private:
+  std::filesystem::path _path;
+};
+
+// Each test gets its own App; Step() runs frames of a fixed length.
+class RuntimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  void Step(int frames = 1, double seconds = 1.0 / 60.0);
+  Node& Root() { return SceneManager::ActiveRoot(); }
+
+  std::unique_ptr<App> _app;
+};
+
+// Reads a whole file into a string ("" when missing).
+std::string ReadFileText(const std::filesystem::path& path);
+void WriteFileText(const std::filesystem::path& path, const std::string& text);
