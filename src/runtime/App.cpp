@@ -2,6 +2,7 @@
 
 #include "runtime/Component.h"
 #include "runtime/EventBus.h"
+#include "runtime/Input.h"
 #include "runtime/Node.h"
 #include "runtime/RoutineScheduler.h"
 #include "runtime/SceneManager.h"
@@ -39,6 +40,7 @@ App::~App() {
   RoutineScheduler::Clear();
   EventBus::Clear();
   Time::Reset();
+  Input::Reset();
   current = nullptr;
 }
 
@@ -88,6 +90,7 @@ void App::UpdateComponents() {
 
 void App::Iterate(double realSeconds) {
   Time::BeginFrame(realSeconds);
+  Input::BeginFrame();
   RunHooks(FrameStage::Input);
   UpdateComponents();
   RoutineScheduler::Step();
