@@ -90,8 +90,8 @@ void App::UpdateComponents() {
 
 void App::Iterate(double realSeconds) {
   Time::BeginFrame(realSeconds);
+  RunHooks(FrameStage::Input);  // backends poll and inject events here
   Input::BeginFrame();
-  RunHooks(FrameStage::Input);
   UpdateComponents();
   RoutineScheduler::Step();
   RunHooks(FrameStage::Tweens);

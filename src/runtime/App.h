@@ -1,5 +1,5 @@
 // App: the frame loop. One call of Iterate() runs one frame in a fixed order:
-//   time -> Input hooks -> component Start/Update -> routines -> Tween hooks ->
+//   time -> Input hooks (backends poll) -> pointer state -> component Start/Update -> routines -> Tween hooks ->
 //   end-of-frame routines -> EndOfFrame hooks (deferred destruction, scene changes) -> Draw hooks.
 // Platform backends and libraries (input, tweens, drawing) plug in as hooks of their stage, so the
 // same loop runs in a window or headless. Application pause/resume/quit notifications reach every
