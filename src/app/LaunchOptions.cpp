@@ -1,0 +1,67 @@
+#include "app/LaunchOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <regex>
+
+std::optional<LaunchOptions> LaunchOptions::Parse(int argc, char** argv, int& exitCode) {
+  LaunchOptions options;
+  CLI::App cli{"Tessera, a block-placement puzzle game"};
+  cli.set_version_flag("--version", std::string("tessera ") + TESSERA_VERSION);
+  std::string size;
+  bool windowed = false;
+  unsigned long long seed = 0;
+
+  cli.add_flag("--headless", options.Headless, "Run without a window at a fixed step");
+  cli.add_option("--frames", options.Frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
+  cli.add_option("--step-hz", options.StepHz, "Frames per second of game time when headless (default 60)")
+      ->check(CLI::Range(1.0, 1000.0));
+  cli.add_option("--script", options.ScriptFile, "Run a headless script (see docs/headless.md)")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--screenshot", options.ScreenshotFile, "Write a PNG of the last frame to this file");
+  cli.add_option("--data-dir", options.DataDir, "Folder for save files and preferences");
+  cli.add_option("--now", options.Now, "Start the clock at \"yyyy-MM-dd HH:mm:ss\"");
+  auto* seedOption = cli.add_option("--seed", seed, "Seed the shared random source");
+  cli.add_option("--locale", options.Locale, "Force a locale (en, de, es, fr, it, pt, ru, vi-VN)");
+  cli.add_option("--size", size, "Window size WIDTHxHEIGHT (default 720x1280)");
+  cli.add_flag("--fullscreen", options.Fullscreen, "Start in full screen");
+  cli.add_flag("--windowed", windowed, "Start in a window (default)");
+  cli.add_option("--sample", options.Sample, "Open a sample scene: runtime, board, popups")
+      ->expected(0, 1)
+      ->default_str("runtime");
+  cli.add_option("--level", options.LevelFile, "Start the board playground from a daily level file")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--settings", options.SettingsFile, "Deployment settings file (JSON)")->check(CLI::ExistingFile);
+  cli.get_option("--fullscreen")->excludes(cli.get_option("--windowed"));
+
+  try {
+    cli.parse(argc, argv);
+    if (!size.empty()) {
+      std::smatch match;
+      static const std::regex pattern(R"(^(\d{2,5})[xX](\d{2,5})$)");
+      if (!std::regex_match(size, match, pattern)) {
+        throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT, for example 1080x2400, got '" + size + "'");
+      }
+      options.Width = std::stoi(match[1]);
+      options.Height = std::stoi(match[2]);
+      if (options.Width < 100 || options.Height < 100 || options.Width > 8192 || options.Height > 8192) {
+        throw CLI::ValidationError("--size", "each side must lie between 100 and 8192 pixels");
+      }
+    }
+    if (!options.Now.empty()) {
+      static const std::regex moment(R"(^\s*\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\s*$)");
+      if (!std::regex_match(options.Now, moment)) {
+        throw CLI::ValidationError("--now", "expected \"yyyy-MM-dd HH:mm:ss\", got '" + options.Now + "'");
+      }
+    }
+    if (*seedOption) options.Seed = seed;
+    auto* sampleOption = cli.get_option("--sample");
+    if (*sampleOption && options.Sample.empty()) options.Sample = "runtime";
+    if (!options.LevelFile.empty() && options.Sample.empty()) options.Sample = "board";
+  } catch (const CLI::ParseError& error) {
+    exitCode = cli.exit(error);
+    if (exitCode != 0) exitCode = 2;
+    return std::nullopt;
+  }
+  return options;
+}

@@ -1,0 +1,29 @@
+// LaunchOptions: everything the command line can set, parsed with CLI11. Parsing never exits the
+// process; it answers an exit code for --help, --version and bad flags.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct LaunchOptions {
+  bool Headless = false;
+  int Frames = -1;            // run this many frames, then exit (-1: until quit)
+  double StepHz = 60;         // headless fixed step
+  std::string ScriptFile;     // headless script
+  std::string ScreenshotFile; // PNG written after the last frame
+  std::string DataDir;        // save files and preferences (default: the platform's folder)
+  std::string Now;            // "yyyy-MM-dd HH:mm:ss": the clock starts here
+  std::optional<unsigned long long> Seed;
+  std::string Locale;
+  int Width = 720;
+  int Height = 1280;
+  bool Fullscreen = false;
+  std::string Sample;         // "" = the game; "runtime", "board", "popups", ...
+  std::string LevelFile;      // a daily level to start the board playground from
+  std::string SettingsFile;   // deployment settings (addresses, ids)
+
+  // Parses argv. Returns nullopt with `exitCode` set when the program should stop at once
+  // (help or version printed: 0; bad command line: 2, with the message on stderr).
+  static std::optional<LaunchOptions> Parse(int argc, char** argv, int& exitCode);
+};
