@@ -1,0 +1,23 @@
+#include "runtime/platform/SdlSystem.h"
+
+#include <SDL.h>
+
+std::string SdlSystem::DefaultDataFolder() {
+  char* path = SDL_GetPrefPath("Tessera", "Tessera");
+  if (path == nullptr) return "";
+  std::string folder(path);
+  SDL_free(path);
+  return folder;
+}
+
+std::string SdlSystem::SystemLanguageCode() {
+  SDL_Locale* locales = SDL_GetPreferredLocales();
+  if (locales == nullptr) return "en";
+  std::string code = "en";
+  if (locales[0].language != nullptr) {
+    code = locales[0].language;
+    if (locales[0].country != nullptr) code += std::string("-") + locales[0].country;
+  }
+  SDL_free(locales);
+  return code;
+}

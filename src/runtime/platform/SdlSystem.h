@@ -1,0 +1,15 @@
+// SdlSystem: what the game asks of the device through SDL that is not drawing, input or sound —
+// the per-user data folder and the system language. Works without a window (headless).
+#pragma once
+
+#include <string>
+
+class SdlSystem {
+ public:
+  // The platform's per-user folder for the game's files (XDG on Linux), created when missing.
+  // Answers "" when SDL cannot tell (the caller then asks for --data-dir).
+  static std::string DefaultDataFolder();
+  // The first preferred language of the system as a code such as "en", "pt-BR" or "vi-VN";
+  // "en" when the system says nothing.
+  static std::string SystemLanguageCode();
+};
