@@ -1,0 +1,63 @@
+// RemoteAssetManager: the registry of block and piece definitions, keyed by id. A persistent
+// singleton: the first instance lives for the whole run (Instance(), nullptr before it exists).
+// The built-in lists LocalBlockSOList / LocalPieceSOList are registered first, so a built-in
+// definition wins over a delivered one with the same id; after that the first registration of an
+// id wins and later ones are skipped silently. Look-up misses log their fixed message and answer
+// nullptr. Depends on runtime, common (singleton base) and the definition records. Main thread only.
+//
+// The catalogue load (content version, labelled downloads, daily level groups) is added on top of
+// the registration functions below; it does not change the look-ups.
+#pragma once
+
+#include "content/BlockSO.h"
+#include "content/PieceSO.h"
+#include "common/PersistentSingleton.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class RemoteAssetManager : public PersistentSingleton<RemoteAssetManager> {
+ public:
+  RemoteAssetManager() = default;
+  RemoteAssetManager(const RemoteAssetManager& other);
+
+  // Built-in fallback definitions configured on the object (filled from content/ at start).
+  std::vector<std::shared_ptr<BlockSO>> LocalBlockSOList;
+  std::vector<std::shared_ptr<PieceSO>> LocalPieceSOList;
+
+  // Registers every built-in definition whose id is not known yet.
+  void RegisterLocalAssets();
+  // Registers one definition; false (and nothing changes) when the id is already known or the
+  // pointer is null.
+  bool RegisterBlockSO(std::shared_ptr<BlockSO> block);
+  bool RegisterPieceSO(std::shared_ptr<PieceSO> piece);
+
+  // Clears every block's resolved sound and effect, then empties the registry. The callback is
+  // accepted and not called.
+  void UnloadAllRemoteAsset(const std::function<void()>& callback = {});
+
+  // "" gives nullptr silently; an unknown id logs "RemoteAsset: BlockSO id=[<id>] not found".
+  std::shared_ptr<BlockSO> GetBlockSO(std::string_view blockId) const;
+  // An unknown id logs "RemoteAsset: PieceSO id=[<id>] not found".
+  std::shared_ptr<PieceSO> GetPieceSO(int pieceId) const;
+  // Registered pieces, in registration order, eligible for the preset (exactly one entry for
+  // it with a weight above 0).
+  std::vector<std::shared_ptr<PieceSO>> GetPieceSOListByPresetName(std::string_view presetName) const;
+
+  // Registration-order lists.
+  const std::vector<std::shared_ptr<BlockSO>>& BlockSOList() const { return _blockSOList; }
+  const std::vector<std::shared_ptr<PieceSO>>& PieceSOList() const { return _pieceSOList; }
+
+  // Id of the first registered block named "Classic", or "" when there is none.
+  std::string FindDefaultBlockId() const;
+
+ private:
+  std::unordered_map<std::string, std::shared_ptr<BlockSO>> _blockSODict;
+  std::vector<std::shared_ptr<BlockSO>> _blockSOList;
+  std::unordered_map<int, std::shared_ptr<PieceSO>> _pieceSODict;
+  std::vector<std::shared_ptr<PieceSO>> _pieceSOList;
+};
