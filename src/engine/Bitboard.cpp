@@ -1,0 +1,144 @@
+#include "engine/Bitboard.h"
+
+#include "engine/ShapeMask.h"
+
+#include <algorithm>
+
+using namespace board_bits;
+
+namespace {
+// Bit y set when column y is full; rows are ANDed together 10 at a time.
+uint32_t FullColumnBits(BoardBits bits) {
+  uint64_t low = static_cast<uint64_t>(bits);
+  uint64_t high = static_cast<uint64_t>(bits >> 64);
+  uint32_t columns = RowFull;
+  for (int x = 0; x < 6; ++x) columns &= static_cast<uint32_t>(low >> (Side * x));
+  columns &= static_cast<uint32_t>((low >> 60) | (high << 4));
+  for (int x = 7; x < Side; ++x) columns &= static_cast<uint32_t>(high >> (Side * x - 64));
+  return columns & RowFull;
+}
+
+uint32_t RowBitsOf(BoardBits bits, int x) { return static_cast<uint32_t>(bits >> (Side * x)) & RowFull; }
+
+constexpr std::array<BoardBits, Side> ColumnMasks = [] {
+  std::array<BoardBits, Side> masks{};
+  for (int y = 0; y < Side; ++y) masks[y] = ColumnMask(y);
+  return masks;
+}();
+}  // namespace
+
+Bitboard::Bitboard() { Recount(); }
+
+Bitboard::Bitboard(BoardBits occupied) : _bits(occupied & AllCells) { Recount(); }
+
+Bitboard Bitboard::FromBlocksOnBoard(const std::vector<std::string>& blocksOnBoard) {
+  BoardBits bits = 0;
+  size_t count = std::min<size_t>(blocksOnBoard.size(), CellCount);
+  for (size_t i = 0; i < count; ++i) {
+    if (!blocksOnBoard[i].empty()) bits |= One << i;
+  }
+  return Bitboard(bits);
+}
+
+Bitboard Bitboard::FromGrid(const OccupancyGrid& grid) {
+  BoardBits bits = 0;
+  for (int x = 0; x < Side; ++x) {
+    for (int y = 0; y < Side; ++y) {
+      if (grid[x][y]) bits |= One << (Side * x + y);
+    }
+  }
+  return Bitboard(bits);
+}
+
+bool Bitboard::IsOccupied(int x, int y) const { return ((_bits >> (Side * x + y)) & 1) != 0; }
+
+void Bitboard::SetOccupied(int x, int y, bool occupied) {
+  BoardBits bit = One << (Side * x + y);
+  if (occupied == IsOccupied(x, y)) return;
+  if (occupied) {
+    _bits |= bit;
+    --_rowFree[x];
+    --_columnFree[y];
+  } else {
+    _bits &= ~bit;
+    ++_rowFree[x];
+    ++_columnFree[y];
+  }
+}
+
+int Bitboard::OccupiedCount() const { return PopCount(_bits); }
+
+OccupancyGrid Bitboard::ToGrid() const {
+  OccupancyGrid grid{};
+  for (int x = 0; x < Side; ++x) {
+    for (int y = 0; y < Side; ++y) grid[x][y] = IsOccupied(x, y);
+  }
+  return grid;
+}
+
+void Bitboard::Recount() {
+  for (int i = 0; i < Side; ++i) {
+    _rowFree[i] = static_cast<uint8_t>(Side - __builtin_popcount(RowBitsOf(_bits, i)));
+    _columnFree[i] = static_cast<uint8_t>(Side - PopCount(_bits & ColumnMasks[i]));
+  }
+}
+
+int Bitboard::FullRowCount() const {
+  int count = 0;
+  for (int x = 0; x < Side; ++x) count += _rowFree[x] == 0 ? 1 : 0;
+  return count;
+}
+
+int Bitboard::FullColumnCount() const { return __builtin_popcount(FullColumnBits(_bits)); }
+
+BoardBits Bitboard::LegalAnchors(const ShapeMask& shape) const {
+  // An anchor survives when its own tile and the tile of every other cell are free.
+  BoardBits anchors = shape.ValidAnchors() & ~_bits;
+  for (int i = 0, n = shape.DeltaCount(); i < n && anchors != 0; ++i) {
+    anchors &= ~(_bits >> shape.Delta(i));
+  }
+  return anchors;
+}
+
+bool Bitboard::CanPlace(const ShapeMask& shape) const { return LegalAnchors(shape) != 0; }
+
+int Bitboard::BestLineCount(const ShapeMask& shape) const {
+  BoardBits anchors = LegalAnchors(shape);
+  if (anchors == 0) return -1;
+
+  // A legal placement only covers free tiles, so it completes a row exactly when the row has as
+  // many free tiles as the shape puts in it; the same for columns. Rows completed then depend on
+  // the anchor's x alone and columns on its y alone, and the best placement maximises their sum.
+  int alreadyFull = 0;
+  for (int i = 0; i < Side; ++i) alreadyFull += (_rowFree[i] == 0) + (_columnFree[i] == 0);
+
+  int minColumn = shape.MinColumnOffset();
+  int maxColumn = shape.MaxColumnOffset();
+  std::array<uint32_t, 6> columnsAtLeast{};  // bit y: placing the anchor in column y completes >= v columns
+  int bestColumns = 0;
+  for (int y = -minColumn; y + maxColumn < Side; ++y) {
+    int completed = 0;
+    for (int dc = minColumn; dc <= maxColumn; ++dc) {
+      int height = shape.ColumnHeight(dc);
+      completed += (height != 0 && _columnFree[y + dc] == height) ? 1 : 0;
+    }
+    for (int v = 1; v <= completed; ++v) columnsAtLeast[v] |= 1u << y;
+    bestColumns = std::max(bestColumns, completed);
+  }
+
+  int best = 0;
+  int maxRow = shape.MaxRowOffset();
+  for (int x = 0; x + maxRow < Side; ++x) {
+    uint32_t rowAnchors = RowBitsOf(anchors, x);
+    if (rowAnchors == 0) continue;
+    int rows = 0;
+    for (int dr = 0; dr <= maxRow; ++dr) {
+      int width = shape.RowWidth(dr);
+      rows += (width != 0 && _rowFree[x + dr] == width) ? 1 : 0;
+    }
+    int columns = bestColumns;
+    while (columns > 0 && (rowAnchors & columnsAtLeast[columns]) == 0) --columns;
+    best = std::max(best, rows + columns);
+  }
+  return alreadyFull + best;
+}
