@@ -1,0 +1,303 @@
+#include "runtime/DrawList.h"
+
+#include "runtime/Camera.h"
+#include "runtime/Canvas.h"
+#include "runtime/CanvasGroup.h"
+#include "runtime/ClipMask.h"
+#include "runtime/Image.h"
+#include "runtime/Node.h"
+#include "runtime/Picture.h"
+#include "runtime/SceneManager.h"
+#include "runtime/Sprite.h"
+#include "runtime/Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+DrawVertex MakeVertex(Vector2 p, Rgba8 c, Vector2 uv) {
+  DrawVertex v;
+  v.X = p.x;
+  v.Y = p.y;
+  v.R = c.r;
+  v.G = c.g;
+  v.B = c.b;
+  v.A = c.a;
+  v.U = uv.x;
+  v.V = uv.y;
+  return v;
+}
+
+void CollectSprites(const Node& node, std::vector<const Sprite*>& out) {
+  if (!node.IsActiveInHierarchy()) return;
+  for (const auto& component : node.Components()) {
+    if (auto* sprite = dynamic_cast<const Sprite*>(component.get()); sprite != nullptr && sprite->IsEnabled()) {
+      out.push_back(sprite);
+    }
+  }
+  for (const auto& child : node.Children()) CollectSprites(*child, out);
+}
+
+float NormalizeDegrees(float degrees) {
+  degrees = std::fmod(degrees, 360.0f);
+  return degrees < 0 ? degrees + 360.0f : degrees;
+}
+
+Vector2 SquareBoundary(float degrees) {
+  float radians = degrees * 3.14159265358979f / 180.0f;
+  float cx = std::cos(radians), cy = std::sin(radians);
+  float t = 0.5f / std::max(std::fabs(cx), std::fabs(cy));
+  return {0.5f + cx * t, 0.5f + cy * t};
+}
+}  // namespace
+
+void DrawList::Clear() {
+  _commands.clear();
+  _vertices.clear();
+  _texts.clear();
+  _clipped = false;
+}
+
+void DrawList::CollectFrame() {
+  Clear();
+  Camera* camera = Camera::Main();
+  _clearColor = camera != nullptr ? camera->BackgroundColor() : Color::Hex(0x1D2540);
+  if (camera != nullptr) {
+    static thread_local std::vector<const Sprite*> found;
+    found.clear();
+    CollectSprites(SceneManager::ActiveRoot(), found);
+    CollectSprites(SceneManager::PersistentRoot(), found);
+    _sprites.clear();
+    for (uint32_t i = 0; i < found.size(); ++i) _sprites.push_back({found[i], i});
+    std::sort(_sprites.begin(), _sprites.end(), [](const SortedSprite& a, const SortedSprite& b) {
+      if (a.Item->SortingLayer() != b.Item->SortingLayer()) return a.Item->SortingLayer() < b.Item->SortingLayer();
+      if (a.Item->SortingOrder() != b.Item->SortingOrder()) return a.Item->SortingOrder() < b.Item->SortingOrder();
+      return a.Index < b.Index;
+    });
+    for (const SortedSprite& entry : _sprites) AddSprite(*entry.Item, *camera);
+  }
+  for (Canvas* canvas : Canvas::All()) {
+    if (!canvas->IsActiveAndEnabled()) continue;
+    AddCanvasTree(canvas->GetNode(), canvas->CanvasToScreenMatrix(), canvas->LocalRect());
+  }
+}
+
+DrawCommand& DrawList::TrianglesCommand(const Picture* picture) {
+  if (!_commands.empty()) {
+    DrawCommand& last = _commands.back();
+    bool sameClip = last.Clipped == _clipped &&
+                    (!_clipped || (last.Clip.x == _clip.x && last.Clip.y == _clip.y && last.Clip.width == _clip.width &&
+                                   last.Clip.height == _clip.height));
+    if (last.Kind == DrawKind::Triangles && last.Texture == picture && sameClip) return last;
+  }
+  DrawCommand command;
+  command.Kind = DrawKind::Triangles;
+  command.Texture = picture;
+  command.FirstVertex = static_cast<uint32_t>(_vertices.size());
+  command.Clipped = _clipped;
+  command.Clip = _clip;
+  _commands.push_back(command);
+  return _commands.back();
+}
+
+void DrawList::AddQuad(const Picture* picture, const Vector2 corners[4], const Vector2 uvs[4], Color color) {
+  if (color.a <= 0) return;
+  DrawCommand& command = TrianglesCommand(picture);
+  Rgba8 c = Rgba8::From(color);
+  static constexpr int order[6] = {0, 1, 2, 0, 2, 3};
+  for (int i : order) _vertices.push_back(MakeVertex(corners[i], c, uvs[i]));
+  command.VertexCount += 6;
+}
+
+void DrawList::AddFan(const Picture* picture, const std::vector<Vector2>& points, const std::vector<Vector2>& uvs,
+                      Color color) {
+  if (color.a <= 0 || points.size() < 3) return;
+  DrawCommand& command = TrianglesCommand(picture);
+  Rgba8 c = Rgba8::From(color);
+  for (size_t i = 1; i + 1 < points.size(); ++i) {
+    _vertices.push_back(MakeVertex(points[0], c, uvs[0]));
+    _vertices.push_back(MakeVertex(points[i], c, uvs[i]));
+    _vertices.push_back(MakeVertex(points[i + 1], c, uvs[i + 1]));
+    command.VertexCount += 3;
+  }
+}
+
+void DrawList::AddSprite(const Sprite& sprite, const Camera& camera) {
+  const Picture* picture = sprite.GetPicture();
+  if (picture == nullptr && !sprite.PictureName().empty()) return;  // missing picture: nothing
+  Vector3 world[4];
+  sprite.WorldCorners(world);
+  Vector2 screen[4];
+  for (int i = 0; i < 4; ++i) screen[i] = camera.WorldToScreenPoint(world[i]);
+  static constexpr Vector2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  AddQuad(picture, screen, uvs, sprite.GetColor());
+}
+
+void DrawList::AddCanvasTree(const Node& canvasNode, const Affine2& canvasToScreen, const Rect& canvasRect) {
+  _clipped = false;
+  AddNode(canvasNode, canvasToScreen, canvasRect, 1.0f);
+  _clipped = false;
+}
+
+void DrawList::AddNode(const Node& node, const Affine2& toScreen, const Rect& rect, float alpha) {
+  if (!node.IsActiveInHierarchy()) return;
+  if (const CanvasGroup* group = node.GetComponent<CanvasGroup>(); group != nullptr && group->IsEnabled()) {
+    alpha *= group->Alpha();
+    if (alpha <= 0) return;
+  }
+  for (const auto& component : node.Components()) {
+    if (!component->IsEnabled()) continue;
+    if (auto* image = dynamic_cast<const Image*>(component.get())) {
+      AddImage(*image, toScreen, rect, alpha);
+    } else if (auto* text = dynamic_cast<const Text*>(component.get())) {
+      AddText(*text, toScreen, rect, alpha);
+    }
+  }
+  bool outerClipped = _clipped;
+  Rect outerClip = _clip;
+  if (const ClipMask* mask = node.GetComponent<ClipMask>(); mask != nullptr && mask->IsEnabled()) {
+    Rect bounds = ClipMask::ScreenBounds(toScreen, rect);
+    _clip = _clipped ? ClipMask::Intersect(_clip, bounds) : bounds;
+    _clipped = true;
+  }
+  for (const auto& child : node.Children()) {
+    Affine2 step;
+    Rect childRect;
+    RectTransform::ChildPlacement(*child, rect, step, childRect);
+    AddNode(*child, toScreen.Then(step), childRect, alpha);
+  }
+  _clipped = outerClipped;
+  _clip = outerClip;
+}
+
+void DrawList::AddImage(const Image& image, const Affine2& toScreen, Rect r, float groupAlpha) {
+  const Picture* picture = image.GetPicture();
+  if (picture == nullptr && !image.PictureName().empty()) return;  // missing picture: nothing
+  Color color = image.GetColor();
+  color.a *= groupAlpha;
+  if (color.a <= 0 || r.width == 0 || r.height == 0) return;
+
+  if (image.PreserveAspect() && picture != nullptr && image.Type() != ImageType::Sliced) {
+    float aspect = static_cast<float>(picture->Width()) / picture->Height();
+    float width = std::min(r.width, r.height * aspect);
+    float height = width / aspect;
+    r = {r.x + (r.width - width) / 2, r.y + (r.height - height) / 2, width, height};
+  }
+  auto quad = [&](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
+    Vector2 corners[4] = {toScreen.Apply({x0, y0}), toScreen.Apply({x1, y0}), toScreen.Apply({x1, y1}),
+                          toScreen.Apply({x0, y1})};
+    Vector2 uvs[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+    AddQuad(picture, corners, uvs, color);
+  };
+  // Picture v runs down from the top; local y runs up.
+  const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+
+  if (image.Type() == ImageType::Sliced && picture != nullptr && !picture->Border().IsEmpty()) {
+    const PictureBorder& b = picture->Border();
+    float scale = image.SliceScale();
+    float left = b.Left * scale, right = b.Right * scale, bottom = b.Bottom * scale, top = b.Top * scale;
+    // Borders shrink together when the rect is smaller than they are.
+    float fitX = std::min(1.0f, r.width / std::max(left + right, 1e-6f));
+    float fitY = std::min(1.0f, r.height / std::max(bottom + top, 1e-6f));
+    left *= fitX;
+    right *= fitX;
+    bottom *= fitY;
+    top *= fitY;
+    float xs[4] = {x0, x0 + left, x1 - right, x1};
+    float ys[4] = {y0, y0 + bottom, y1 - top, y1};
+    float us[4] = {0, b.Left / static_cast<float>(picture->Width()), 1 - b.Right / static_cast<float>(picture->Width()), 1};
+    // v for rows from the bottom up
+    float vs[4] = {1, 1 - b.Bottom / static_cast<float>(picture->Height()), b.Top / static_cast<float>(picture->Height()), 0};
+    for (int row = 0; row < 3; ++row) {
+      for (int col = 0; col < 3; ++col) {
+        if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
+        quad(xs[col], ys[row], xs[col + 1], ys[row + 1], us[col], vs[row + 1], us[col + 1], vs[row]);
+      }
+    }
+    return;
+  }
+
+  if (image.Type() != ImageType::Filled || image.FillAmount() >= 1) {
+    quad(x0, y0, x1, y1, 0, 0, 1, 1);
+    return;
+  }
+  float amount = image.FillAmount();
+  if (amount <= 0) return;
+  switch (image.Method()) {
+    case FillMethod::Horizontal:
+      if (image.Origin() == FillOrigin::Right) {
+        quad(x1 - r.width * amount, y0, x1, y1, 1 - amount, 0, 1, 1);
+      } else {
+        quad(x0, y0, x0 + r.width * amount, y1, 0, 0, amount, 1);
+      }
+      return;
+    case FillMethod::Vertical:
+      if (image.Origin() == FillOrigin::Top) {
+        quad(x0, y1 - r.height * amount, x1, y1, 0, 0, 1, amount);
+      } else {
+        quad(x0, y0, x1, y0 + r.height * amount, 0, 1 - amount, 1, 1);
+      }
+      return;
+    case FillMethod::Radial360: {
+      float start = 90;
+      switch (image.Origin()) {
+        case FillOrigin::Right: start = 0; break;
+        case FillOrigin::Bottom: start = 270; break;
+        case FillOrigin::Left: start = 180; break;
+        case FillOrigin::Top: start = 90; break;
+      }
+      std::vector<Vector2> unit = RadialFillPolygon(amount, start, image.Clockwise());
+      _scratchPoints.clear();
+      _scratchUvs.clear();
+      for (Vector2 p : unit) {
+        _scratchPoints.push_back(toScreen.Apply({x0 + p.x * r.width, y0 + p.y * r.height}));
+        _scratchUvs.push_back({p.x, 1 - p.y});
+      }
+      AddFan(picture, _scratchPoints, _scratchUvs, color);
+      return;
+    }
+  }
+}
+
+std::vector<Vector2> DrawList::RadialFillPolygon(float amount, float startDegrees, bool clockwise) {
+  std::vector<Vector2> points;
+  amount = std::clamp(amount, 0.0f, 1.0f);
+  if (amount <= 0) return points;
+  float sweep = amount * 360.0f;
+  float direction = clockwise ? -1.0f : 1.0f;
+  points.push_back({0.5f, 0.5f});
+  points.push_back(SquareBoundary(startDegrees));
+  // Corners passed on the way, in sweep order.
+  float offsets[4];
+  int count = 0;
+  for (float corner : {45.0f, 135.0f, 225.0f, 315.0f}) {
+    float offset = NormalizeDegrees(clockwise ? startDegrees - corner : corner - startDegrees);
+    if (offset > 0 && offset < sweep) offsets[count++] = offset;
+  }
+  std::sort(offsets, offsets + count);
+  for (int i = 0; i < count; ++i) points.push_back(SquareBoundary(startDegrees + direction * offsets[i]));
+  points.push_back(SquareBoundary(startDegrees + direction * sweep));
+  return points;
+}
+
+void DrawList::AddText(const Text& text, const Affine2& toScreen, const Rect& rect, float groupAlpha) {
+  if (text.String().empty()) return;
+  Color tint = text.GetColor();
+  tint.a *= groupAlpha;
+  if (tint.a <= 0) return;
+  TextRun run;
+  run.Source = &text;
+  run.LocalToScreen = toScreen;
+  run.LocalRect = rect;
+  run.Tint = tint;
+  run.PixelSize = text.FontSize() * toScreen.ScaleY();
+  if (run.PixelSize < 1) return;
+  DrawCommand command;
+  command.Kind = DrawKind::Text;
+  command.TextIndex = static_cast<uint32_t>(_texts.size());
+  command.Clipped = _clipped;
+  command.Clip = _clip;
+  _texts.push_back(run);
+  _commands.push_back(command);
+}

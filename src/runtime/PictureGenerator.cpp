@@ -1,0 +1,333 @@
+#include "runtime/PictureGenerator.h"
+
+#include "runtime/PicturePainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+using P = PicturePainter;
+
+Color Scale(Color c, float f) { return {std::min(1.0f, c.r * f), std::min(1.0f, c.g * f), std::min(1.0f, c.b * f), c.a}; }
+Color Mix(Color a, Color b, float t) { return Lerp(a, b, t); }
+Color ToWhite(Color c, float t) { return Mix(c, Color::White().WithAlpha(c.a), t); }
+
+Color Grey(Color c) {
+  float l = c.r * 0.3f + c.g * 0.59f + c.b * 0.11f;
+  return {l, l, l, c.a};
+}
+
+// A vertical gradient across [top, bottom] pixel rows.
+auto Vertical(Color top, Color bottom, float y0, float y1) {
+  return [=](Vector2 p) { return Mix(top, bottom, std::clamp((p.y - y0) / (y1 - y0), 0.0f, 1.0f)); };
+}
+
+void PaintBlock(Picture& picture, Color base, float shadowAlpha) {
+  P painter(picture);
+  const float s = static_cast<float>(picture.Width());
+  const Vector2 c{s / 2, s / 2};
+  const float margin = s * 0.045f;
+  const Vector2 half{s / 2 - margin, s / 2 - margin};
+  const float radius = s * 0.2f;
+
+  // Soft shadow under the block.
+  if (shadowAlpha > 0) {
+    painter.Fill([&](Vector2 p) { return P::RoundedBox(p, c + Vector2{0, s * 0.025f}, half, radius); },
+                 Color(0.02f, 0.03f, 0.08f, shadowAlpha), s * 0.05f);
+  }
+  // Rim: lit from the top left, darker towards the bottom right.
+  painter.FillShaded([&](Vector2 p) { return P::RoundedBox(p, c, half, radius); },
+                     [&](Vector2 p) {
+                       float nx = (p.x - c.x) / half.x;
+                       float ny = (p.y - c.y) / half.y;
+                       float light = 0.78f - 0.26f * ny - 0.06f * nx;
+                       Color rim = Scale(base, light);
+                       return ny < -0.35f ? ToWhite(rim, 0.25f * (-ny - 0.35f) / 0.65f) : rim;
+                     });
+  // Face, raised a little, with a gentle top-to-bottom gradient.
+  const Vector2 faceCenter = c + Vector2{0, -s * 0.03f};
+  const Vector2 faceHalf{half.x - s * 0.085f, half.y - s * 0.085f};
+  painter.FillShaded([&](Vector2 p) { return P::RoundedBox(p, faceCenter, faceHalf, radius * 0.7f); },
+                     Vertical(ToWhite(base, 0.2f), Scale(base, 0.96f), faceCenter.y - faceHalf.y,
+                              faceCenter.y + faceHalf.y));
+  // Gloss band along the top of the face.
+  painter.Fill([&](Vector2 p) {
+                 return P::Capsule(p, {faceCenter.x - faceHalf.x * 0.55f, faceCenter.y - faceHalf.y * 0.62f},
+                                   {faceCenter.x + faceHalf.x * 0.55f, faceCenter.y - faceHalf.y * 0.62f}, s * 0.045f);
+               },
+               Color(1, 1, 1, 0.28f), 2.0f);
+  painter.Fill([&](Vector2 p) { return P::Circle(p, {faceCenter.x - faceHalf.x * 0.72f, faceCenter.y - faceHalf.y * 0.62f}, s * 0.04f); },
+               Color(1, 1, 1, 0.35f), 2.0f);
+}
+
+// Draws a shape with a dark outline and a gradient inside.
+template <typename Shape>
+void OutlinedShape(P& painter, Shape shape, float outline, Color edge, Color top, Color bottom, float y0, float y1) {
+  painter.Fill([&](Vector2 p) { return shape(p) - outline; }, edge);
+  painter.FillShaded(shape, Vertical(top, bottom, y0, y1));
+}
+
+const Color gold = Color::Hex(0xF7C23A);
+const Color goldLight = Color::Hex(0xFFE27A);
+const Color goldDark = Color::Hex(0xB9770E);
+}  // namespace
+
+const std::vector<PaletteEntry>& PictureGenerator::Palette() {
+  static const std::vector<PaletteEntry> palette = {
+      {"red", Color::Hex(0xEC5A52)},    {"orange", Color::Hex(0xF59A3C)}, {"yellow", Color::Hex(0xF6CB45)},
+      {"green", Color::Hex(0x5CC86E)},  {"teal", Color::Hex(0x36C2C0)},   {"blue", Color::Hex(0x4A8FEA)},
+      {"purple", Color::Hex(0x9A6BE2)}, {"pink", Color::Hex(0xEE6FA9)},
+  };
+  return palette;
+}
+
+Color PictureGenerator::PaletteColor(const std::string& name) {
+  for (const PaletteEntry& entry : Palette()) {
+    if (entry.Name == name) return entry.Value;
+  }
+  return Color::White();
+}
+
+Picture PictureGenerator::Block(Color base, int size) {
+  Picture picture(size, size);
+  PaintBlock(picture, base, 0.45f);
+  return picture;
+}
+
+Picture PictureGenerator::BlockHighlight(Color base, int size) {
+  Picture picture(size, size);
+  PaintBlock(picture, ToWhite(base, 0.35f), 0.45f);
+  return picture;
+}
+
+Picture PictureGenerator::BlockDisabled(int size) {
+  Picture picture(size, size);
+  PaintBlock(picture, Color::Hex(0x8A90A0), 0.35f);
+  return picture;
+}
+
+Picture PictureGenerator::BlockFail(int size) {
+  Picture picture(size, size);
+  PaintBlock(picture, Grey(Color::Hex(0x5A6275)), 0.35f);
+  return picture;
+}
+
+Picture PictureGenerator::BlockShadow(int size) {
+  Picture picture(size, size);
+  P painter(picture);
+  const float s = static_cast<float>(size);
+  const float margin = s * 0.045f;
+  painter.Fill([&](Vector2 p) { return P::RoundedBox(p, {s / 2, s / 2}, {s / 2 - margin, s / 2 - margin}, s * 0.2f); },
+               Color(0.05f, 0.07f, 0.15f, 0.45f));
+  return picture;
+}
+
+Picture PictureGenerator::Coin(int size) {
+  Picture picture(size, size);
+  P painter(picture);
+  const float s = static_cast<float>(size);
+  const Vector2 c{s / 2, s / 2};
+  painter.Fill([&](Vector2 p) { return P::Circle(p, c + Vector2{0, s * 0.02f}, s * 0.44f); }, Color(0, 0, 0, 0.3f), s * 0.04f);
+  painter.FillShaded([&](Vector2 p) { return P::Circle(p, c, s * 0.44f); }, Vertical(gold, goldDark, s * 0.06f, s * 0.94f));
+  painter.FillShaded([&](Vector2 p) { return P::Circle(p, c, s * 0.35f); }, Vertical(goldLight, gold, s * 0.15f, s * 0.85f));
+  auto star = P::StarPoints(c, s * 0.22f, s * 0.095f, 5);
+  painter.Fill([&](Vector2 p) { return P::Polygon(p, star) - s * 0.01f; }, Scale(goldDark, 1.1f));
+  painter.Fill([&](Vector2 p) { return P::Polygon(p, star) + s * 0.015f; }, Color::Hex(0xE9A824));
+  painter.Fill([&](Vector2 p) {
+                 return P::Subtract(P::Circle(p, c, s * 0.40f), P::Circle(p, c + Vector2{s * 0.05f, s * 0.06f}, s * 0.40f));
+               },
+               Color(1, 1, 1, 0.45f), 1.5f);
+  return picture;
+}
+
+Picture PictureGenerator::Star(int size) {
+  Picture picture(size, size);
+  P painter(picture);
+  const float s = static_cast<float>(size);
+  auto star = P::StarPoints({s / 2, s * 0.53f}, s * 0.42f, s * 0.19f, 5);
+  auto shape = [&](Vector2 p) { return P::Polygon(p, star) - s * 0.025f; };
+  painter.Fill([&](Vector2 p) { return shape(p - Vector2{0, s * 0.025f}); }, Color(0, 0, 0, 0.3f), s * 0.04f);
+  OutlinedShape(painter, shape, s * 0.035f, goldDark, goldLight, Color::Hex(0xF2A91E), s * 0.1f, s * 0.9f);
+  painter.Fill([&](Vector2 p) { return P::Intersect(shape(p) + s * 0.06f, p.y - s * 0.5f); }, Color(1, 1, 1, 0.3f), 1.5f);
+  return picture;
+}
+
+Picture PictureGenerator::Crown(int size) {
+  Picture picture(size, size);
+  P painter(picture);
+  const float s = static_cast<float>(size);
+  std::vector<Vector2> body = {{0.14f * s, 0.74f * s}, {0.10f * s, 0.32f * s}, {0.32f * s, 0.50f * s},
+                               {0.50f * s, 0.22f * s}, {0.68f * s, 0.50f * s}, {0.90f * s, 0.32f * s},
+                               {0.86f * s, 0.74f * s}};
+  auto shape = [&](Vector2 p) {
+    float d = P::Polygon(p, body) - s * 0.02f;
+    d = P::Union(d, P::RoundedBox(p, {0.5f * s, 0.79f * s}, {0.37f * s, 0.07f * s}, 0.04f * s));
+    for (Vector2 tip : {Vector2{0.10f * s, 0.30f * s}, Vector2{0.5f * s, 0.19f * s}, Vector2{0.90f * s, 0.30f * s}})
+      d = P::Union(d, P::Circle(p, tip, 0.06f * s));
+    return d;
+  };
+  painter.Fill([&](Vector2 p) { return shape(p - Vector2{0, s * 0.025f}); }, Color(0, 0, 0, 0.3f), s * 0.04f);
+  OutlinedShape(painter, shape, s * 0.03f, goldDark, goldLight, Color::Hex(0xEFA21B), s * 0.15f, s * 0.88f);
+  painter.Fill([&](Vector2 p) { return P::Circle(p, {0.5f * s, 0.6f * s}, 0.07f * s); }, Color::Hex(0xE8485A));
+  painter.Fill([&](Vector2 p) { return P::Circle(p, {0.28f * s, 0.64f * s}, 0.045f * s); }, Color::Hex(0x3F8CE8));
+  painter.Fill([&](Vector2 p) { return P::Circle(p, {0.72f * s, 0.64f * s}, 0.045f * s); }, Color::Hex(0x3F8CE8));
+  painter.Fill([&](Vector2 p) { return P::Circle(p, {0.48f * s, 0.58f * s}, 0.022f * s); }, Color(1, 1, 1, 0.7f));
+  return picture;
+}
+
+Picture PictureGenerator::Trophy(int size) {
+  Picture picture(size, size);
+  P painter(picture);
+  const float s = static_cast<float>(size);
+  auto shape = [&](Vector2 p) {
+    // Bowl: the lower half of a disc under a flat rim.
+    float bowl = P::Intersect(P::Circle(p, {0.5f * s, 0.2f * s}, 0.3f * s), 0.2f * s - p.y);
+    bowl = P::Union(bowl, P::RoundedBox(p, {0.5f * s, 0.2f * s}, {0.3f * s, 0.06f * s}, 0.02f * s));
+    float ring = std::fabs(P::Circle(p, {0.2f * s, 0.33f * s}, 0.11f * s)) - 0.03f * s;
+    float ringRight = std::fabs(P::Circle(p, {0.8f * s, 0.33f * s}, 0.11f * s)) - 0.03f * s;
+    float handles = P::Subtract(P::Union(ring, ringRight), P::RoundedBox(p, {0.5f * s, 0.3f * s}, {0.2f * s, 0.2f * s}, 0));
+    float stem = P::RoundedBox(p, {0.5f * s, 0.62f * s}, {0.05f * s, 0.12f * s}, 0.02f * s);
+    float base = P::RoundedBox(p, {0.5f * s, 0.82f * s}, {0.22f * s, 0.07f * s}, 0.03f * s);
+    float plinth = P::RoundedBox(p, {0.5f * s, 0.72f * s}, {0.13f * s, 0.04f * s}, 0.02f * s);
+    return P::Union(P::Union(P::Union(bowl, handles), P::Union(stem, base)), plinth);
+  };
+  painter.Fill([&](Vector2 p) { return shape(p - Vector2{0, s * 0.025f}); }, Color(0, 0, 0, 0.3f), s * 0.04f);
+  OutlinedShape(painter, shape, s * 0.03f, goldDark, goldLight, Color::Hex(0xEFA21B), s * 0.1f, s * 0.9f);
+  auto star = P::StarPoints({0.5f * s, 0.33f * s}, 0.1f * s, 0.045f * s, 5);
+  painter.Fill([&](Vector2 p) { return P::Polygon(p, star); }, Color(1, 1, 1, 0.75f));
+  return picture;
+}
+
+Picture PictureGenerator::Gear(int size) {
+  Picture picture(size, size);
+  P painter(picture);
+  const float s = static_cast<float>(size);
+  const Vector2 c{s / 2, s / 2};
+  auto shape = [&](Vector2 p) {
+    Vector2 d = p - c;
+    float angle = std::atan2(d.y, d.x);
+    // Eight teeth: a rounded square wave around the rim.
+    float wave = std::clamp(std::cos(angle * 8) * 2.2f, -1.0f, 1.0f);
+    float outer = d.Length() - (0.34f * s + wave * 0.065f * s);
+    return P::Subtract(outer, P::Circle(p, c, 0.13f * s));
+  };
+  painter.Fill([&](Vector2 p) { return shape(p - Vector2{0, s * 0.025f}); }, Color(0, 0, 0, 0.3f), s * 0.04f);
+  OutlinedShape(painter, shape, s * 0.025f, Color::Hex(0x4B5366), Color::Hex(0xDCE2EC), Color::Hex(0x97A1B5), s * 0.1f,
+                s * 0.9f);
+  painter.Fill([&](Vector2 p) { return std::fabs(P::Circle(p, c, 0.22f * s)) - 0.012f * s; }, Color(0.3f, 0.33f, 0.4f, 0.5f));
+  return picture;
+}
+
+Picture PictureGenerator::Hand(int size) {
+  Picture picture(size, size);
+  P painter(picture);
+  const float s = static_cast<float>(size);
+  auto shape = [&](Vector2 p) {
+    float index = P::Capsule(p, {0.42f * s, 0.12f * s}, {0.42f * s, 0.55f * s}, 0.075f * s);
+    float palm = P::RoundedBox(p, {0.55f * s, 0.66f * s}, {0.22f * s, 0.2f * s}, 0.1f * s);
+    float thumb = P::Capsule(p, {0.26f * s, 0.56f * s}, {0.36f * s, 0.72f * s}, 0.07f * s);
+    float d = P::Union(P::Union(index, palm), thumb);
+    for (float x : {0.56f, 0.68f, 0.78f}) d = P::Union(d, P::Capsule(p, {x * s, 0.5f * s}, {x * s, 0.6f * s}, 0.06f * s));
+    return d;
+  };
+  painter.Fill([&](Vector2 p) { return shape(p - Vector2{s * 0.02f, s * 0.03f}); }, Color(0, 0, 0, 0.35f), s * 0.05f);
+  OutlinedShape(painter, shape, s * 0.035f, Color::Hex(0x2B2F3D), Color::Hex(0xFFFFFF), Color::Hex(0xE3E7F0), s * 0.1f,
+                s * 0.9f);
+  // Finger creases.
+  for (float x : {0.62f, 0.73f})
+    painter.Fill([&](Vector2 p) { return P::Capsule(p, {x * s, 0.5f * s}, {x * s, 0.58f * s}, 0.008f * s); },
+                 Color(0.3f, 0.32f, 0.4f, 0.6f));
+  return picture;
+}
+
+Picture PictureGenerator::Heart(int size) {
+  Picture picture(size, size);
+  P painter(picture);
+  const float s = static_cast<float>(size);
+  std::vector<Vector2> tip = {{0.13f * s, 0.42f * s}, {0.87f * s, 0.42f * s}, {0.5f * s, 0.86f * s}};
+  auto shape = [&](Vector2 p) {
+    float d = P::Union(P::Circle(p, {0.32f * s, 0.36f * s}, 0.2f * s), P::Circle(p, {0.68f * s, 0.36f * s}, 0.2f * s));
+    return P::Union(d, P::Polygon(p, tip) - 0.02f * s);
+  };
+  painter.Fill([&](Vector2 p) { return shape(p - Vector2{0, s * 0.025f}); }, Color(0, 0, 0, 0.3f), s * 0.04f);
+  OutlinedShape(painter, shape, s * 0.03f, Color::Hex(0x9E1F35), Color::Hex(0xFF7A8A), Color::Hex(0xE23A55), s * 0.15f,
+                s * 0.85f);
+  painter.Fill([&](Vector2 p) { return P::Circle(p, {0.3f * s, 0.32f * s}, 0.06f * s); }, Color(1, 1, 1, 0.45f), 2.0f);
+  return picture;
+}
+
+Picture PictureGenerator::Check(int size) {
+  Picture picture(size, size);
+  P painter(picture);
+  const float s = static_cast<float>(size);
+  auto shape = [&](Vector2 p) {
+    return P::Union(P::Capsule(p, {0.2f * s, 0.52f * s}, {0.42f * s, 0.74f * s}, 0.08f * s),
+                    P::Capsule(p, {0.42f * s, 0.74f * s}, {0.8f * s, 0.28f * s}, 0.08f * s));
+  };
+  OutlinedShape(painter, shape, s * 0.03f, Color::Hex(0x1E7A36), Color::Hex(0x8AF0A0), Color::Hex(0x41C464), s * 0.2f,
+                s * 0.8f);
+  return picture;
+}
+
+Picture PictureGenerator::Cross(int size) {
+  Picture picture(size, size);
+  P painter(picture);
+  const float s = static_cast<float>(size);
+  auto shape = [&](Vector2 p) {
+    return P::Union(P::Capsule(p, {0.25f * s, 0.25f * s}, {0.75f * s, 0.75f * s}, 0.08f * s),
+                    P::Capsule(p, {0.75f * s, 0.25f * s}, {0.25f * s, 0.75f * s}, 0.08f * s));
+  };
+  painter.Fill(shape, Color::White());
+  return picture;
+}
+
+Picture PictureGenerator::Play(int size) {
+  Picture picture(size, size);
+  P painter(picture);
+  const float s = static_cast<float>(size);
+  std::vector<Vector2> triangle = {{0.32f * s, 0.22f * s}, {0.8f * s, 0.5f * s}, {0.32f * s, 0.78f * s}};
+  painter.Fill([&](Vector2 p) { return P::Polygon(p, triangle) - 0.05f * s; }, Color::White());
+  return picture;
+}
+
+Picture PictureGenerator::Circle(int size) {
+  Picture picture(size, size);
+  P painter(picture);
+  const float s = static_cast<float>(size);
+  painter.Fill([&](Vector2 p) { return P::Circle(p, {s / 2, s / 2}, s / 2 - 1); }, Color::White());
+  return picture;
+}
+
+Picture PictureGenerator::Panel(int size) {
+  Picture picture(size, size);
+  P painter(picture);
+  const float s = static_cast<float>(size);
+  const float radius = s * 0.25f;
+  painter.Fill([&](Vector2 p) { return P::RoundedBox(p, {s / 2, s / 2}, {s / 2 - 1, s / 2 - 1}, radius); }, Color::White());
+  int border = static_cast<int>(radius + 2);
+  picture.SetBorder({border, border, border, border});
+  return picture;
+}
+
+Picture PictureGenerator::Tile(int size) {
+  Picture picture(size, size);
+  P painter(picture);
+  const float s = static_cast<float>(size);
+  const Vector2 c{s / 2, s / 2};
+  const float margin = s * 0.045f;
+  painter.Fill([&](Vector2 p) { return P::RoundedBox(p, c, {s / 2 - margin, s / 2 - margin}, s * 0.18f); },
+               Color::Hex(0x141A2E, 0.9f));
+  painter.Fill([&](Vector2 p) { return P::RoundedBox(p, c + Vector2{0, s * 0.02f}, {s / 2 - margin * 1.8f, s / 2 - margin * 1.8f}, s * 0.14f); },
+               Color::Hex(0x28304C), 1.0f);
+  return picture;
+}
+
+Picture PictureGenerator::Glow(int size) {
+  Picture picture(size, size);
+  P painter(picture);
+  const float s = static_cast<float>(size);
+  painter.Fill([&](Vector2 p) { return P::Circle(p, {s / 2, s / 2}, s * 0.05f); }, Color::White(), s * 0.8f);
+  return picture;
+}
+
+Picture PictureGenerator::White() { return Picture(4, 4, {255, 255, 255, 255}); }

@@ -1,0 +1,89 @@
+#include "runtime/PictureLibrary.h"
+
+#include "runtime/Log.h"
+#include "runtime/PictureGenerator.h"
+
+#include <algorithm>
+
+const Picture* PictureLibrary::Add(const std::string& name, Picture picture) {
+  auto found = _pictures.find(name);
+  if (found != _pictures.end()) {
+    *found->second = picture;  // same object, new revision: cached pointers see the new pixels
+    return found->second.get();
+  }
+  auto stored = std::make_unique<Picture>(std::move(picture));
+  const Picture* raw = stored.get();
+  _pictures.emplace(name, std::move(stored));
+  _warned.erase(name);
+  return raw;
+}
+
+const Picture* PictureLibrary::Get(const std::string& name) {
+  auto found = _pictures.find(name);
+  if (found != _pictures.end()) return found->second.get();
+  if (!_warned[name]) {
+    _warned[name] = true;
+    Log::Warning("[PictureLibrary] No picture named {}", name);
+  }
+  return nullptr;
+}
+
+bool PictureLibrary::Has(const std::string& name) { return _pictures.count(name) != 0; }
+
+std::vector<std::string> PictureLibrary::Names() {
+  std::vector<std::string> names;
+  for (const auto& entry : _pictures) names.push_back(entry.first);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void PictureLibrary::AddGenerated() {
+  auto addOnce = [](const std::string& name, auto make) {
+    if (!Has(name)) Add(name, make());
+  };
+  for (const PaletteEntry& entry : PictureGenerator::Palette()) {
+    addOnce("block_" + entry.Name, [&] { return PictureGenerator::Block(entry.Value); });
+    addOnce("block_" + entry.Name + "_highlight", [&] { return PictureGenerator::BlockHighlight(entry.Value); });
+  }
+  addOnce("block_disabled", [] { return PictureGenerator::BlockDisabled(); });
+  addOnce("block_fail", [] { return PictureGenerator::BlockFail(); });
+  addOnce("block_shadow", [] { return PictureGenerator::BlockShadow(); });
+  addOnce("icon_coin", [] { return PictureGenerator::Coin(); });
+  addOnce("icon_crown", [] { return PictureGenerator::Crown(); });
+  addOnce("icon_star", [] { return PictureGenerator::Star(); });
+  addOnce("icon_trophy", [] { return PictureGenerator::Trophy(); });
+  addOnce("icon_gear", [] { return PictureGenerator::Gear(); });
+  addOnce("icon_hand", [] { return PictureGenerator::Hand(); });
+  addOnce("icon_heart", [] { return PictureGenerator::Heart(); });
+  addOnce("icon_check", [] { return PictureGenerator::Check(); });
+  addOnce("icon_cross", [] { return PictureGenerator::Cross(); });
+  addOnce("icon_play", [] { return PictureGenerator::Play(); });
+  addOnce("circle", [] { return PictureGenerator::Circle(); });
+  addOnce("panel", [] { return PictureGenerator::Panel(); });
+  addOnce("tile", [] { return PictureGenerator::Tile(); });
+  addOnce("glow", [] { return PictureGenerator::Glow(); });
+  addOnce("white", [] { return PictureGenerator::White(); });
+}
+
+void PictureLibrary::SetFileLoader(FileLoader loader) { _loader = std::move(loader); }
+
+bool PictureLibrary::LoadFile(const std::string& name, const std::string& path) {
+  if (!_loader) {
+    Log::Error("[PictureLibrary] Could not load picture {} from {}: no picture loader installed", name, path);
+    return false;
+  }
+  Picture picture;
+  std::string error = _loader(path, picture);
+  if (!error.empty()) {
+    Log::Error("[PictureLibrary] Could not load picture {} from {}: {}", name, path, error);
+    return false;
+  }
+  Add(name, std::move(picture));
+  return true;
+}
+
+void PictureLibrary::Clear() {
+  _pictures.clear();
+  _warned.clear();
+  ++_generation;
+}
