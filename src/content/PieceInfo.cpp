@@ -1,0 +1,63 @@
+#include "content/PieceInfo.h"
+
+#include "common/RandomUtil.h"
+#include "content/JsonField.h"
+#include "content/LevelBlockInfo.h"
+#include "content/RemoteAssetManager.h"
+
+PieceInfo::PieceInfo(const PieceSO& pieceSO, std::string_view defaultBlockId) : PieceShapeId(pieceSO.PieceID) {
+  for (int k = 0; k < ShapeCellCount; ++k) {
+    PieceShape[k] = pieceSO.PieceShape[k] ? std::string(defaultBlockId) : std::string();
+  }
+}
+
+int PieceInfo::FilledCellCount() const {
+  int count = 0;
+  for (const auto& cell : PieceShape) count += cell.empty() ? 0 : 1;
+  return count;
+}
+
+void PieceInfo::RandomDecideSpecialBlocksOnPiece(const std::vector<LevelBlockInfo>& specialBlocks,
+                                                 std::string_view defaultBlockId) {
+  for (auto& cell : PieceShape) {
+    if (!cell.empty() && cell != defaultBlockId) cell = std::string(defaultBlockId);
+  }
+  RemoteAssetManager* registry = RemoteAssetManager::Instance();
+  std::vector<const LevelBlockInfo*> kept;
+  for (const auto& special : specialBlocks) {
+    auto definition = registry ? registry->GetBlockSO(special.BlockId) : nullptr;
+    if (definition && definition->AppearOnPiece) kept.push_back(&special);
+  }
+  std::vector<int> filledCells;
+  for (int k = 0; k < static_cast<int>(PieceShape.size()); ++k) {
+    if (!PieceShape[k].empty()) filledCells.push_back(k);
+  }
+  std::vector<float> weights;
+  float sum = 0;
+  for (const LevelBlockInfo* special : kept) {
+    weights.push_back(special->ProbabilityInPiece);
+    sum += special->ProbabilityInPiece;
+  }
+  weights.push_back(1.0f - sum);
+  int chosen = RandomUtil::SpecifyProbabilityRandom(weights);
+  if (chosen >= static_cast<int>(kept.size()) || filledCells.empty()) return;
+  int j = RandomUtil::Range(0, static_cast<int>(filledCells.size()));
+  PieceShape[filledCells[j]] = kept[chosen]->BlockId;
+}
+
+nlohmann::json PieceInfo::ToJson() const {
+  return nlohmann::json{{"PieceShapeId", PieceShapeId}, {"PieceShape", PieceShape}};
+}
+
+std::string PieceInfo::FromJson(const nlohmann::json& json, PieceInfo& out) {
+  if (!json.is_object()) return "expected an object";
+  if (auto error = JsonField::CheckKnownKeys(json, {"PieceShapeId", "PieceShape"}); !error.empty()) return error;
+  PieceInfo piece;
+  if (auto error = JsonField::ReadInt(json, "PieceShapeId", piece.PieceShapeId); !error.empty()) return error;
+  if (auto error = JsonField::ReadStringList(json, "PieceShape", piece.PieceShape); !error.empty()) return error;
+  if (piece.PieceShape.size() != static_cast<size_t>(ShapeCellCount)) {
+    return "PieceShape: expected 25 cells, found " + std::to_string(piece.PieceShape.size());
+  }
+  out = std::move(piece);
+  return "";
+}

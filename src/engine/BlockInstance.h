@@ -1,0 +1,82 @@
+// BlockInstance: one drawn block — of a board tile, of a piece, or flying free. It knows its
+// definition (BlockSO, shared from the registry), the look of its main picture (normal, highlight,
+// disabled, fail), its shadow (a child drawn under it: none, strong while a piece rests, weak while
+// it is held) and the tile it sits on. The pictures are Sprites on the child nodes "Sprite" and
+// "Shadow" (plus an "Icon" on special kinds), generated per block kind by BlockPictures. Non-removable blocks shake through an
+// attached shake clip. Never fails: a missing definition simply shows nothing.
+#pragma once
+
+#include "content/BlockSO.h"
+#include "content/BlockTypes.h"
+#include "runtime/Component.h"
+#include "runtime/Math.h"
+
+#include <memory>
+
+// The five looks a block picture can take (None: nothing is drawn).
+enum class BlockLook { None, Normal, Highlight, Disable, Shadow, Fail };
+
+// A short side-to-side shake played on a block that a cleared line could not remove.
+struct BlockShakeClip {
+  bool IsSet = false;
+  float Duration = 0.35f;  // seconds
+  float Strength = 0.12f;  // world units at board scale
+  int Vibrato = 6;         // swings over the duration
+};
+
+class BlockInstance : public Component {
+ public:
+  // Stores the definition and shows its picture; a null definition clears both.
+  void Setup(std::shared_ptr<BlockSO> definition);
+  const std::shared_ptr<BlockSO>& GetBlockSO() const { return _blockSO; }
+
+  // Main picture: highlight look when visible, else the normal look.
+  void VisibleHighlight(bool visible);
+  // Show the block and give its main picture the normal, disabled or fail look.
+  void SetStatusNormal();
+  void SetStatusDisable();
+  void SetStatusFail();
+  // Plays the attached shake clip; nothing without one.
+  void Shake();
+  void AttachShakeClip(const BlockShakeClip& clip) { _shakeClip = clip; }
+  bool HasShakeClip() const { return _shakeClip.IsSet; }
+  // Number of shakes started (the board's tests and the state dump read it).
+  int ShakeCount() const { return _shakeCount; }
+
+  // None hides the shadow; Strong: black at 0.3, offset (0.2, -0.2), scale 1; Weak: black at 0.05,
+  // offset (0.4, -0.4), scale 0.9.
+  void SetShadowStatus(BlockShadowStatus status);
+  BlockShadowStatus ShadowStatus() const { return _shadowStatus; }
+  float ShadowAlpha() const;
+  Vector3 ShadowOffset() const;
+  Vector3 ShadowScale() const;
+
+  BlockLook Look() const { return _look; }
+  // Drawing order of the main picture (the shadow draws one below it).
+  int SortingOrder() const { return _sortingOrder; }
+  void SetSortingOrder(int order);
+
+  // Width of the main picture's bounds in the block's own units.
+  float SideLength() const { return 1.0f; }
+
+  // The picture nodes (created on first use).
+  Node* MainSprite();
+  Node* ShadowSprite();
+
+  // Tile coordinates when the block sits on the board, else 0.
+  int X = 0;
+  int Y = 0;
+
+  void OnDisable() override;
+
+ private:
+  Routine ShakeRoutine();
+  void ApplyLook();
+
+  std::shared_ptr<BlockSO> _blockSO;
+  BlockLook _look = BlockLook::None;
+  BlockShadowStatus _shadowStatus = BlockShadowStatus::None;
+  int _sortingOrder = 0;
+  BlockShakeClip _shakeClip;
+  int _shakeCount = 0;
+};

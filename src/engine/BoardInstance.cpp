@@ -1,0 +1,372 @@
+#include "engine/BoardInstance.h"
+
+#include "engine/Bitboard.h"
+#include "engine/PlacementAnalysis.h"
+#include "engine/ShapeMask.h"
+#include "runtime/Ease.h"
+#include "runtime/Log.h"
+#include "runtime/Node.h"
+#include "runtime/Random.h"
+#include "runtime/Sprite.h"
+#include "runtime/Time.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+BoardInstance* BoardInstance::CreateBoard(Node* parent, const std::string& name) {
+  Node* node = parent->CreateChild(name);
+  auto* board = node->AddComponent<BoardInstance>();
+  for (int k = 0; k < TileCount; ++k) {
+    int x = k / Size;
+    int y = k % Size;
+    Node* tileNode = node->CreateChild("Tile" + std::to_string(k));
+    tileNode->SetLocalPosition({y - (Size - 1) / 2.0f, x - (Size - 1) / 2.0f, 0});
+    auto* picture = tileNode->AddComponent<Sprite>("tile");
+    picture->SetSortingOrder(1);
+    picture->SetSize({0.96f, 0.96f});
+    tileNode->AddComponent<BoardTile>();
+  }
+  board->EnsureTiles();
+  return board;
+}
+
+void BoardInstance::Start() { EnsureTiles(); }
+
+void BoardInstance::EnsureTiles() {
+  if (!_tileList.empty()) return;
+  int k = 0;
+  for (const auto& child : GetNode().Children()) {
+    auto* tile = child->GetComponent<BoardTile>();
+    if (!tile || k >= TileCount) continue;
+    tile->x = k / Size;
+    tile->y = k % Size;
+    _tilesOnBoard[tile->x][tile->y] = tile;
+    _tileList.push_back(tile);
+    ++k;
+  }
+  if (k != TileCount) Log::Error("BoardInstance: {} has {} tiles instead of 100", Name(), k);
+}
+
+const std::vector<BoardTile*>& BoardInstance::Tiles() {
+  EnsureTiles();
+  return _tileList;
+}
+
+BoardTile* BoardInstance::GetTile(int x, int y) {
+  EnsureTiles();
+  if (x < 0 || x >= Size || y < 0 || y >= Size) return nullptr;
+  return _tilesOnBoard[x][y];
+}
+
+void BoardInstance::OnDisable() {
+  _highlightTilesOnBoard.clear();
+  _shadowTilesOnBoard.clear();
+  for (BoardTile* tile : _tileList) {
+    tile->RemoveAllBlocks();
+    tile->PrePlaceBlock = nullptr;
+  }
+}
+
+void BoardInstance::GenerateBlocksOnBoard(const std::vector<std::string>& blockIds) {
+  EnsureTiles();
+  if (blockIds.size() != static_cast<size_t>(TileCount)) {
+    Log::Warning("Invalid block list to set full board block");
+  }
+  for (size_t k = 0; k < _tileList.size(); ++k) {
+    BoardTile* tile = _tileList[k];
+    if (k >= blockIds.size() || blockIds[k].empty()) {
+      tile->RemoveAllBlocks();
+      continue;
+    }
+    const std::string& entry = blockIds[k];
+    size_t start = 0;
+    while (start <= entry.size()) {
+      size_t end = entry.find(BoardBlockIdDelimiter, start);
+      if (end == std::string::npos) end = entry.size();
+      std::string_view id(entry.data() + start, end - start);
+      if (!id.empty()) tile->CreateBlockOnTop(id);
+      start = end + BoardBlockIdDelimiter.size();
+    }
+  }
+}
+
+void BoardInstance::RemoveAllBlocksOnBoard() {
+  EnsureTiles();
+  for (BoardTile* tile : _tileList) tile->RemoveAllBlocks();
+}
+
+std::vector<std::string> BoardInstance::GetBlocksOnBoard() {
+  EnsureTiles();
+  std::vector<std::string> result(TileCount);
+  for (size_t k = 0; k < _tileList.size(); ++k) {
+    std::string text;
+    for (BlockInstance* block : _tileList[k]->blockInstances) {
+      if (!text.empty()) text += BoardBlockIdDelimiter;
+      text += block->GetBlockSO() ? block->GetBlockSO()->Id : std::string();
+    }
+    result[k] = std::move(text);
+  }
+  return result;
+}
+
+int BoardInstance::GetNonEmptyBlocksCountOnBoard() {
+  EnsureTiles();
+  int count = 0;
+  for (BoardTile* tile : _tileList) count += tile->HasBlocks() ? 1 : 0;
+  return count;
+}
+
+Vector3 BoardInstance::GetTilePosition(int x, int y) {
+  BoardTile* tile = GetTile(x, y);
+  return tile ? tile->WorldPosition() : Vector3{};
+}
+
+void BoardInstance::RemoveBlocksOnBoard(const std::vector<BlockIndex>& blockIndexList) {
+  for (const BlockIndex& index : blockIndexList) {
+    if (BoardTile* tile = GetTile(index.x, index.y)) tile->RemoveTopBlock();
+  }
+}
+
+void BoardInstance::SetHintOnTile(const std::vector<BlockIndex>* blockIndexList, bool visible) {
+  EnsureTiles();
+  if (!blockIndexList) {
+    for (BoardTile* tile : _tileList) tile->VisibleHintOnTile(visible);
+    return;
+  }
+  for (const BlockIndex& index : *blockIndexList) SetHintOnTile(index.x, index.y, visible);
+}
+
+void BoardInstance::SetHintOnTile(int x, int y, bool visible) {
+  if (BoardTile* tile = GetTile(x, y)) tile->VisibleHintOnTile(visible);
+}
+
+void BoardInstance::SetTileEnable(const std::vector<BlockIndex>* blockIndexList, bool enable) {
+  EnsureTiles();
+  if (!blockIndexList) {
+    for (BoardTile* tile : _tileList) tile->SetEnable(enable);
+    return;
+  }
+  for (const BlockIndex& index : *blockIndexList) SetTileEnable(index.x, index.y, enable);
+}
+
+void BoardInstance::SetTileEnable(int x, int y, bool enable) {
+  if (BoardTile* tile = GetTile(x, y)) tile->SetEnable(enable);
+}
+
+bool BoardInstance::IsRowFull(int x) {
+  for (int y = 0; y < Size; ++y) {
+    BoardTile* tile = _tilesOnBoard[x][y];
+    if (!tile->HasBlocks() && !tile->PrePlaceBlock) return false;
+  }
+  return true;
+}
+
+bool BoardInstance::IsColumnFull(int y) {
+  for (int x = 0; x < Size; ++x) {
+    BoardTile* tile = _tilesOnBoard[x][y];
+    if (!tile->HasBlocks() && !tile->PrePlaceBlock) return false;
+  }
+  return true;
+}
+
+void BoardInstance::ClearPreview() {
+  for (BoardTile* tile : _highlightTilesOnBoard) tile->VisibleHighlightOnBlock(false);
+  _highlightTilesOnBoard.clear();
+  for (BoardTile* tile : _shadowTilesOnBoard) {
+    tile->VisibleShadowOnBlock(false);
+    tile->VisibleHighlightOnBlock(false);
+    tile->SetPrePlaceBlock(nullptr);
+  }
+  _shadowTilesOnBoard.clear();
+}
+
+void BoardInstance::AddLineTile(BoardTile* tile) {
+  if (std::find(_highlightTilesOnBoard.begin(), _highlightTilesOnBoard.end(), tile) == _highlightTilesOnBoard.end()) {
+    _highlightTilesOnBoard.push_back(tile);
+  }
+}
+
+bool BoardInstance::CheckSelectedPieceCanPlaceOnBoard(PieceInstance* piece) {
+  if (!piece) return false;
+  EnsureTiles();
+  ClearPreview();
+  const auto& blocks = piece->BlockInstanceList();
+  for (BlockInstance* block : blocks) {
+    Vector3 position = block->GetNode().Position();
+    BoardTile* nearest = nullptr;
+    float nearestDistance = 0;
+    for (BoardTile* tile : _tileList) {
+      Vector3 tilePosition = tile->WorldPosition();
+      float dx = tilePosition.x - position.x;
+      float dy = tilePosition.y - position.y;
+      float distance = std::sqrt(dx * dx + dy * dy);
+      if (distance > PreviewRadius) continue;
+      // Strictly nearer only, so on a tie the earlier tile in board order keeps it.
+      if (!nearest || distance < nearestDistance) {
+        nearest = tile;
+        nearestDistance = distance;
+      }
+    }
+    if (nearest && nearest->CanPlace() &&
+        std::find(_shadowTilesOnBoard.begin(), _shadowTilesOnBoard.end(), nearest) == _shadowTilesOnBoard.end()) {
+      _shadowTilesOnBoard.push_back(nearest);
+    }
+  }
+  // A piece without blocks has nothing to land; it never previews.
+  if (blocks.empty() || _shadowTilesOnBoard.size() != blocks.size()) {
+    _shadowTilesOnBoard.clear();
+    return false;
+  }
+  for (size_t i = 0; i < _shadowTilesOnBoard.size(); ++i) {
+    _shadowTilesOnBoard[i]->VisibleShadowOnBlock(true);
+    _shadowTilesOnBoard[i]->SetPrePlaceBlock(blocks[i]);
+  }
+  for (BoardTile* tile : _shadowTilesOnBoard) {
+    if (IsRowFull(tile->x)) {
+      for (int y = 0; y < Size; ++y) {
+        _tilesOnBoard[tile->x][y]->VisibleHighlightOnBlock(true);
+        AddLineTile(_tilesOnBoard[tile->x][y]);
+      }
+    }
+    if (IsColumnFull(tile->y)) {
+      for (int x = 0; x < Size; ++x) {
+        _tilesOnBoard[x][tile->y]->VisibleHighlightOnBlock(true);
+        AddLineTile(_tilesOnBoard[x][tile->y]);
+      }
+    }
+  }
+  return true;
+}
+
+void BoardInstance::PlacePieceOnBoard(PieceInstance* /*piece*/) {
+  for (BoardTile* tile : _shadowTilesOnBoard) {
+    tile->VisibleShadowOnBlock(false);
+    if (tile->PrePlaceBlock && tile->PrePlaceBlock->GetBlockSO()) {
+      tile->CreateBlockOnTop(tile->PrePlaceBlock->GetBlockSO()->Id);
+    }
+    tile->SetPrePlaceBlock(nullptr);
+  }
+  _shadowTilesOnBoard.clear();
+  for (BoardTile* tile : _highlightTilesOnBoard) tile->VisibleHighlightOnBlock(false);
+}
+
+std::vector<BlockAnimation> BoardInstance::DestroyHighlightBlocks() {
+  std::vector<BlockAnimation> cleared;
+  cleared.reserve(_highlightTilesOnBoard.size());
+  for (BoardTile* tile : _highlightTilesOnBoard) {
+    BlockInstance* top = tile->GetTopBlock();
+    if (!top) continue;
+    std::string id = top->GetBlockSO() ? top->GetBlockSO()->Id : std::string();
+    cleared.emplace_back(std::move(id), tile->x, tile->y, top->GetNode().Position());
+    tile->RemoveTopBlock();
+  }
+  _highlightTilesOnBoard.clear();
+  return cleared;
+}
+
+namespace {
+Bitboard LiveBitboard(const std::vector<BoardTile*>& tiles) {
+  OccupancyGrid grid{};
+  for (BoardTile* tile : tiles) grid[tile->x][tile->y] = tile->HasBlocks();
+  return Bitboard::FromGrid(grid);
+}
+}  // namespace
+
+bool BoardInstance::CheckPieceCanPlaceOnBoard(const std::array<bool, ShapeCellCount>& shape) {
+  EnsureTiles();
+  return LiveBitboard(_tileList).CanPlace(ShapeMask::FromFlags(shape));
+}
+
+bool BoardInstance::CheckPieceCanPlaceOnBoard(const PieceInstance* piece) {
+  if (!piece) return false;
+  return CheckPieceCanPlaceOnBoard(piece->ShapeFlags());
+}
+
+int BoardInstance::GetMaxDestructionsDestroyedByPiece(const std::array<bool, ShapeCellCount>& shape) {
+  EnsureTiles();
+  return PlacementAnalysis::GetMaxDestructionsDestroyedByPiece(LiveBitboard(_tileList), shape);
+}
+
+void BoardInstance::RecoverAllBlocksOnBoard() {
+  EnsureTiles();
+  for (BoardTile* tile : _tileList) {
+    if (BlockInstance* top = tile->GetTopBlock()) top->SetStatusNormal();
+  }
+}
+
+void BoardInstance::FailAllBlocksOnBoard(bool isDisable, std::function<void()> callback) {
+  EnsureTiles();
+  if (isDisable) {
+    StartRoutine(FailSweep(std::move(callback)));
+    return;
+  }
+  for (int ring = 0; ring < 5; ++ring) StartRoutine(ReviveRing(ring, ring == 0 ? callback : nullptr));
+}
+
+Routine BoardInstance::FailSweep(std::function<void()> callback) {
+  std::vector<BoardTile*> filled;
+  for (BoardTile* tile : _tileList) {
+    if (tile->HasBlocks()) filled.push_back(tile);
+  }
+  std::mt19937 generator(static_cast<uint32_t>(Random::NextBits()));
+  for (size_t i = filled.size(); i > 1; --i) {
+    std::uniform_int_distribution<size_t> pick(0, i - 1);
+    std::swap(filled[i - 1], filled[pick(generator)]);
+  }
+  for (BoardTile* tile : filled) {
+    if (BlockInstance* top = tile->GetTopBlock()) top->SetStatusFail();
+    co_await WaitSeconds(0.02);
+  }
+  if (callback) callback();
+}
+
+Routine BoardInstance::ReviveRing(int ring, std::function<void()> callback) {
+  struct Effect {
+    NodeRef Node;
+    BoardTile* Tile;
+    Vector3 Scale;
+  };
+  std::vector<Effect> effects;
+  for (BoardTile* tile : _tileList) {
+    int distance = std::min(std::min(tile->x, Size - 1 - tile->x), std::min(tile->y, Size - 1 - tile->y));
+    if (distance != ring) continue;
+    Node* effect = nullptr;
+    if (ReviveEffectTemplate) {
+      effect = Node::Instantiate(*ReviveEffectTemplate, &tile->GetNode());
+    } else {
+      effect = tile->GetNode().CreateChild("ReviveEffect");
+      auto* glow = effect->AddComponent<Sprite>("glow");
+      glow->SetColor(Color::Hex(0x8FE3FF, 0.85f));
+      glow->SetSortingOrder(60);
+      glow->SetSize({1.6f, 1.6f});
+    }
+    effect->SetLocalPosition({0, 0, 0});
+    effects.push_back({NodeRef(effect), tile, effect->LocalScale()});
+    effect->SetLocalScale({0, 0, 0});
+  }
+  co_await WaitSeconds(std::abs(ring - 4) * 0.17);
+  auto animate = [&](float duration, auto ease, bool growing) -> Routine {
+    float elapsed = 0;
+    while (true) {
+      float t = std::min(elapsed / duration, 1.0f);
+      float k = growing ? ease(t) : 1.0f - ease(t);
+      for (auto& effect : effects) {
+        if (Node* node = effect.Node.Get()) node->SetLocalScale(effect.Scale * k);
+      }
+      if (t >= 1.0f) co_return;
+      co_await NextFrame();
+      elapsed += Time::DeltaTime();
+    }
+  };
+  co_await animate(0.35f, [](float t) { return Easing::OutBack(t); }, true);
+  for (auto& effect : effects) {
+    if (BlockInstance* top = effect.Tile->GetTopBlock()) top->SetStatusNormal();
+  }
+  // The outer ring's sequence ends with its scale-up; the shrink runs on its own.
+  if (callback) callback();
+  co_await animate(0.25f, [](float t) { return Easing::InCirc(t); }, false);
+  for (auto& effect : effects) {
+    if (Node* node = effect.Node.Get()) Node::Destroy(node);
+  }
+}

@@ -1,0 +1,85 @@
+// BoardInstance: the 10 x 10 board. Tile (x, y) sits in row x from the bottom and column y from
+// the left, one world unit apart, board index 10x + y. It turns the board-string form (100
+// strings, stacked ids joined by ";") into blocks and back, previews where a held piece would land
+// and which lines it would complete (nearest tile within 0.707 units, earlier tile on a tie),
+// places the piece, clears completed lines one block deep with one BlockAnimation per tile, and
+// runs the fail sweep and revive wave. Bad board lists log a warning and never read past their
+// end. Uses BlockInstanceManager for blocks and PlacementAnalysis for the line count. Main thread.
+#pragma once
+
+#include "content/BlockIndex.h"
+#include "content/BlockTypes.h"
+#include "engine/BlockAnimation.h"
+#include "engine/BoardTile.h"
+#include "engine/PieceInstance.h"
+#include "runtime/Component.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+class BoardInstance : public Component {
+ public:
+  static constexpr int Size = 10;
+  static constexpr int TileCount = 100;
+  static constexpr float PreviewRadius = 0.707f;
+
+  // Builds a board node with its 100 tiles (tile pictures included) under `parent`, centred on
+  // the node's position.
+  static BoardInstance* CreateBoard(Node* parent, const std::string& name = "Board");
+
+  // Pictures of the landing shadow and of the tutorial hint.
+  std::string ShadowSprite = "block_shadow";
+  std::string HintSprite = "glow";
+  // Copied under each tile by the revive wave (a plain glow when null).
+  Node* ReviveEffectTemplate = nullptr;
+
+  // Building and reading.
+  void GenerateBlocksOnBoard(const std::vector<std::string>& blockIds);
+  void RemoveAllBlocksOnBoard();
+  std::vector<std::string> GetBlocksOnBoard();
+  int GetNonEmptyBlocksCountOnBoard();
+  Vector3 GetTilePosition(int x, int y);
+  void RemoveBlocksOnBoard(const std::vector<BlockIndex>& blockIndexList);
+  // The tile at (x, y), or nullptr off the board.
+  BoardTile* GetTile(int x, int y);
+  const std::vector<BoardTile*>& Tiles();
+
+  // Tutorial support; a null list means every tile.
+  void SetHintOnTile(const std::vector<BlockIndex>* blockIndexList, bool visible);
+  void SetHintOnTile(int x, int y, bool visible);
+  void SetTileEnable(const std::vector<BlockIndex>* blockIndexList, bool enable);
+  void SetTileEnable(int x, int y, bool enable);
+
+  // Placement.
+  bool CheckSelectedPieceCanPlaceOnBoard(PieceInstance* piece);
+  void PlacePieceOnBoard(PieceInstance* piece);
+  std::vector<BlockAnimation> DestroyHighlightBlocks();
+  bool CheckPieceCanPlaceOnBoard(const std::array<bool, ShapeCellCount>& shape);
+  bool CheckPieceCanPlaceOnBoard(const PieceInstance* piece);
+  int GetMaxDestructionsDestroyedByPiece(const std::array<bool, ShapeCellCount>& shape);
+  const std::vector<BoardTile*>& HighlightTilesOnBoard() const { return _highlightTilesOnBoard; }
+  const std::vector<BoardTile*>& ShadowTilesOnBoard() const { return _shadowTilesOnBoard; }
+
+  // Whole-board effects.
+  void RecoverAllBlocksOnBoard();
+  void FailAllBlocksOnBoard(bool isDisable, std::function<void()> callback = {});
+
+  void Start() override;
+  void OnDisable() override;
+
+ private:
+  void EnsureTiles();
+  bool IsRowFull(int x);
+  bool IsColumnFull(int y);
+  void ClearPreview();
+  void AddLineTile(BoardTile* tile);
+  Routine FailSweep(std::function<void()> callback);
+  Routine ReviveRing(int ring, std::function<void()> callback);
+
+  std::array<std::array<BoardTile*, Size>, Size> _tilesOnBoard{};
+  std::vector<BoardTile*> _tileList;
+  std::vector<BoardTile*> _highlightTilesOnBoard;
+  std::vector<BoardTile*> _shadowTilesOnBoard;
+};

@@ -1,0 +1,117 @@
+#include "engine/BoardTile.h"
+
+#include "engine/BlockInstanceManager.h"
+#include "engine/BlockPictures.h"
+#include "engine/BoardInstance.h"
+#include "engine/EngineSound.h"
+#include "runtime/Node.h"
+#include "runtime/SceneManager.h"
+#include "runtime/Sprite.h"
+
+void BoardTile::Start() {
+  Board();
+  OverlayNode("Shadow", 5);
+  OverlayNode("Hint", 4);
+}
+
+BoardInstance* BoardTile::Board() const {
+  if (!_board) _board = GetNode().GetComponentInParent<BoardInstance>();
+  return _board;
+}
+
+Vector3 BoardTile::WorldPosition() const { return GetNode().Position(); }
+
+Node* BoardTile::OverlayNode(const char* name, int sortingOrder) {
+  Node* node = GetNode().FindChild(name);
+  if (!node) {
+    node = GetNode().CreateChild(name);
+    auto* sprite = node->AddComponent<Sprite>();
+    sprite->SetSortingOrder(sortingOrder);
+  }
+  return node;
+}
+
+BlockInstance* BoardTile::CreateBlockOnTop(std::string_view blockId) {
+  BlockInstanceManager* factory = BlockInstanceManager::Instance();
+  if (!factory) return nullptr;
+  BlockInstance* block = factory->CreateBoardBlock(blockId, &GetNode());
+  if (!block) return nullptr;
+  block->X = x;
+  block->Y = y;
+  block->SetSortingOrder(block->SortingOrder() + static_cast<int>(blockInstances.size()));
+  blockInstances.push_back(block);
+  return block;
+}
+
+void BoardTile::RemoveTopBlock() {
+  BlockInstance* top = GetTopBlock();
+  if (!top) return;
+  const auto& definition = top->GetBlockSO();
+  if (definition && !definition->LoadedRemovalSound.empty()) {
+    EngineSound::PlayOneShot(definition->LoadedRemovalSound, 1.0f);
+  }
+  if (definition && definition->LoadedRemovalEffect) {
+    Node* effect = Node::Instantiate(*definition->LoadedRemovalEffect, &SceneManager::ActiveRoot());
+    effect->SetPosition(top->GetNode().Position());
+    effect->SetLocalEulerAngles({0, 0, 0});
+    if (Board()) Board()->StartRoutine(DestroyLater(effect, 1.0));
+  }
+  if (!definition || definition->Removable) {
+    blockInstances.pop_back();
+    Node::Destroy(&top->GetNode());
+  } else {
+    top->Shake();
+  }
+}
+
+Routine BoardTile::DestroyLater(Node* effect, double seconds) {
+  NodeRef ref(effect);
+  co_await WaitSeconds(seconds);
+  if (Node* alive = ref.Get()) Node::Destroy(alive);
+}
+
+void BoardTile::RemoveAllBlocks() {
+  for (BlockInstance* block : blockInstances) Node::Destroy(&block->GetNode());
+  blockInstances.clear();
+}
+
+void BoardTile::VisibleShadowOnBlock(bool visible) {
+  auto* sprite = OverlayNode("Shadow", 5)->GetComponent<Sprite>();
+  if (visible) {
+    _overlay = TileOverlay::Shadow;
+    BoardInstance* board = Board();
+    sprite->SetPicture(board ? board->ShadowSprite : BlockPictures::ShadowPicture());
+    sprite->SetColor(Color::White().WithAlpha(0.45f));
+  } else {
+    _overlay = TileOverlay::None;
+    sprite->SetPicture("");
+  }
+}
+
+void BoardTile::VisibleHighlightOnBlock(bool visible) {
+  if (!blockInstances.empty()) {
+    for (BlockInstance* block : blockInstances) block->VisibleHighlight(visible);
+    return;
+  }
+  auto* sprite = OverlayNode("Shadow", 5)->GetComponent<Sprite>();
+  if (visible) {
+    if (PrePlaceBlock && PrePlaceBlock->GetBlockSO()) {
+      _overlay = TileOverlay::Highlight;
+      sprite->SetPicture(BlockPictures::Ensure(*PrePlaceBlock->GetBlockSO()).Highlight);
+      sprite->SetColor(Color::White());
+      PrePlaceBlock->VisibleHighlight(true);
+    }
+  } else {
+    _overlay = TileOverlay::None;
+    sprite->SetPicture("");
+    if (PrePlaceBlock) PrePlaceBlock->VisibleHighlight(false);
+  }
+}
+
+void BoardTile::VisibleHintOnTile(bool visible) {
+  _hintVisible = visible;
+  auto* sprite = OverlayNode("Hint", 4)->GetComponent<Sprite>();
+  BoardInstance* board = Board();
+  sprite->SetPicture(visible ? (board ? board->HintSprite : BlockPictures::HintPicture()) : "");
+  sprite->SetColor(Color::Hex(0xFFE27A, 0.8f));
+}

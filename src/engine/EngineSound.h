@@ -1,0 +1,29 @@
+// EngineSound: how the play engine plays its one-shot sounds (block removal, clearing streaks) by
+// clip name. The app installs the player that reaches the audio service; without one the sound
+// is only recorded. The last plays are kept in a short log that tests and the state dump read.
+// Main thread only; never fails.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class EngineSound {
+ public:
+  struct Play {
+    std::string Clip;
+    float Volume = 1;
+  };
+  using Player = std::function<void(const std::string& clip, float volume)>;
+
+  static void SetPlayer(Player player) { _player = std::move(player); }
+  // Plays a clip once; an empty name plays nothing.
+  static void PlayOneShot(const std::string& clip, float volume = 1.0f);
+  // The plays since the last ClearLog (at most the last 256).
+  static const std::vector<Play>& PlayLog() { return _log; }
+  static void ClearLog() { _log.clear(); }
+
+ private:
+  static inline Player _player;
+  static inline std::vector<Play> _log;
+};
