@@ -1,0 +1,68 @@
+// Ease: the standard easing curves as pure functions of normalised time t (0..1 in, 0 at t = 0
+// and 1 at t = 1 out; back and elastic overshoot in between). No state, no dependencies; any t is
+// accepted and clamped to 0..1 first, so a bad value never yields NaN. Tweens pick a curve by the
+// Ease enumeration; Easing::Evaluate maps it to the functions below.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+enum class Ease : uint8_t {
+  Linear,
+  InSine, OutSine, InOutSine,
+  InQuad, OutQuad, InOutQuad,
+  InCubic, OutCubic, InOutCubic,
+  InQuart, OutQuart, InOutQuart,
+  InQuint, OutQuint, InOutQuint,
+  InExpo, OutExpo, InOutExpo,
+  InCirc, OutCirc, InOutCirc,
+  InBack, OutBack, InOutBack,
+  InElastic, OutElastic, InOutElastic,
+  InBounce, OutBounce, InOutBounce,
+};
+
+// Number of curves in Ease (for galleries and tables).
+inline constexpr int EaseCount = static_cast<int>(Ease::InOutBounce) + 1;
+
+class Easing {
+ public:
+  // The usual overshoot of the back curves (about 10% past the end).
+  static constexpr float DefaultOvershoot = 1.70158f;
+
+  // Value of `ease` at t. `overshoot` only changes the back curves.
+  static float Evaluate(Ease ease, float t, float overshoot = DefaultOvershoot);
+  // "OutBack" for Ease::OutBack; "" for a value outside the enumeration.
+  static std::string_view Name(Ease ease);
+
+  static float Linear(float t);
+  static float InSine(float t);
+  static float OutSine(float t);
+  static float InOutSine(float t);
+  static float InQuad(float t);
+  static float OutQuad(float t);
+  static float InOutQuad(float t);
+  static float InCubic(float t);
+  static float OutCubic(float t);
+  static float InOutCubic(float t);
+  static float InQuart(float t);
+  static float OutQuart(float t);
+  static float InOutQuart(float t);
+  static float InQuint(float t);
+  static float OutQuint(float t);
+  static float InOutQuint(float t);
+  static float InExpo(float t);
+  static float OutExpo(float t);
+  static float InOutExpo(float t);
+  static float InCirc(float t);
+  static float OutCirc(float t);
+  static float InOutCirc(float t);
+  static float InBack(float t, float overshoot = DefaultOvershoot);
+  static float OutBack(float t, float overshoot = DefaultOvershoot);
+  static float InOutBack(float t, float overshoot = DefaultOvershoot);
+  static float InElastic(float t);
+  static float OutElastic(float t);
+  static float InOutElastic(float t);
+  static float InBounce(float t);
+  static float OutBounce(float t);
+  static float InOutBounce(float t);
+};
