@@ -211,7 +211,8 @@ DefinitionLoadResult<ContentDefinitionLoader::PieceList> ContentDefinitionLoader
     const std::vector<int>& cells = *record.PieceShape;
     if (cells.size() != ShapeCellCount) {
       return Failure<PieceList>(fileName,
-                                entry + fmt::format(": PieceShape has {} cells, expected {}", cells.size(), ShapeCellCount));
+                                entry + fmt::format(": PieceShape has {} cell{}, expected {}", cells.size(),
+                                                      cells.size() == 1 ? "" : "s", ShapeCellCount));
     }
 
     auto piece = std::make_shared<PieceSO>();
