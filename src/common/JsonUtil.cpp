@@ -1,0 +1,15 @@
+#include "common/JsonUtil.h"
+
+#include "runtime/Log.h"
+
+void JsonUtil::LogLengthMismatch() { Log::Error("{}", DictLengthMismatchMessage); }
+
+JsonError JsonUtil::Within(std::string_view where, const JsonError& inner) {
+  std::string path(where);
+  if (!inner.Path.empty()) {
+    if (!path.empty() && inner.Path.front() != '[') path += ".";
+    path += inner.Path;
+  }
+  std::string reason = inner.Reason.empty() ? inner.Message : inner.Reason;
+  return JsonError{path.empty() ? reason : path + ": " + reason, path, reason};
+}

@@ -1,0 +1,163 @@
+#include "runtime/JsonText.h"
+
+#include "runtime/Log.h"
+
+#include <fmt/format.h>
+
+namespace {
+
+// Counts container nesting outside strings; the text is already known to be valid UTF-8.
+bool DepthWithin(std::string_view text, size_t maxDepth, size_t* offset) {
+  size_t depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) {
+        *offset = i;
+        return false;
+      }
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return true;
+}
+
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest reads well.
+std::string CleanExceptionText(const char* what) {
+  std::string_view text(what);
+  if (!text.empty() && text.front() == '[') {
+    size_t close = text.find("] ");
+    if (close != std::string_view::npos) text.remove_prefix(close + 2);
+  }
+  return std::string(text);
+}
+
+}  // namespace
+
+bool JsonText::IsValidUtf8(std::string_view text, size_t* badOffset) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  size_t size = text.size();
+  size_t i = 0;
+  while (i < size) {
+    unsigned char c = bytes[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;   // no overlong forms
+      if (c == 0xED) high = 0x9F;  // no UTF-16 surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+    } else {
+      if (badOffset) *badOffset = i;
+      return false;
+    }
+    if (i + length > size) {
+      if (badOffset) *badOffset = i;
+      return false;
+    }
+    for (size_t k = 1; k < length; ++k) {
+      unsigned char next = bytes[i + k];
+      unsigned char min = k == 1 ? low : 0x80;
+      unsigned char max = k == 1 ? high : 0xBF;
+      if (next < min || next > max) {
+        if (badOffset) *badOffset = i;
+        return false;
+      }
+    }
+    i += length;
+  }
+  return true;
+}
+
+JsonResult<nlohmann::json> JsonText::Parse(std::string_view text, const JsonReadOptions& options) {
+  JsonResult<nlohmann::json> result;
+  if (text.size() > options.MaxTextBytes) {
+    result.Error.Message =
+        fmt::format("JSON text of {} bytes is over the limit of {} bytes", text.size(), options.MaxTextBytes);
+    result.Error.Reason = result.Error.Message;
+    return result;
+  }
+  size_t offset = 0;
+  if (!IsValidUtf8(text, &offset)) {
+    result.Error.Message = fmt::format("invalid UTF-8 at byte {}", offset);
+    result.Error.Reason = result.Error.Message;
+    return result;
+  }
+  if (!DepthWithin(text, options.MaxDepth, &offset)) {
+    result.Error.Message = fmt::format("JSON nested deeper than {} levels at byte {}", options.MaxDepth, offset);
+    result.Error.Reason = result.Error.Message;
+    return result;
+  }
+  try {
+    result.Value = nlohmann::json::parse(text.begin(), text.end());
+  } catch (const nlohmann::json::exception& error) {
+    result.Value = nullptr;
+    result.Error.Message = "not valid JSON: " + CleanExceptionText(error.what());
+    result.Error.Reason = result.Error.Message;
+  }
+  return result;
+}
+
+JsonResult<std::string> JsonText::TryDump(const nlohmann::json& value, bool pretty) {
+  JsonResult<std::string> result;
+  try {
+    result.Value = value.dump(pretty ? 2 : -1);
+  } catch (const nlohmann::json::exception& error) {
+    result.Value.clear();
+    result.Error.Message = "cannot write JSON: " + CleanExceptionText(error.what());
+    result.Error.Reason = result.Error.Message;
+  }
+  return result;
+}
+
+std::string JsonText::Dump(const nlohmann::json& value, bool pretty) {
+  JsonResult<std::string> strict = TryDump(value, pretty);
+  if (strict.IsOk()) return std::move(strict.Value);
+  Log::Warning("[JsonText] {}; bad bytes replaced", strict.Error.Message);
+  return value.dump(pretty ? 2 : -1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string JsonText::Describe(const nlohmann::json& value) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::null:
+      return "null";
+    case nlohmann::json::value_t::array:
+      return "an array";
+    case nlohmann::json::value_t::object:
+      return "an object";
+    case nlohmann::json::value_t::binary:
+      return "binary data";
+    case nlohmann::json::value_t::string: {
+      const auto& text = value.get_ref<const std::string&>();
+      std::string shown = text.size() > 40 ? text.substr(0, 40) + "..." : text;
+      return nlohmann::json(shown).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    default:
+      return value.dump();
+  }
+}

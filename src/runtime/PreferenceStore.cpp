@@ -1,0 +1,238 @@
+#include "runtime/PreferenceStore.h"
+
+#include "runtime/AtomicFile.h"
+#include "runtime/JsonRecord.h"
+#include "runtime/JsonText.h"
+#include "runtime/Log.h"
+#include "runtime/SaveFile.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <mutex>
+#include <optional>
+#include <system_error>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct PreferenceState {
+  std::recursive_mutex Mutex;
+  bool Loaded = false;
+  unsigned long Generation = 0;
+  fs::path Path;
+  json Values = json::object();
+  // Set when the file exists but could not be read: writes would destroy it.
+  StorageResult ReadFailure;
+  // The last failure logged, so a store that keeps failing does not repeat itself every call.
+  std::string LastLogged;
+};
+
+PreferenceState& State() {
+  static PreferenceState state;
+  return state;
+}
+
+StorageValue<json> ParseObject(const std::string& bytes) {
+  StorageValue<json> result;
+  JsonResult<json> parsed = JsonText::Parse(bytes);
+  if (!parsed.IsOk()) {
+    result.Status = StorageResult::Failure(StorageErrorKind::Corrupt, bytes.empty() ? "the file is empty" : parsed.Error.Message);
+  } else if (!parsed.Value.is_object()) {
+    result.Status = StorageResult::Failure(StorageErrorKind::Corrupt, "expected a JSON object, got " + JsonText::Describe(parsed.Value));
+  } else {
+    result.Value = std::move(parsed.Value);
+  }
+  return result;
+}
+
+void LogOnce(PreferenceState& state, const std::string& message) {
+  if (message == state.LastLogged) return;
+  state.LastLogged = message;
+  Log::Warning("[PreferenceStore] {}", message);
+}
+
+void Load(PreferenceState& state) {
+  state.Loaded = true;
+  state.Generation = SaveFile::BaseFolderGeneration();
+  state.Path = SaveFile::BaseFolder() / std::string(PreferenceStore::FileName());
+  state.Values = json::object();
+  state.ReadFailure = StorageResult::Ok();
+  AtomicFile::RemoveStrayTemps(state.Path);
+
+  StorageValue<std::string> bytes = AtomicFile::Read(state.Path);
+  if (bytes.Status.Kind == StorageErrorKind::NotFound) return;
+  StorageValue<json> object;
+  if (bytes.IsOk()) {
+    object = ParseObject(bytes.Value);
+  } else {
+    object.Status = bytes.Status;
+  }
+  if (object.IsOk()) {
+    state.Values = std::move(object.Value);
+    return;
+  }
+  if (object.Status.Kind != StorageErrorKind::Corrupt) {
+    state.ReadFailure = object.Status;
+    LogOnce(state, StorageErrorMessage(object.Status));
+    return;
+  }
+  StorageValue<fs::path> aside = AtomicFile::SetAside(state.Path);
+  if (!aside.IsOk()) {
+    state.ReadFailure = StorageResult::Failure(StorageErrorKind::Corrupt,
+                                               fmt::format("{} is damaged ({}) and could not be moved aside: {}",
+                                                           state.Path.string(), object.Status.Message, aside.Status.Message));
+    LogOnce(state, StorageErrorMessage(state.ReadFailure));
+    return;
+  }
+  fs::path backupPath = AtomicFile::BackupPath(state.Path);
+  StorageValue<std::string> backupBytes = AtomicFile::Read(backupPath);
+  if (backupBytes.IsOk()) {
+    StorageValue<json> backup = ParseObject(backupBytes.Value);
+    if (backup.IsOk() && AtomicFile::Write(state.Path, backupBytes.Value, false).IsOk()) {
+      state.Values = std::move(backup.Value);
+      Log::Warning("[PreferenceStore] {} was damaged ({}); moved to {} and restored from {}", state.Path.string(),
+                   object.Status.Message, aside.Value.string(), backupPath.string());
+      return;
+    }
+  }
+  Log::Warning("[PreferenceStore] {} was damaged ({}); moved to {}; starting empty", state.Path.string(),
+               object.Status.Message, aside.Value.string());
+}
+
+PreferenceState& Current() {
+  PreferenceState& state = State();
+  // A file that could not be read is tried again on every call until it can.
+  if (!state.Loaded || state.Generation != SaveFile::BaseFolderGeneration() || !state.ReadFailure.IsOk()) Load(state);
+  return state;
+}
+
+StorageResult WriteValues(PreferenceState& state) {
+  if (!state.ReadFailure.IsOk()) return state.ReadFailure;
+  std::error_code error;
+  fs::create_directories(state.Path.parent_path(), error);
+  if (error) {
+    return StorageResult::Failure(StorageErrorKindFromErrno(error.value()),
+                                  fmt::format("Could not create folder {}: {}", state.Path.parent_path().string(), error.message()));
+  }
+  JsonResult<std::string> text = JsonText::TryDump(state.Values);
+  if (!text.IsOk()) return StorageResult::Failure(StorageErrorKind::InvalidArgument, text.Error.Message);
+  return AtomicFile::Write(state.Path, text.Value, true);
+}
+
+// Applies a change, writes it, and undoes it in memory when the write fails.
+StorageResult Change(std::string_view key, std::optional<json> value) {
+  PreferenceState& state = Current();
+  if (!state.ReadFailure.IsOk()) return state.ReadFailure;
+  std::string name(key);
+  std::optional<json> previous;
+  if (auto it = state.Values.find(name); it != state.Values.end()) previous = *it;
+  if (value) {
+    state.Values[name] = std::move(*value);
+  } else {
+    state.Values.erase(name);
+  }
+  StorageResult written = WriteValues(state);
+  if (!written.IsOk()) {
+    if (previous) {
+      state.Values[name] = std::move(*previous);
+    } else {
+      state.Values.erase(name);
+    }
+  }
+  return written;
+}
+
+const json* Find(std::string_view key) {
+  PreferenceState& state = Current();
+  auto it = state.Values.find(std::string(key));
+  return it == state.Values.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) {
+  std::lock_guard lock(State().Mutex);
+  const json* value = Find(key);
+  if (value == nullptr || !value->is_string()) return std::string(defaultValue);
+  return value->get<std::string>();
+}
+
+int PreferenceStore::GetInt(std::string_view key, int defaultValue) {
+  std::lock_guard lock(State().Mutex);
+  const json* value = Find(key);
+  if (value == nullptr) return defaultValue;
+  int result = defaultValue;
+  JsonReadContext context;
+  return JsonRecordDetail::Read(*value, result, context) ? result : defaultValue;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) {
+  std::lock_guard lock(State().Mutex);
+  const json* value = Find(key);
+  if (value == nullptr) return defaultValue;
+  float result = defaultValue;
+  JsonReadContext context;
+  return JsonRecordDetail::Read(*value, result, context) ? result : defaultValue;
+}
+
+StorageResult PreferenceStore::SetString(std::string_view key, std::string_view value) {
+  std::lock_guard lock(State().Mutex);
+  if (!JsonText::IsValidUtf8(value)) {
+    return StorageResult::Failure(StorageErrorKind::InvalidArgument, fmt::format("Preference \"{}\" is not valid UTF-8", key));
+  }
+  return Change(key, json(std::string(value)));
+}
+
+StorageResult PreferenceStore::SetInt(std::string_view key, int value) {
+  std::lock_guard lock(State().Mutex);
+  return Change(key, json(value));
+}
+
+StorageResult PreferenceStore::SetFloat(std::string_view key, float value) {
+  std::lock_guard lock(State().Mutex);
+  if (!std::isfinite(value)) {
+    return StorageResult::Failure(StorageErrorKind::InvalidArgument, fmt::format("Preference \"{}\" is not a finite number", key));
+  }
+  return Change(key, ToJsonValue(value));
+}
+
+bool PreferenceStore::HasKey(std::string_view key) {
+  std::lock_guard lock(State().Mutex);
+  return Find(key) != nullptr;
+}
+
+StorageResult PreferenceStore::DeleteKey(std::string_view key) {
+  std::lock_guard lock(State().Mutex);
+  if (Find(key) == nullptr) return StorageResult::Ok();
+  return Change(key, std::nullopt);
+}
+
+StorageResult PreferenceStore::DeleteAll() {
+  std::lock_guard lock(State().Mutex);
+  PreferenceState& state = Current();
+  if (!state.ReadFailure.IsOk()) return state.ReadFailure;
+  json previous = std::move(state.Values);
+  state.Values = json::object();
+  StorageResult written = WriteValues(state);
+  if (!written.IsOk()) state.Values = std::move(previous);
+  return written;
+}
+
+StorageResult PreferenceStore::Save() {
+  std::lock_guard lock(State().Mutex);
+  return WriteValues(Current());
+}
+
+fs::path PreferenceStore::FilePath() {
+  std::lock_guard lock(State().Mutex);
+  return Current().Path;
+}
+
+void PreferenceStore::Reload() {
+  std::lock_guard lock(State().Mutex);
+  State().Loaded = false;
+}

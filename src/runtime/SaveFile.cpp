@@ -1,0 +1,465 @@
+#include "runtime/SaveFile.h"
+
+#include "runtime/AtomicFile.h"
+#include "runtime/JsonText.h"
+#include "runtime/Log.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// Identity of a file on disk; a rename, rewrite or resize changes it.
+struct FileStamp {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  long ModifiedSeconds = 0;
+  long ModifiedNanoseconds = 0;
+
+  bool operator==(const FileStamp&) const = default;
+};
+
+struct CachedFile {
+  json Object;
+  FileStamp Stamp;
+};
+
+struct SaveState {
+  std::recursive_mutex Mutex;
+  fs::path Base;
+  bool BaseSet = false;
+  unsigned long Generation = 0;
+  std::map<std::string, CachedFile> Cache;
+  std::set<std::string> CopiedAside;
+};
+
+SaveState& State() {
+  static SaveState state;
+  return state;
+}
+
+fs::path CurrentBase(SaveState& state) {
+  if (!state.BaseSet) {
+    std::error_code ignored;
+    state.Base = fs::current_path(ignored) / "SaveData";
+    state.BaseSet = true;
+  }
+  return state.Base;
+}
+
+StorageResult Invalid(std::string message) {
+  return StorageResult::Failure(StorageErrorKind::InvalidArgument, std::move(message));
+}
+
+StorageResult FromErrno(int error, const std::string& what) {
+  return StorageResult::Failure(StorageErrorKindFromErrno(error), fmt::format("{}: {}", what, std::strerror(error)));
+}
+
+// Checks a path relative to the base folder part by part; nothing may lead outside it.
+StorageResult CheckRelative(std::string_view relative) {
+  if (relative.find('\0') != std::string_view::npos) return Invalid("Save path holds a NUL character");
+  if (relative.find('\\') != std::string_view::npos) {
+    return Invalid(fmt::format("Save path \"{}\" holds a backslash; use \"/\"", relative));
+  }
+  if (relative.front() == '/') return Invalid(fmt::format("Save path \"{}\" is absolute", relative));
+  size_t start = 0;
+  while (start <= relative.size()) {
+    size_t end = relative.find('/', start);
+    if (end == std::string_view::npos) end = relative.size();
+    std::string_view part = relative.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") {
+      return Invalid(fmt::format("Save path \"{}\" leaves the save folder or has an empty part", relative));
+    }
+    if (part.size() > 200) return Invalid(fmt::format("Save path \"{}\" has a part over 200 bytes", relative));
+    start = end + 1;
+  }
+  return StorageResult::Ok();
+}
+
+StorageValue<fs::path> Resolve(SaveState& state, std::string_view relative, bool isFile) {
+  StorageValue<fs::path> result;
+  if (relative.empty()) {
+    if (isFile) {
+      result.Status = Invalid("Save file name is empty");
+    } else {
+      result.Value = CurrentBase(state);
+    }
+    return result;
+  }
+  result.Status = CheckRelative(relative);
+  if (!result.IsOk()) return result;
+  result.Value = CurrentBase(state) / fs::path(std::string(relative));
+  std::string_view extension = SaveFile::Extension();
+  if (isFile && (relative.size() <= extension.size() || relative.substr(relative.size() - extension.size()) != extension)) {
+    result.Value += std::string(extension);
+  }
+  return result;
+}
+
+// 0 and the stamp, or an errno value.
+int StampOf(const fs::path& path, FileStamp& stamp) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return errno;
+  if (!S_ISREG(info.st_mode)) return EISDIR;
+  stamp = FileStamp{info.st_dev, info.st_ino, info.st_size, static_cast<long>(info.st_mtim.tv_sec),
+                    static_cast<long>(info.st_mtim.tv_nsec)};
+  return 0;
+}
+
+std::string StampKey(const fs::path& path, const FileStamp& stamp) {
+  return fmt::format("{}|{}|{}|{}|{}", path.string(), stamp.Inode, stamp.Size, stamp.ModifiedSeconds,
+                     stamp.ModifiedNanoseconds);
+}
+
+// The bytes as a JSON object, or Corrupt with the reason.
+StorageValue<json> ParseObject(const std::string& bytes) {
+  StorageValue<json> result;
+  JsonResult<json> parsed = JsonText::Parse(bytes);
+  if (!parsed.IsOk()) {
+    result.Status = StorageResult::Failure(StorageErrorKind::Corrupt, bytes.empty() ? "the file is empty" : parsed.Error.Message);
+  } else if (!parsed.Value.is_object()) {
+    result.Status = StorageResult::Failure(StorageErrorKind::Corrupt,
+                                           "expected a JSON object of keys, got " + JsonText::Describe(parsed.Value));
+  } else {
+    result.Value = std::move(parsed.Value);
+  }
+  return result;
+}
+
+StorageValue<json> ReadObject(const fs::path& path) {
+  StorageValue<std::string> bytes = AtomicFile::Read(path);
+  if (!bytes.IsOk()) {
+    StorageValue<json> failed;
+    failed.Status = bytes.Status;
+    return failed;
+  }
+  return ParseObject(bytes.Value);
+}
+
+// The file's object, from memory when the file has not changed. NotFound when there is no file.
+// A damaged file is moved aside and replaced by its good backup, or reported as Corrupt.
+StorageValue<CachedFile*> Open(SaveState& state, const fs::path& path) {
+  StorageValue<CachedFile*> result;
+  std::string key = path.string();
+  FileStamp stamp;
+  int error = StampOf(path, stamp);
+  if (error != 0) {
+    state.Cache.erase(key);
+    result.Status = FromErrno(error, fmt::format("Could not open save file {}", key));
+    return result;
+  }
+  auto cached = state.Cache.find(key);
+  if (cached != state.Cache.end() && cached->second.Stamp == stamp) {
+    result.Value = &cached->second;
+    return result;
+  }
+  state.Cache.erase(key);
+  AtomicFile::RemoveStrayTemps(path);
+
+  StorageValue<json> object = ReadObject(path);
+  if (object.IsOk()) {
+    CachedFile& entry = state.Cache[key];
+    entry.Object = std::move(object.Value);
+    entry.Stamp = stamp;
+    result.Value = &entry;
+    return result;
+  }
+  if (object.Status.Kind != StorageErrorKind::Corrupt) {
+    result.Status = object.Status;
+    return result;
+  }
+
+  std::string reason = object.Status.Message;
+  StorageValue<fs::path> aside = AtomicFile::SetAside(path);
+  if (!aside.IsOk()) {
+    result.Status = StorageResult::Failure(
+        StorageErrorKind::Corrupt,
+        fmt::format("Save file {} is damaged ({}) and could not be moved aside: {}", key, reason, aside.Status.Message));
+    return result;
+  }
+  fs::path backupPath = AtomicFile::BackupPath(path);
+  StorageValue<std::string> backupBytes = AtomicFile::Read(backupPath);
+  StorageValue<json> backup;
+  if (backupBytes.IsOk()) backup = ParseObject(backupBytes.Value);
+  if (backupBytes.IsOk() && backup.IsOk()) {
+    StorageResult restored = AtomicFile::Write(path, backupBytes.Value, false);
+    if (restored.IsOk() && StampOf(path, stamp) == 0) {
+      Log::Warning("[SaveFile] {} was damaged ({}); moved to {} and restored from {}", key, reason,
+                   aside.Value.string(), backupPath.string());
+      CachedFile& entry = state.Cache[key];
+      entry.Object = std::move(backup.Value);
+      entry.Stamp = stamp;
+      result.Value = &entry;
+      return result;
+    }
+    result.Status = StorageResult::Failure(
+        StorageErrorKind::Corrupt, fmt::format("Save file {} is damaged ({}); moved to {}; its backup could not be restored: {}",
+                                               key, reason, aside.Value.string(), restored.Message));
+    return result;
+  }
+  Log::Warning("[SaveFile] {} was damaged ({}); moved to {}; no usable backup", key, reason, aside.Value.string());
+  result.Status = StorageResult::Failure(
+      StorageErrorKind::Corrupt, fmt::format("Save file {} is damaged ({}) and was moved to {}", key, reason, aside.Value.string()));
+  return result;
+}
+
+StorageResult EnsureFolder(const fs::path& folder) {
+  std::error_code error;
+  if (fs::is_directory(folder, error)) return StorageResult::Ok();
+  fs::create_directories(folder, error);
+  if (error) return FromErrno(error.value(), fmt::format("Could not create folder {}", folder.string()));
+  return StorageResult::Ok();
+}
+
+// Writes the object as the file's new content; memory follows disk (a failed write drops the
+// in-memory copy so the next call reads what is really there).
+StorageResult WriteObject(SaveState& state, const fs::path& path, json object) {
+  std::string key = path.string();
+  JsonResult<std::string> text = JsonText::TryDump(object);
+  if (!text.IsOk()) {
+    state.Cache.erase(key);
+    return Invalid(fmt::format("Could not write save file {}: {}", key, text.Error.Message));
+  }
+  StorageResult written = AtomicFile::Write(path, text.Value, true);
+  FileStamp stamp;
+  if (!written.IsOk() || StampOf(path, stamp) != 0) {
+    state.Cache.erase(key);
+    return written;
+  }
+  CachedFile& entry = state.Cache[key];
+  entry.Object = std::move(object);
+  entry.Stamp = stamp;
+  return written;
+}
+
+// The file's current object for a change: empty when there is none (or the damaged one was
+// moved aside), an error when it exists but cannot be read, so it is never overwritten blindly.
+StorageValue<json> ObjectForChange(SaveState& state, const fs::path& path) {
+  StorageValue<json> result;
+  StorageValue<CachedFile*> opened = Open(state, path);
+  if (opened.IsOk()) {
+    result.Value = opened.Value->Object;
+    return result;
+  }
+  std::error_code ignored;
+  bool gone = opened.Status.Kind == StorageErrorKind::NotFound ||
+              (opened.Status.Kind == StorageErrorKind::Corrupt && !fs::exists(path, ignored));
+  if (gone) {
+    result.Value = json::object();
+  } else {
+    result.Status = opened.Status;
+  }
+  return result;
+}
+
+}  // namespace
+
+void SaveFile::SetBaseFolder(const fs::path& folder) {
+  SaveState& state = State();
+  std::lock_guard lock(state.Mutex);
+  std::error_code ignored;
+  fs::path absolute = fs::absolute(folder, ignored);
+  state.Base = absolute.empty() ? folder : absolute;
+  state.BaseSet = true;
+  ++state.Generation;
+  state.Cache.clear();
+  state.CopiedAside.clear();
+}
+
+fs::path SaveFile::BaseFolder() {
+  SaveState& state = State();
+  std::lock_guard lock(state.Mutex);
+  return CurrentBase(state);
+}
+
+unsigned long SaveFile::BaseFolderGeneration() {
+  SaveState& state = State();
+  std::lock_guard lock(state.Mutex);
+  return state.Generation;
+}
+
+StorageValue<fs::path> SaveFile::ResolveFile(std::string_view file) {
+  SaveState& state = State();
+  std::lock_guard lock(state.Mutex);
+  return Resolve(state, file, true);
+}
+
+StorageResult SaveFile::SaveJson(std::string_view key, const json& value, std::string_view file) {
+  SaveState& state = State();
+  std::lock_guard lock(state.Mutex);
+  StorageValue<fs::path> path = Resolve(state, file, true);
+  if (!path.IsOk()) return path.Status;
+  StorageResult folder = EnsureFolder(path.Value.parent_path());
+  if (!folder.IsOk()) return folder;
+  StorageValue<json> object = ObjectForChange(state, path.Value);
+  if (!object.IsOk()) return object.Status;
+  object.Value[std::string(key)] = value;
+  return WriteObject(state, path.Value, std::move(object.Value));
+}
+
+StorageValue<json> SaveFile::LoadJson(std::string_view key, std::string_view file) {
+  SaveState& state = State();
+  std::lock_guard lock(state.Mutex);
+  StorageValue<json> result;
+  StorageValue<fs::path> path = Resolve(state, file, true);
+  if (!path.IsOk()) {
+    result.Status = path.Status;
+    return result;
+  }
+  StorageValue<CachedFile*> opened = Open(state, path.Value);
+  if (!opened.IsOk()) {
+    result.Status = opened.Status;
+    return result;
+  }
+  auto it = opened.Value->Object.find(std::string(key));
+  if (it == opened.Value->Object.end()) {
+    result.Status = StorageResult::Failure(StorageErrorKind::NotFound,
+                                           fmt::format("No key \"{}\" in save file {}", key, path.Value.string()));
+    return result;
+  }
+  result.Value = *it;
+  return result;
+}
+
+StorageValue<json> SaveFile::RecoverFromBackup(std::string_view key, std::string_view file, const std::string& reason) {
+  SaveState& state = State();
+  std::lock_guard lock(state.Mutex);
+  StorageValue<json> result;
+  StorageValue<fs::path> path = Resolve(state, file, true);
+  if (!path.IsOk()) {
+    result.Status = path.Status;
+    return result;
+  }
+  FileStamp stamp;
+  if (StampOf(path.Value, stamp) == 0 && state.CopiedAside.insert(StampKey(path.Value, stamp)).second) {
+    StorageValue<fs::path> copy = AtomicFile::CopyAside(path.Value);
+    Log::Warning("[SaveFile] Key \"{}\" in {} has the wrong types ({}); {}", key, path.Value.string(), reason,
+                 copy.IsOk() ? "copy kept at " + copy.Value.string() : "no copy kept: " + copy.Status.Message);
+  }
+  StorageValue<json> backup = ReadObject(AtomicFile::BackupPath(path.Value));
+  if (!backup.IsOk()) {
+    result.Status = backup.Status;
+    return result;
+  }
+  auto it = backup.Value.find(std::string(key));
+  if (it == backup.Value.end()) {
+    result.Status = StorageResult::Failure(StorageErrorKind::NotFound, fmt::format("No key \"{}\" in the backup", key));
+    return result;
+  }
+  Log::Warning("[SaveFile] Key \"{}\" in {} read from its backup", key, path.Value.string());
+  result.Value = std::move(*it);
+  return result;
+}
+
+bool SaveFile::KeyExists(std::string_view key, std::string_view file) {
+  SaveState& state = State();
+  std::lock_guard lock(state.Mutex);
+  StorageValue<fs::path> path = Resolve(state, file, true);
+  if (!path.IsOk()) return false;
+  StorageValue<CachedFile*> opened = Open(state, path.Value);
+  return opened.IsOk() && opened.Value->Object.contains(std::string(key));
+}
+
+StorageResult SaveFile::DeleteKey(std::string_view key, std::string_view file) {
+  SaveState& state = State();
+  std::lock_guard lock(state.Mutex);
+  StorageValue<fs::path> path = Resolve(state, file, true);
+  if (!path.IsOk()) return path.Status;
+  StorageValue<CachedFile*> opened = Open(state, path.Value);
+  if (!opened.IsOk()) return opened.Status.Kind == StorageErrorKind::NotFound ? StorageResult::Ok() : opened.Status;
+  if (!opened.Value->Object.contains(std::string(key))) return StorageResult::Ok();
+  json object = opened.Value->Object;
+  object.erase(std::string(key));
+  return WriteObject(state, path.Value, std::move(object));
+}
+
+bool SaveFile::FileExists(std::string_view file) {
+  SaveState& state = State();
+  std::lock_guard lock(state.Mutex);
+  StorageValue<fs::path> path = Resolve(state, file, true);
+  std::error_code ignored;
+  return path.IsOk() && fs::is_regular_file(path.Value, ignored);
+}
+
+bool SaveFile::DirectoryExists(std::string_view directory) {
+  SaveState& state = State();
+  std::lock_guard lock(state.Mutex);
+  StorageValue<fs::path> path = Resolve(state, directory, false);
+  std::error_code ignored;
+  return path.IsOk() && fs::is_directory(path.Value, ignored);
+}
+
+StorageResult SaveFile::CreateDirectory(std::string_view directory) {
+  SaveState& state = State();
+  std::lock_guard lock(state.Mutex);
+  StorageValue<fs::path> path = Resolve(state, directory, false);
+  if (!path.IsOk()) return path.Status;
+  return EnsureFolder(path.Value);
+}
+
+StorageValue<std::vector<std::string>> SaveFile::GetFiles(std::string_view directory) {
+  SaveState& state = State();
+  std::lock_guard lock(state.Mutex);
+  StorageValue<std::vector<std::string>> result;
+  StorageValue<fs::path> path = Resolve(state, directory, false);
+  if (!path.IsOk()) {
+    result.Status = path.Status;
+    return result;
+  }
+  std::error_code error;
+  fs::directory_iterator it(path.Value, error);
+  if (error) {
+    result.Status = FromErrno(error.value(), fmt::format("Could not list folder {}", path.Value.string()));
+    return result;
+  }
+  std::string extension(Extension());
+  for (fs::directory_iterator end; it != end; it.increment(error)) {
+    if (error) break;
+    std::string name = it->path().filename().string();
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError)) continue;
+    if (AtomicFile::IsTempFileName(name) || name.size() <= extension.size() ||
+        name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
+      continue;
+    }
+    result.Value.push_back(name.substr(0, name.size() - extension.size()));
+  }
+  if (error) {
+    result.Value.clear();
+    result.Status = FromErrno(error.value(), fmt::format("Could not list folder {}", path.Value.string()));
+    return result;
+  }
+  AtomicFile::RemoveStrayTempsInFolder(path.Value);
+  std::sort(result.Value.begin(), result.Value.end());
+  return result;
+}
+
+StorageResult SaveFile::DeleteFile(std::string_view file) {
+  SaveState& state = State();
+  std::lock_guard lock(state.Mutex);
+  StorageValue<fs::path> path = Resolve(state, file, true);
+  if (!path.IsOk()) return path.Status;
+  state.Cache.erase(path.Value.string());
+  for (const fs::path& doomed : {path.Value, AtomicFile::BackupPath(path.Value)}) {
+    if (::unlink(doomed.c_str()) != 0) {
+      int error = errno;
+      if (error != ENOENT) return FromErrno(error, fmt::format("Could not delete {}", doomed.string()));
+    }
+  }
+  AtomicFile::SyncFolder(path.Value.parent_path());
+  return StorageResult::Ok();
+}

@@ -1,0 +1,100 @@
+// SaveFile: the key-value save-file library. A save file holds one JSON object, key -> record,
+// under the base folder (set by the app with SetBaseFolder; "<cwd>/SaveData" until then). Files
+// are named by paths relative to the base folder, without the fixed extension: "Classic/Classic"
+// is <base>/Classic/Classic.sav; calls without a file use DefaultFile(). A path that is absolute
+// or has "..", "." or empty parts is refused (InvalidArgument) and touches nothing.
+//
+// Every write replaces the whole file through AtomicFile (temp, fsync, rename, folder fsync) and
+// keeps one backup generation (<name>.sav.bak). A failed write leaves the previous file
+// byte-identical. A damaged file (truncated, not JSON, not an object) is moved aside as
+// <name>.sav.corrupt-<time> and the backup takes its place when it is good; otherwise the read is
+// a Corrupt error and the next save starts a fresh file. A key whose record has the wrong types
+// reads as Corrupt (the file is copied aside for inspection) unless the backup holds a good one.
+// Leftover temps are skipped by GetFiles and deleted.
+//
+// Errors: every call returns a StorageResult / StorageValue; storage never throws and never logs a
+// failure itself (callers log StorageErrorMessage(result)); recoveries are logged as warnings.
+// The parsed file is kept in memory between calls and re-read when the file's identity, size or
+// time changes. Thread-safe (one lock); meant for the main thread.
+#pragma once
+
+#include "runtime/JsonRecord.h"
+#include "runtime/StorageResult.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class SaveFile {
+ public:
+  // Moves every later call to `folder` (created on the first write) and drops in-memory copies.
+  static void SetBaseFolder(const std::filesystem::path& folder);
+  static std::filesystem::path BaseFolder();
+  // Counts base-folder changes so other stores (PreferenceStore) know when to reload.
+  static unsigned long BaseFolderGeneration();
+  static std::string_view Extension() { return ".sav"; }
+  static std::string_view DefaultFile() { return "SaveFile"; }
+
+  // Stores `value` (any JsonRecord-mappable type) under `key`, creating folders as needed.
+  template <typename T>
+  static StorageResult Save(std::string_view key, const T& value, std::string_view file = DefaultFile()) {
+    return SaveJson(key, ToJsonValue(value), file);
+  }
+  // The record under `key`: NotFound when the file or key is missing, Corrupt when damaged.
+  template <typename T> static StorageValue<T> Load(std::string_view key, std::string_view file = DefaultFile());
+
+  // The same with raw JSON values (for callers that keep JSON of their own).
+  static StorageResult SaveJson(std::string_view key, const nlohmann::json& value, std::string_view file = DefaultFile());
+  static StorageValue<nlohmann::json> LoadJson(std::string_view key, std::string_view file = DefaultFile());
+
+  // False when the file is missing or unreadable.
+  static bool KeyExists(std::string_view key, std::string_view file = DefaultFile());
+  // Ok when the key (or the file) was not there.
+  static StorageResult DeleteKey(std::string_view key, std::string_view file = DefaultFile());
+  static bool FileExists(std::string_view file = DefaultFile());
+  // "" is the base folder itself.
+  static bool DirectoryExists(std::string_view directory);
+  static StorageResult CreateDirectory(std::string_view directory);
+  // Save names in a folder without the extension, sorted; temps, backups and set-aside files are
+  // skipped (and stray temps deleted). NotFound when the folder is missing.
+  static StorageValue<std::vector<std::string>> GetFiles(std::string_view directory = "");
+  // Deletes the file and its backup; Ok when neither was there.
+  static StorageResult DeleteFile(std::string_view file = DefaultFile());
+  // The absolute path a file name stands for, or InvalidArgument.
+  static StorageValue<std::filesystem::path> ResolveFile(std::string_view file);
+
+ private:
+  // Called when `key` holds a record of the wrong types: copies the file aside (once) and returns
+  // the key's value from the backup generation when there is one.
+  static StorageValue<nlohmann::json> RecoverFromBackup(std::string_view key, std::string_view file,
+                                                       const std::string& reason);
+};
+
+template <typename T> StorageValue<T> SaveFile::Load(std::string_view key, std::string_view file) {
+  StorageValue<T> result;
+  StorageValue<nlohmann::json> raw = LoadJson(key, file);
+  if (!raw.IsOk()) {
+    result.Status = std::move(raw.Status);
+    return result;
+  }
+  JsonResult<T> mapped = FromJsonValue<T>(raw.Value);
+  if (mapped.IsOk()) {
+    result.Value = std::move(mapped.Value);
+    return result;
+  }
+  StorageValue<nlohmann::json> backup = RecoverFromBackup(key, file, mapped.Error.Message);
+  if (backup.IsOk()) {
+    JsonResult<T> fromBackup = FromJsonValue<T>(backup.Value);
+    if (fromBackup.IsOk()) {
+      result.Value = std::move(fromBackup.Value);
+      return result;
+    }
+  }
+  result.Status = StorageResult::Failure(StorageErrorKind::Corrupt,
+                                         fmt::format("Key \"{}\" in save file \"{}\" has the wrong types: {}", key,
+                                                     file, mapped.Error.Message));
+  return result;
+}

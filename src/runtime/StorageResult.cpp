@@ -1,0 +1,45 @@
+#include "runtime/StorageResult.h"
+
+#include <cerrno>
+
+std::string StorageErrorMessage(const StorageResult& result) {
+  switch (result.Kind) {
+    case StorageErrorKind::None:
+      return "";
+    case StorageErrorKind::PermissionError:
+      return "No permission. " + result.Message;
+    default:
+      return "Insufficient disk space or file not found. " + result.Message;
+  }
+}
+
+const char* StorageErrorKindName(StorageErrorKind kind) {
+  switch (kind) {
+    case StorageErrorKind::None:
+      return "None";
+    case StorageErrorKind::NotFound:
+      return "NotFound";
+    case StorageErrorKind::IoError:
+      return "IoError";
+    case StorageErrorKind::PermissionError:
+      return "PermissionError";
+    case StorageErrorKind::Corrupt:
+      return "Corrupt";
+    case StorageErrorKind::InvalidArgument:
+      return "InvalidArgument";
+  }
+  return "Unknown";
+}
+
+StorageErrorKind StorageErrorKindFromErrno(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return StorageErrorKind::PermissionError;
+    case ENOENT:
+      return StorageErrorKind::NotFound;
+    default:
+      return StorageErrorKind::IoError;
+  }
+}
