@@ -50,14 +50,19 @@ void PaintBlock(Picture& picture, Color base, float shadowAlpha) {
   painter.FillShaded([&](Vector2 p) { return P::RoundedBox(p, faceCenter, faceHalf, radius * 0.7f); },
                      Vertical(ToWhite(base, 0.2f), Scale(base, 0.96f), faceCenter.y - faceHalf.y,
                               faceCenter.y + faceHalf.y));
-  // Gloss band along the top of the face.
-  painter.Fill([&](Vector2 p) {
-                 return P::Capsule(p, {faceCenter.x - faceHalf.x * 0.55f, faceCenter.y - faceHalf.y * 0.62f},
-                                   {faceCenter.x + faceHalf.x * 0.55f, faceCenter.y - faceHalf.y * 0.62f}, s * 0.045f);
-               },
-               Color(1, 1, 1, 0.28f), 2.0f);
-  painter.Fill([&](Vector2 p) { return P::Circle(p, {faceCenter.x - faceHalf.x * 0.72f, faceCenter.y - faceHalf.y * 0.62f}, s * 0.04f); },
-               Color(1, 1, 1, 0.35f), 2.0f);
+  // Soft gloss over the upper part of the face, fading out downwards.
+  const float glossTop = faceCenter.y - faceHalf.y;
+  const float glossBottom = faceCenter.y - faceHalf.y * 0.15f;
+  painter.FillShaded(
+      [&](Vector2 p) {
+        return P::Intersect(P::RoundedBox(p, faceCenter, faceHalf - Vector2{s * 0.03f, s * 0.03f}, radius * 0.6f),
+                            p.y - glossBottom);
+      },
+      [&](Vector2 p) {
+        float t = std::clamp((p.y - glossTop) / (glossBottom - glossTop), 0.0f, 1.0f);
+        return Color(1, 1, 1, 0.30f * (1 - t) * (1 - t) + 0.04f);
+      },
+      1.5f);
 }
 
 // Draws a shape with a dark outline and a gradient inside.
@@ -117,8 +122,12 @@ Picture PictureGenerator::BlockShadow(int size) {
   P painter(picture);
   const float s = static_cast<float>(size);
   const float margin = s * 0.045f;
-  painter.Fill([&](Vector2 p) { return P::RoundedBox(p, {s / 2, s / 2}, {s / 2 - margin, s / 2 - margin}, s * 0.2f); },
-               Color(0.05f, 0.07f, 0.15f, 0.45f));
+  const Vector2 c{s / 2, s / 2};
+  const Vector2 half{s / 2 - margin, s / 2 - margin};
+  painter.Fill([&](Vector2 p) { return P::RoundedBox(p, c, half, s * 0.2f); }, Color(0.02f, 0.03f, 0.08f, 0.5f));
+  // A faint rim so the silhouette reads on dark boards too.
+  painter.Fill([&](Vector2 p) { return std::fabs(P::RoundedBox(p, c, half - Vector2{s * 0.03f, s * 0.03f}, s * 0.17f)) - s * 0.012f; },
+               Color(1, 1, 1, 0.16f));
   return picture;
 }
 

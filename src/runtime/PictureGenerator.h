@@ -43,7 +43,7 @@ class PictureGenerator {
   static Picture Cross(int size = 128);
   static Picture Play(int size = 128);
 
-  static Picture Circle(int size = 64);      // white disc
+  static Picture Circle(int size = 128);      // white disc
   static Picture Panel(int size = 96);       // white rounded rectangle with a slicing border
   static Picture Tile(int size = 128);       // empty board cell
   static Picture Glow(int size = 64);        // soft white spot

@@ -1,0 +1,48 @@
+// SdlRenderer: draws a DrawList with an SDL_Renderer — the window's renderer, or SDL's software
+// renderer for screenshots, so both show the same picture. Pictures become textures on first use
+// and are uploaded again when their revision changes; smaller copies (halved again and again)
+// are made for pictures drawn much smaller than they are, because SDL samples triangles without
+// filtering in software. Texts go through SdlText. Errors of SDL are logged, never thrown.
+// Main thread only; one instance per SDL_Renderer.
+#pragma once
+
+#include "runtime/DrawList.h"
+#include "runtime/platform/SdlText.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class SdlRenderer {
+ public:
+  explicit SdlRenderer(SDL_Renderer* renderer);
+  ~SdlRenderer();
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  // Clears with the list's clear colour and draws every command in order (no present).
+  void Draw(const DrawList& list);
+  SDL_Renderer* Native() const { return _renderer; }
+  size_t TextureCount() const { return _textures.size(); }
+
+  // The halving level (0 = full size) a picture drawn `screenPixels` wide from `texturePixels`
+  // wide should use: the smallest copy still at least as large as on screen.
+  static int MipLevel(float screenPixels, float texturePixels, int levels);
+
+ private:
+  struct CachedPicture {
+    uint32_t Revision = 0;
+    std::vector<SDL_Texture*> Levels;  // [0] full size, [1] half, ...
+    std::vector<Picture> Copies;       // pixel data of levels 1.. (made on demand)
+  };
+  SDL_Texture* TextureFor(const Picture& picture, int level);
+  int LevelFor(const DrawList& list, const DrawCommand& command) const;
+  void DropTextures();
+
+  SDL_Renderer* _renderer;
+  SdlText _text;
+  std::unordered_map<uint64_t, CachedPicture> _textures;
+  uint32_t _libraryGeneration = 0;
+};
