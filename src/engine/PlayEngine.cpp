@@ -1,0 +1,444 @@
+#include "engine/PlayEngine.h"
+
+#include "engine/GameInstanceData.h"
+#include "engine/PieceInstanceManager.h"
+#include "runtime/Camera.h"
+#include "runtime/Input.h"
+#include "runtime/Log.h"
+#include "runtime/Node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+const Vector3 PanelRestingPosition{0, 21, 0};
+const Vector3 StackRestingPosition{0, 0, 0};
+}  // namespace
+
+void PlayEngine::StartPlaying() {
+  Log::Info("PlayEngine: Start playing");
+  BoardInitialize();
+  ResumePlaying();
+}
+
+void PlayEngine::ResumePlaying() {
+  if (_isPlaying) return;
+  Log::Info("PlayEngine: Resume playing");
+  _isPlaying = true;
+  if (_config.OnResume) _config.OnResume();
+  RequestFitCheck();
+}
+
+void PlayEngine::PausePlaying() {
+  if (!_isPlaying) return;
+  Log::Info("PlayEngine: Pause playing");
+  _isPlaying = false;
+  if (_config.OnPause) _config.OnPause();
+}
+
+void PlayEngine::StopPlaying() {
+  Log::Info("PlayEngine: Stop playing");
+  PausePlaying();
+  _selectedPiece = nullptr;
+  _previousPosition = {0, 0};
+  if (_config.Board) _config.Board->SetActive(false);
+  if (_config.EnableStack) {
+    if (_config.StackContainer) _config.StackContainer->SetActive(false);
+    if (_config.StackRender) _config.StackRender->SetActive(false);
+  }
+  RemoveAllPiecesFromGame();
+}
+
+void PlayEngine::BoardInitialize() {
+  if (_config.Board) {
+    _config.Board->SetActive(true);
+    _board = _config.Board->GetComponent<BoardInstance>();
+  }
+  if (_config.EnableStack) {
+    if (_config.StackContainer) _config.StackContainer->SetActive(true);
+    if (_config.StackRender) _config.StackRender->SetActive(true);
+  }
+  GameInstanceData* record = _config.GameInstanceData;
+  if (!record) {
+    Log::Error("No valid Game Instance Data to intialize game board.");
+    return;
+  }
+  if (_board) {
+    _board->RemoveAllBlocksOnBoard();
+    _board->GenerateBlocksOnBoard(record->BlocksOnBoard);
+  } else {
+    Log::Error("Board instance is null");
+  }
+  PieceInstanceManager* factory = PieceInstanceManager::Instance();
+  for (int i = 0; i < 3 && i < static_cast<int>(record->PiecesOnPanel.size()); ++i) {
+    if (!record->PiecesOnPanel[i] || !factory) continue;
+    Node* container = i < static_cast<int>(_config.PieceContainerList.size()) ? _config.PieceContainerList[i] : nullptr;
+    if (!container) continue;
+    // A stored piece goes back to its own slot, so an empty slot before it stays empty.
+    if (PieceInstance* piece = factory->CreateWithPieceInfo(*record->PiecesOnPanel[i], container)) {
+      RegisterIntoSlot(i, piece);
+    }
+  }
+  if (IsPieceInPanelEmpty()) {
+    if (_config.UsePieceGenerator && _config.PieceGenerator) {
+      RefreshPiecePanel();
+      PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_IN_PANEL_REFRESHED);
+    } else {
+      PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_IN_PANEL_EMPTY);
+    }
+  }
+  if (record->PieceInStack && factory && _config.StackContainer) {
+    if (PieceInstance* piece = factory->CreateWithPieceInfo(*record->PieceInStack, _config.StackContainer)) {
+      RegisterPieceIntoStack(piece);
+    }
+  }
+}
+
+void PlayEngine::SetBoard(const std::vector<std::string>& blocksOnBoard) {
+  if (!_board && _config.Board) _board = _config.Board->GetComponent<BoardInstance>();
+  if (!_board) {
+    Log::Error("Board instance is null");
+    return;
+  }
+  _board->RemoveAllBlocksOnBoard();
+  _board->GenerateBlocksOnBoard(blocksOnBoard);
+  RequestFitCheck();
+}
+
+void PlayEngine::SetPiecesInPanel(const std::vector<std::optional<PieceInfo>>* pieceInfoList) {
+  if (!pieceInfoList || pieceInfoList->size() != 3) {
+    Log::Error("Pieces in panel is null or not match the length of piece panel");
+    return;
+  }
+  PieceInstanceManager* factory = PieceInstanceManager::Instance();
+  for (int i = 0; i < 3; ++i) {
+    if (_piecesInPanel[i]) {
+      PieceInstance* piece = _piecesInPanel[i]->PieceInstance;
+      _piecesInPanel[i] = nullptr;
+      if (factory) factory->Release(piece);
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    const auto& info = (*pieceInfoList)[i];
+    Node* container = i < static_cast<int>(_config.PieceContainerList.size()) ? _config.PieceContainerList[i] : nullptr;
+    if (!info || !factory || !container) continue;
+    if (PieceInstance* piece = factory->CreateWithPieceInfo(*info, container)) RegisterIntoSlot(i, piece);
+  }
+  RequestFitCheck();
+}
+
+PlayEnginePiece* PlayEngine::AttachHandle(PieceInstance* piece) {
+  auto* handle = piece->GetNode().GetComponent<PlayEnginePiece>();
+  if (!handle) handle = piece->GetNode().AddComponent<PlayEnginePiece>();
+  handle->Attach(piece);
+  piece->GetNode().SetLayer(PieceLayer);
+  piece->GetNode().SetTag("PieceInstance");
+  return handle;
+}
+
+void PlayEngine::RegisterIntoSlot(int slot, PieceInstance* piece) {
+  PlayEnginePiece* handle = AttachHandle(piece);
+  _piecesInPanel[slot] = handle;
+  handle->SetRestingPosition(PanelRestingPosition);
+}
+
+int PlayEngine::RegisterPieceIntoPiecePanel(PieceInstance* piece) {
+  if (!piece) {
+    Log::Error("Piece instance is null");
+    return -1;
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (_piecesInPanel[i]) continue;
+    RegisterIntoSlot(i, piece);
+    return i;
+  }
+  return -1;
+}
+
+void PlayEngine::RegisterPieceIntoStack(PieceInstance* piece) {
+  if (_pieceInStack || !piece) return;
+  PlayEnginePiece* handle = AttachHandle(piece);
+  handle->InStack = true;
+  _pieceInStack = handle;
+  if (_config.StackContainer) piece->GetNode().SetParent(_config.StackContainer, false);
+  handle->SetRestingPosition(StackRestingPosition);
+}
+
+void PlayEngine::RemovePieceFromGame(PieceInstance* piece) {
+  if (!piece) return;
+  PieceInstanceManager* factory = PieceInstanceManager::Instance();
+  for (auto& slot : _piecesInPanel) {
+    if (slot && slot->PieceInstance == piece) {
+      if (_selectedPiece == slot) _selectedPiece = nullptr;
+      slot = nullptr;
+      if (factory) factory->Release(piece);
+      return;
+    }
+  }
+  if (_pieceInStack && _pieceInStack->PieceInstance == piece) {
+    if (_selectedPiece == _pieceInStack) _selectedPiece = nullptr;
+    _pieceInStack = nullptr;
+    if (factory) factory->Release(piece);
+  }
+}
+
+void PlayEngine::RemovePieceFromPiecePanel(PieceInstance* piece) {
+  for (auto& slot : _piecesInPanel) {
+    if (slot && slot->PieceInstance == piece) slot = nullptr;
+  }
+}
+
+void PlayEngine::RemoveAllPiecesFromGame() {
+  PieceInstanceManager* factory = PieceInstanceManager::Instance();
+  for (auto& slot : _piecesInPanel) {
+    if (slot && factory) factory->Release(slot->PieceInstance);
+    slot = nullptr;
+  }
+  if (_pieceInStack && factory) factory->Release(_pieceInStack->PieceInstance);
+  _pieceInStack = nullptr;
+  _selectedPiece = nullptr;
+}
+
+std::vector<PieceInstance*> PlayEngine::RefreshPiecePanel() {
+  std::vector<PieceInstance*> pieces;
+  if (_config.PieceGenerator) pieces = _config.PieceGenerator(_config.PieceContainerList);
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    PieceInstance* piece = pieces[i];
+    if (!piece) continue;
+    // Each piece was made under container i; keep it in that slot when it is free.
+    if (i < 3 && !_piecesInPanel[i]) {
+      RegisterIntoSlot(static_cast<int>(i), piece);
+    } else {
+      RegisterPieceIntoPiecePanel(piece);
+    }
+  }
+  WritePanelToRecord();
+  return pieces;
+}
+
+bool PlayEngine::IsPieceInPanelEmpty() const {
+  return std::all_of(_piecesInPanel.begin(), _piecesInPanel.end(), [](auto* slot) { return slot == nullptr; });
+}
+
+PieceInstance* PlayEngine::PanelPiece(int slot) const {
+  if (slot < 0 || slot >= 3 || !_piecesInPanel[slot]) return nullptr;
+  return _piecesInPanel[slot]->PieceInstance;
+}
+
+PieceInstance* PlayEngine::StackPiece() const { return _pieceInStack ? _pieceInStack->PieceInstance : nullptr; }
+
+PieceInstance* PlayEngine::SelectedPiece() const { return _selectedPiece ? _selectedPiece->PieceInstance : nullptr; }
+
+std::vector<PieceInstance*> PlayEngine::PanelPieces() const {
+  std::vector<PieceInstance*> pieces;
+  for (auto* slot : _piecesInPanel) pieces.push_back(slot ? slot->PieceInstance : nullptr);
+  return pieces;
+}
+
+void PlayEngine::WritePanelToRecord(const PlayEnginePiece* skip) {
+  if (!_config.GameInstanceData) return;
+  std::vector<PieceInstance*> pieces;
+  for (auto* slot : _piecesInPanel) pieces.push_back(slot && slot != skip ? slot->PieceInstance : nullptr);
+  _config.GameInstanceData->UpdatePiecesOnPanel(pieces);
+}
+
+void PlayEngine::RequestFitCheck() {
+  if (_fitCheckPending) return;
+  if (StartRoutine(FitCheckAtEndOfFrame()) != 0) _fitCheckPending = true;
+}
+
+Routine PlayEngine::FitCheckAtEndOfFrame() {
+  co_await EndOfFrame();
+  _fitCheckPending = false;
+  CheckPiecesInGame();
+}
+
+void PlayEngine::CheckPiecesInGame() {
+  if (!_board) return;
+  int unfit = 0;
+  bool anyPanelFits = false;
+  for (auto* slot : _piecesInPanel) {
+    if (!slot || !slot->PieceInstance) continue;
+    if (_board->CheckPieceCanPlaceOnBoard(slot->PieceInstance)) {
+      anyPanelFits = true;
+      PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_CAN_PLACE, slot->PieceInstance);
+    } else {
+      ++unfit;
+      PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_CAN_NOT_PLACE, slot->PieceInstance);
+    }
+  }
+  bool noSpace = false;
+  if (_pieceInStack && _pieceInStack->PieceInstance) {
+    if (_board->CheckPieceCanPlaceOnBoard(_pieceInStack->PieceInstance)) {
+      PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_CAN_PLACE, _pieceInStack->PieceInstance);
+      return;
+    }
+    PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_CAN_NOT_PLACE, _pieceInStack->PieceInstance);
+    noSpace = !anyPanelFits;
+  } else {
+    noSpace = !anyPanelFits && unfit >= 2;
+  }
+  if (noSpace && !IsPieceInPanelEmpty()) {
+    Log::Info("All pieces can not place");
+    PlayEngineEvent::Trigger(PlayEngineEventType::NO_SPACE_FOR_EXISTING_PIECES);
+  }
+}
+
+Vector2 PlayEngine::PointerWorldPosition() const {
+  Vector2 screen = Input::PointerPosition();
+  if (Camera* camera = Camera::Main()) return camera->ScreenToWorldPoint(screen).XY();
+  return screen;
+}
+
+void PlayEngine::Update() {
+  if (!_isPlaying) return;
+  HandleInput();
+}
+
+void PlayEngine::HandleInput() {
+  if (Input::GetPointerDown()) {
+    if (_selectedPiece) {
+      Log::Warning("Mouse down, but already selected");
+      return;
+    }
+    TouchDown(PointerWorldPosition());
+  }
+  if (_selectedPiece && (Input::GetPointer() || Input::GetPointerUp())) TouchMove(PointerWorldPosition());
+  if (_selectedPiece && Input::GetPointerUp()) TouchUp();
+}
+
+PlayEnginePiece* PlayEngine::HitTestPiece(Vector2 position) const {
+  auto hits = [&](PlayEnginePiece* handle) {
+    if (!handle || !handle->PieceInstance) return false;
+    const Node& node = handle->GetNode();
+    if (!node.IsActiveInHierarchy() || node.Layer() != PieceLayer || node.Tag() != "PieceInstance") return false;
+    float minX = std::numeric_limits<float>::max(), minY = minX;
+    float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
+    float half = node.LossyScale().x * 0.5f;
+    for (BlockInstance* block : handle->PieceInstance->BlockInstanceList()) {
+      Vector3 p = block->GetNode().Position();
+      minX = std::min(minX, p.x - half);
+      maxX = std::max(maxX, p.x + half);
+      minY = std::min(minY, p.y - half);
+      maxY = std::max(maxY, p.y + half);
+    }
+    Vector3 centre = node.Position();
+    if (minX > maxX) minX = maxX = centre.x, minY = maxY = centre.y;
+    float growX = std::max(0.0f, MinPieceHitSize - (maxX - minX)) / 2;
+    float growY = std::max(0.0f, MinPieceHitSize - (maxY - minY)) / 2;
+    return position.x >= minX - growX && position.x <= maxX + growX && position.y >= minY - growY &&
+           position.y <= maxY + growY;
+  };
+  for (auto* slot : _piecesInPanel) {
+    if (hits(slot)) return slot;
+  }
+  if (hits(_pieceInStack)) return _pieceInStack;
+  return nullptr;
+}
+
+bool PlayEngine::HitTestStack(Vector2 position) const {
+  Node* stack = _config.StackContainer;
+  if (!stack || !stack->IsActiveInHierarchy() || stack->Layer() != StackLayer) return false;
+  Vector3 centre = stack->Position();
+  return std::abs(position.x - centre.x) <= StackHitHalfSize.x && std::abs(position.y - centre.y) <= StackHitHalfSize.y;
+}
+
+void PlayEngine::TouchDown(Vector2 position) {
+  PlayEnginePiece* hit = HitTestPiece(position);
+  if (!hit) return;
+  if (!hit->CanPlace && _pieceInStack) return;  // only parking could help it, and the stack is taken
+  _selectedPiece = hit;
+  PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_SELECTED, hit->PieceInstance);
+}
+
+void PlayEngine::TouchMove(Vector2 position) {
+  _mousePosition = position;
+  Vector2 delta = position - _previousPosition;
+  if (delta.x * delta.x + delta.y * delta.y < 1e-10f) return;
+  _previousPosition = position;
+  PlayEnginePiece* held = _selectedPiece;
+  float lift = held->CanPlace ? LiftCanPlace : LiftCanNotPlace;
+  float halfHeight = std::isnan(held->PieceOriginalHeightY()) ? 0 : held->PieceOriginalHeightY() / 2;
+  held->GetNode().SetPosition({position.x, position.y + lift + halfHeight, 0});
+  held->CanPlaceOnSelection = _board && _board->CheckSelectedPieceCanPlaceOnBoard(held->PieceInstance);
+}
+
+void PlayEngine::TouchUp() {
+  _previousPosition = {0, 0};
+  PlayEnginePiece* held = _selectedPiece;
+  Vector3 piecePosition = held->GetNode().Position();
+  if (HitTestStack(piecePosition.XY())) {
+    bool stackFree = !_pieceInStack || _pieceInStack == held;
+    if (stackFree && _config.EnableStack) {
+      ReleaseOnStack(held);
+      PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_PLACED_ON_STACK, held->PieceInstance);
+    } else {
+      if (_board) _board->CheckSelectedPieceCanPlaceOnBoard(nullptr);
+      PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_PLACED_BACK, held->PieceInstance);
+    }
+  } else if (held->CanPlaceOnSelection) {
+    ReleaseOnBoard(held);
+    RequestFitCheck();
+  } else {
+    PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_PLACED_BACK, held->PieceInstance);
+  }
+  held->CanPlaceOnSelection = false;
+  _selectedPiece = nullptr;
+  AfterDrop();
+}
+
+void PlayEngine::AfterDrop() {
+  if (!IsPieceInPanelEmpty() || !_isPlaying) return;
+  if (_config.UsePieceGenerator && _config.PieceGenerator) {
+    RefreshPiecePanel();
+    PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_IN_PANEL_REFRESHED);
+    RequestFitCheck();
+  } else {
+    PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_IN_PANEL_EMPTY);
+  }
+}
+
+void PlayEngine::ReleaseOnStack(PlayEnginePiece* piece) {
+  _pieceInStack = piece;
+  Node& node = piece->GetNode();
+  if (_config.StackContainer && node.Parent() != _config.StackContainer) node.SetParent(_config.StackContainer, true);
+  // Only remembered here: the parked piece glides there when PIECE_PLACED_ON_STACK is raised.
+  piece->SetLastPlacedPosition(StackRestingPosition);
+  for (auto& slot : _piecesInPanel) {
+    if (slot == piece) slot = nullptr;
+  }
+  // The preview of the drag must not linger under the parked piece.
+  if (_board) _board->CheckSelectedPieceCanPlaceOnBoard(nullptr);
+  WritePanelToRecord();
+  if (_config.GameInstanceData) _config.GameInstanceData->UpdatePieceInStack(piece->PieceInstance);
+}
+
+void PlayEngine::ReleaseOnBoard(PlayEnginePiece* piece) {
+  if (!_board) return;
+  _board->PlacePieceOnBoard(piece->PieceInstance);
+  GameInstanceData* record = _config.GameInstanceData;
+  if (record && piece == _pieceInStack) record->UpdatePieceInStack(nullptr);
+  WritePanelToRecord(piece);
+  if (record) record->UpdateBlocksOnBoard(_board->GetBlocksOnBoard());
+  if (_board->HighlightTilesOnBoard().empty()) {
+    PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_PLACED_ON_BOARD, piece->PieceInstance);
+    return;
+  }
+  auto cleared = std::make_shared<std::vector<BlockAnimation>>(_board->DestroyHighlightBlocks());
+  if (record) record->UpdateBlocksOnBoard(_board->GetBlocksOnBoard());
+  PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_PLACED_ON_BOARD, piece->PieceInstance, std::move(cleared));
+}
+
+void PlayEngine::OnApplicationPause(bool paused) {
+  if (paused) {
+    if (_config.OnPause) _config.OnPause();
+  } else if (_config.OnResume) {
+    _config.OnResume();
+  }
+}
+
+void PlayEngine::OnApplicationQuit() {
+  if (_config.OnPause) _config.OnPause();
+}

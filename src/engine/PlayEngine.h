@@ -1,0 +1,100 @@
+// PlayEngine: runs one game on the board. It shows the board and pieces of the mode's game
+// record, turns the pointer into picking up, dragging (lift 2.5, or 1.25 for a piece that fits
+// nowhere) and dropping pieces, lets the board preview and place them, parks pieces on the stack,
+// keeps the record's board, panel and stack current, refills an empty panel through the mode's
+// generator and, at the end of any frame that asked for it, tests every offered piece against the
+// board. It decides nothing about scores or game end: it raises PlayEngineEvents and the mode
+// reacts. Hit tests: pieces are nodes of layer 0 tagged "PieceInstance" under the pointer, the
+// stack slot is the container of layer 5 under the held piece. Input is read in Update while
+// playing. Failures are logged with their fixed messages. One per scene (Instance()).
+#pragma once
+
+#include "common/SingletonComponent.h"
+#include "content/PieceInfo.h"
+#include "engine/BoardInstance.h"
+#include "engine/PlayEngineConfig.h"
+#include "engine/PlayEnginePiece.h"
+#include "runtime/Math.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+class PlayEngine : public SingletonComponent<PlayEngine> {
+ public:
+  static constexpr int PieceLayer = 0;
+  static constexpr int StackLayer = 5;
+  static constexpr float LiftCanPlace = 2.5f;
+  static constexpr float LiftCanNotPlace = 1.25f;
+
+  // Life cycle.
+  void SetConfig(const PlayEngineConfig& config) { _config = config; }
+  const PlayEngineConfig& GetConfig() const { return _config; }
+  void StartPlaying();
+  void ResumePlaying();
+  void PausePlaying();
+  void StopPlaying();
+  bool IsPlaying() const { return _isPlaying; }
+
+  // Pieces and board.
+  void SetBoard(const std::vector<std::string>& blocksOnBoard);
+  void SetPiecesInPanel(const std::vector<std::optional<PieceInfo>>* pieceInfoList);
+  int RegisterPieceIntoPiecePanel(PieceInstance* piece);
+  void RegisterPieceIntoStack(PieceInstance* piece);
+  void RemovePieceFromGame(PieceInstance* piece);
+  void RemovePieceFromPiecePanel(PieceInstance* piece);
+  void RemoveAllPiecesFromGame();
+  std::vector<PieceInstance*> RefreshPiecePanel();
+  bool IsPieceInPanelEmpty() const;
+
+  // What the engine holds (for modes, the driver and tests).
+  BoardInstance* Board() const { return _board; }
+  PieceInstance* PanelPiece(int slot) const;
+  PieceInstance* StackPiece() const;
+  PieceInstance* SelectedPiece() const;
+  std::vector<PieceInstance*> PanelPieces() const;
+
+  // Asks for a fit check at the end of this frame (several asks in one frame run one check).
+  void RequestFitCheck();
+  // The fit check itself: one PIECE_CAN_PLACE / PIECE_CAN_NOT_PLACE per offered piece and
+  // NO_SPACE_FOR_EXISTING_PIECES when nothing can be placed.
+  void CheckPiecesInGame();
+
+  // Half-size of the stack slot's touch area around its container, in world units.
+  Vector2 StackHitHalfSize{1.4f, 1.4f};
+  // Smallest touch area of a piece (world units), so small panel pieces are easy to pick up.
+  float MinPieceHitSize = 1.8f;
+
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+  void Awake() override { SingletonComponent<PlayEngine>::Awake(); }
+  void OnDestroy() override { SingletonComponent<PlayEngine>::OnDestroy(); }
+
+ private:
+  void BoardInitialize();
+  void HandleInput();
+  void TouchDown(Vector2 position);
+  void TouchMove(Vector2 position);
+  void TouchUp();
+  PlayEnginePiece* HitTestPiece(Vector2 position) const;
+  bool HitTestStack(Vector2 position) const;
+  PlayEnginePiece* AttachHandle(PieceInstance* piece);
+  void RegisterIntoSlot(int slot, PieceInstance* piece);
+  void ReleaseOnStack(PlayEnginePiece* piece);
+  void ReleaseOnBoard(PlayEnginePiece* piece);
+  void WritePanelToRecord(const PlayEnginePiece* skip = nullptr);
+  void AfterDrop();
+  Vector2 PointerWorldPosition() const;
+  Routine FitCheckAtEndOfFrame();
+
+  bool _isPlaying = false;
+  PlayEngineConfig _config;
+  BoardInstance* _board = nullptr;
+  std::array<PlayEnginePiece*, 3> _piecesInPanel{};
+  PlayEnginePiece* _pieceInStack = nullptr;
+  PlayEnginePiece* _selectedPiece = nullptr;
+  Vector2 _mousePosition;
+  Vector2 _previousPosition;
+  bool _fitCheckPending = false;
+};

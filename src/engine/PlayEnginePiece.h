@@ -1,0 +1,48 @@
+// PlayEnginePiece: the play engine's handle on one offered piece, attached to the piece object
+// when it enters the panel or the stack. It keeps whether the piece fits (CanPlace), whether the
+// current preview allows a drop, whether it is held or parked, its resting position in its slot
+// and its height at board size. It listens to PlayEngineEvent while enabled and, for events about
+// its own piece, scales it (40 resting, 100 held, over 0.1 s), moves it home and swaps the blocks'
+// looks and shadows. Main thread only.
+#pragma once
+
+#include "engine/PlayEngineEvent.h"
+#include "runtime/Component.h"
+#include "runtime/Math.h"
+
+#include <limits>
+
+class PieceInstance;
+
+class PlayEnginePiece : public Component {
+ public:
+  static constexpr float ScaleSeconds = 0.1f;
+
+  ::PieceInstance* PieceInstance = nullptr;
+  bool CanPlace = true;
+  bool CanPlaceOnSelection = false;
+  bool Selected = false;
+  bool InStack = false;
+
+  // Takes the piece's height at board size (2.5 x the bounds of its "Sprite" pictures now).
+  void Attach(::PieceInstance* piece);
+  float PieceOriginalHeightY() const { return _pieceOriginalHeightY; }
+  Vector3 LastPlacedPosition() const { return _lastPlacedPosition; }
+  // Stores the resting local position and puts the piece there.
+  void SetRestingPosition(Vector3 localPosition);
+  // Stores the resting local position without moving the piece.
+  void SetLastPlacedPosition(Vector3 localPosition) { _lastPlacedPosition = localPosition; }
+
+  // Scales the piece uniformly to `scale` over 0.1 s; moves it home too when asked.
+  void AnimateTo(float scale, bool moveHome);
+
+  void OnEnable() override;
+
+ private:
+  void OnPlayEngineEvent(const PlayEngineEvent& event);
+  Routine Animate(float scale, bool moveHome);
+
+  Vector3 _lastPlacedPosition;
+  float _pieceOriginalHeightY = std::numeric_limits<float>::quiet_NaN();
+  RoutineId _animation = 0;
+};
