@@ -87,6 +87,12 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
 
 void Node::SetParent(Node* newParent, bool keepWorldPosition) {
   if (newParent == nullptr || newParent == _parent) return;
+  if (_parent == nullptr) {
+    // Without a parent nothing here owns this node (a scene root, or a tree held by the caller),
+    // so it cannot be handed over; AddChild takes ownership instead.
+    Log::Error("Cannot move node {}: it has no parent (use AddChild)", _name);
+    return;
+  }
   for (Node* up = newParent; up; up = up->_parent) {
     if (up == this) {
       Log::Error("Cannot move node {} under its own descendant {}", _name, newParent->_name);
@@ -95,12 +101,10 @@ void Node::SetParent(Node* newParent, bool keepWorldPosition) {
   }
   Vector3 world = Position();
   std::unique_ptr<Node> self;
-  if (_parent) {
-    auto& siblings = _parent->_children;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
-    self = std::move(*it);
-    siblings.erase(it);
-  }
+  auto& siblings = _parent->_children;
+  auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+  self = std::move(*it);
+  siblings.erase(it);
   _parent = newParent;
   newParent->_children.push_back(std::move(self));
   if (keepWorldPosition) SetPosition(world);

@@ -45,16 +45,15 @@ RoutineId RoutineScheduler::Start(Component* owner, Routine routine) {
 }
 
 void RoutineScheduler::Run(size_t index) {
-  RoutineId id = _entries[index].Id;
   Routine::Handle leaf = Leaf(_entries[index].Root);
   leaf.promise().Wait = {};
-  RoutineId previous = std::exchange(_runningId, id);
+  _entries[index].Running = true;
   ++_busy;
   leaf.resume();
   --_busy;
-  _runningId = previous;
   // The vector may have grown while the routine ran; find the entry again by index.
   Entry& entry = _entries[index];
+  entry.Running = false;
   if (entry.Root.done() || entry.Dead) {
     entry.Root.destroy();
     entry.Root = {};
@@ -66,8 +65,9 @@ void RoutineScheduler::Stop(RoutineId id) {
   for (Entry& entry : _entries) {
     if (entry.Id != id || entry.Dead) continue;
     entry.Dead = true;
-    // A routine that stops itself is destroyed once it has suspended (see Run).
-    if (id != _runningId && entry.Root) {
+    // A routine on the call stack (stopping itself, or an outer routine stopped by one it
+    // started) is destroyed once it has suspended (see Run).
+    if (!entry.Running && entry.Root) {
       entry.Root.destroy();
       entry.Root = {};
     }
@@ -80,7 +80,7 @@ void RoutineScheduler::StopAll(const Component* owner) {
   for (Entry& entry : _entries) {
     if (entry.Owner != owner || entry.Dead) continue;
     entry.Dead = true;
-    if (entry.Id != _runningId && entry.Root) {
+    if (!entry.Running && entry.Root) {
       entry.Root.destroy();
       entry.Root = {};
     }
@@ -125,7 +125,17 @@ void RoutineScheduler::StepPhase(bool endOfFrame) {
   for (size_t i = 0; i < count; ++i) {
     if (_entries[i].Dead || !_entries[i].Root) continue;
     Routine::Handle leaf = Leaf(_entries[i].Root);
-    if (!IsWaitOver(leaf.promise().Wait, endOfFrame)) continue;
+    // A predicate may stop this very routine; it counts as running while it is asked.
+    _entries[i].Running = true;
+    const bool over = IsWaitOver(leaf.promise().Wait, endOfFrame);
+    Entry& entry = _entries[i];
+    entry.Running = false;
+    if (entry.Dead) {
+      entry.Root.destroy();
+      entry.Root = {};
+      continue;
+    }
+    if (!over) continue;
     Run(i);
   }
   _inEndOfFrame = false;

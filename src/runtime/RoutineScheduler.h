@@ -29,6 +29,9 @@ class RoutineScheduler {
     const Component* Owner = nullptr;
     Routine::Handle Root;
     bool Dead = false;
+    // Its code (or its wait's predicate) is on the call stack: a stop only marks it Dead and the
+    // frame is destroyed once control is back in the scheduler.
+    bool Running = false;
   };
   static void Run(size_t index);
   static void StepPhase(bool endOfFrame);
@@ -37,7 +40,6 @@ class RoutineScheduler {
 
   static inline std::vector<Entry> _entries;
   static inline RoutineId _nextId = 1;
-  static inline RoutineId _runningId = 0;
   static inline int _busy = 0;
   static inline bool _inEndOfFrame = false;
 };

@@ -143,6 +143,22 @@ TEST_F(NodeTest, SetParentRefusesCyclesAndSiblingOrderCanChange) {
   EXPECT_EQ(Root().GetChild(2), a);
 }
 
+TEST_F(NodeTest, SetParentRefusesANodeWithoutAParent) {
+  // Such a node is owned by whoever holds it; moving it would leave two owners (or an empty slot).
+  auto loose = std::make_unique<Node>("Loose");
+  LogCapture log;
+  loose->SetParent(&Root());
+  EXPECT_EQ(Root().ChildCount(), 0u);
+  EXPECT_EQ(loose->Parent(), nullptr);
+  Root().SetParent(loose.get());
+  EXPECT_EQ(loose->ChildCount(), 0u);
+  EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+  Step();
+  // AddChild is the way in.
+  Node* added = Root().AddChild(std::move(loose));
+  EXPECT_EQ(added->Parent(), &Root());
+}
+
 TEST_F(NodeTest, DestroyIsDeferredToTheEndOfTheFrame) {
   Node* doomed = Root().CreateChild("Doomed");
   Node* child = doomed->CreateChild("Child");

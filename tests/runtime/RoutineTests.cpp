@@ -226,6 +226,47 @@ TEST_F(RoutineTest, ARoutineMayStopItselfOrItsOwnersOtherRoutines) {
   EXPECT_EQ(RoutineScheduler::RunningCount(), 0u);
 }
 
+TEST_F(RoutineTest, ARoutineStartedByAnotherMayStopItsStarter) {
+  // The outer routine is still on the call stack when the inner one stops every routine of the
+  // owner: it finishes its current step and ends at its next wait.
+  int steps = 0;
+  bool outerGone = false;
+  _owner->StartRoutine([](Owner* owner, int* count, bool* gone) -> Routine {
+    FrameGuard guard{gone};
+    co_await NextFrame();
+    owner->StartRoutine([](Owner* o) -> Routine {
+      o->StopAllRoutines();
+      co_return;
+    }(owner));
+    *count += 1;
+    co_await NextFrame();
+    *count += 10;
+  }(_owner, &steps, &outerGone));
+  Step(3);
+  EXPECT_EQ(steps, 1);
+  EXPECT_TRUE(outerGone);
+  EXPECT_EQ(RoutineScheduler::RunningCount(), 0u);
+}
+
+TEST_F(RoutineTest, APredicateMayStopItsOwnRoutine) {
+  int asked = 0;
+  bool gone = false;
+  _owner->StartRoutine([](Owner* owner, int* count, bool* flag) -> Routine {
+    FrameGuard guard{flag};
+    co_await WaitUntil([owner, count] {
+      ++*count;
+      owner->StopAllRoutines();
+      return true;
+    });
+    Mark("must not run");
+  }(_owner, &asked, &gone));
+  Step(3);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(gone);
+  EXPECT_TRUE(TakeRoutineMarks().empty());
+  EXPECT_EQ(RoutineScheduler::RunningCount(), 0u);
+}
+
 TEST_F(RoutineTest, InactiveOwnerGetsNoRoutineAndSwitchingOffEndsThem) {
   Node* off = Root().CreateChild("Off");
   off->SetActive(false);

@@ -3,6 +3,7 @@
 #include "runtime/Component.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
+#include "runtime/RoutineScheduler.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,31 @@ TEST_F(SceneTest, PersistentNodesSurviveSceneChanges) {
   EXPECT_EQ(calls, (Calls{"logo.OnDisable", "logo.OnDestroy", "build Play", "board.Awake"}))
       << "persistent components are not disabled by the change";
   EXPECT_EQ(SceneManager::PersistentRoot().Find("Keeper/Inner"), inner);
+}
+
+TEST_F(SceneTest, RoutinesOfPersistentNodesGoOnAcrossTheChange) {
+  class Ticker : public Component {
+   public:
+    void Start() override {
+      StartRoutine([](Ticker* self) -> Routine {
+        for (;;) {
+          co_await NextFrame();
+          ++self->Ticks;
+        }
+      }(this));
+    }
+    int Ticks = 0;
+  };
+  SceneManager::LoadSceneNow("Loading");
+  auto* kept = SceneManager::ActiveRoot().CreateChild("Kept")->AddComponent<Ticker>();
+  SceneManager::DontDestroyOnLoad(&kept->GetNode());
+  SceneManager::ActiveRoot().CreateChild("Lost")->AddComponent<Ticker>();
+  Step(2);
+  EXPECT_EQ(kept->Ticks, 1);
+  SceneManager::LoadScene("Play");
+  Step(3);
+  EXPECT_EQ(kept->Ticks, 4);
+  EXPECT_EQ(RoutineScheduler::RunningCount(), 1u) << "the scene's routine ended with its node";
 }
 
 TEST_F(SceneTest, ABuilderMayRegisterScenes) {
