@@ -2,6 +2,7 @@
 
 #include "common/RandomUtil.h"
 #include "content/RemoteAssetManager.h"
+#include "engine/PieceInstanceManager.h"
 #include "runtime/Log.h"
 
 namespace {
@@ -38,6 +39,15 @@ bool PlacementAnalysis::CheckPieceCanPlaceOnBoard(const std::vector<std::string>
   return Bitboard::FromBlocksOnBoard(blocksOnBoard).CanPlace(ShapeMask::FromPieceShape(pieceShape));
 }
 
+bool PlacementAnalysis::CheckPieceCanPlaceOnBoard(const std::vector<std::string>& blocksOnBoard,
+                                                  const PieceInfo* pieceInfo) {
+  if (pieceInfo == nullptr) {
+    Log::Error("{}", MissingListMessage);
+    return false;
+  }
+  return CheckPieceCanPlaceOnBoard(blocksOnBoard, pieceInfo->PieceShape);
+}
+
 int PlacementAnalysis::CheckPieceOnBoard(const std::vector<std::string>& blocksOnBoard,
                                          const std::array<bool, ShapeCellCount>& pieceShape) {
   if (!IsBoardList(blocksOnBoard)) {
@@ -58,6 +68,14 @@ int PlacementAnalysis::CheckPieceOnBoard(const std::vector<std::string>& blocksO
     return -1;
   }
   return Bitboard::FromBlocksOnBoard(blocksOnBoard).BestLineCount(ShapeMask::FromPieceShape(pieceShape));
+}
+
+int PlacementAnalysis::CheckPieceOnBoard(const std::vector<std::string>& blocksOnBoard, const PieceInfo* pieceInfo) {
+  if (pieceInfo == nullptr) {
+    Log::Error("{}", MissingListMessage);
+    return -1;
+  }
+  return CheckPieceOnBoard(blocksOnBoard, pieceInfo->PieceShape);
 }
 
 int PlacementAnalysis::CountFullLinesOnBoard(const OccupancyGrid& grid) { return Bitboard::FromGrid(grid).CountFullLines(); }
@@ -162,6 +180,24 @@ std::optional<PlacementAnalysis::PieceSOList> PlacementAnalysis::ChoosePieceShap
     chosen.push_back(pool[index]);
   }
   return chosen;
+}
+
+std::optional<std::vector<PieceInstance*>> PlacementAnalysis::PieceListGenerator(
+    const std::vector<Node*>& containterList, const std::vector<std::string>& blocksOnBoard, std::string_view presetName,
+    int minBlocks, int maxBlocks, const std::vector<PieceParamEnum>& pieceParams) {
+  std::optional<PieceSOList> shapes = ChoosePieceShapes(blocksOnBoard, presetName, minBlocks, maxBlocks, pieceParams);
+  if (!shapes) return std::nullopt;
+  PieceInstanceManager* factory = PieceInstanceManager::Instance();
+  if (factory == nullptr) Log::Error("PieceListGenerator: no PieceInstanceManager in the scene");
+  std::vector<PieceInstance*> pieces;
+  for (size_t j = 0; j < shapes->size(); ++j) {
+    const std::shared_ptr<PieceSO>& shape = (*shapes)[j];
+    Node* container = j < containterList.size() ? containterList[j] : nullptr;
+    if (shape && container == nullptr) Log::Error("PieceListGenerator: no container for piece {}", j);
+    bool canCreate = factory != nullptr && shape && container != nullptr;
+    pieces.push_back(canCreate ? factory->CreateWithPieceShapeID(shape->PieceID, container) : nullptr);
+  }
+  return pieces;
 }
 
 int PlacementAnalysis::GetMaxDestructionsDestroyedByPiece(const Bitboard& board,

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "content/BlockTypes.h"
+#include "content/PieceInfo.h"
 #include "content/PieceSO.h"
 #include "engine/Bitboard.h"
 #include "engine/PieceParamEnum.h"
@@ -19,6 +20,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class Node;
+class PieceInstance;
 
 class PlacementAnalysis {
  public:
@@ -33,6 +37,8 @@ class PlacementAnalysis {
   // The block-id form of a piece (a cell is filled when its string is not "").
   static bool CheckPieceCanPlaceOnBoard(const std::vector<std::string>& blocksOnBoard,
                                         const std::vector<std::string>& pieceShape);
+  // A missing piece (nullptr) logs the message above and answers false.
+  static bool CheckPieceCanPlaceOnBoard(const std::vector<std::string>& blocksOnBoard, const PieceInfo* pieceInfo);
 
   // The largest number of full lines after one legal placement (lines already full count), or -1
   // when the shape fits nowhere. Malformed lists log the fit test's message and answer -1.
@@ -40,6 +46,7 @@ class PlacementAnalysis {
                                const std::array<bool, ShapeCellCount>& pieceShape);
   static int CheckPieceOnBoard(const std::vector<std::string>& blocksOnBoard, const PieceSO& piece);
   static int CheckPieceOnBoard(const std::vector<std::string>& blocksOnBoard, const std::vector<std::string>& pieceShape);
+  static int CheckPieceOnBoard(const std::vector<std::string>& blocksOnBoard, const PieceInfo* pieceInfo);
 
   // Full rows plus full columns of an occupancy grid.
   static int CountFullLinesOnBoard(const OccupancyGrid& grid);
@@ -67,6 +74,16 @@ class PlacementAnalysis {
                                                       const std::vector<std::string>& blocksOnBoard,
                                                       std::string_view presetName, int minBlocks, int maxBlocks,
                                                       const std::vector<PieceParamEnum>& pieceParams);
+
+  // Creates one piece per entry of `pieceParams` with the scene's PieceInstanceManager
+  // (CreateWithPieceShapeID) under the container of the same index, from the shapes
+  // ChoosePieceShapes picks; a piece that could not be made (no shape, no container, no factory)
+  // is nullptr in the result. Invalid parameters log as ChoosePieceShapes does and create nothing.
+  static std::optional<std::vector<PieceInstance*>> PieceListGenerator(const std::vector<Node*>& containterList,
+                                                                       const std::vector<std::string>& blocksOnBoard,
+                                                                       std::string_view presetName, int minBlocks,
+                                                                       int maxBlocks,
+                                                                       const std::vector<PieceParamEnum>& pieceParams);
 
   // The best line count on an occupancy board; logs "This Piece can cause the maximum destructions
   // of <n>". The live board builds its Bitboard from its tiles and calls this.
