@@ -3,9 +3,9 @@
 // before them. Build it in the frame it is created: once it starts it no longer changes.
 //   Sequence::Create().Append(Tween::Scale(n, 1.2f, 0.2f)).Join(Tween::Fade(g, 1, 0.2f))
 //       .AppendInterval(0.5f).AppendCallback([] { ... }).SetLoops(2, LoopType::Yoyo);
-// Within one step, its entries are visited in order of their start time (insertion order for the
-// same time), so a callback placed where a tween ends runs after that tween's OnComplete. Time
-// left over when a child ends goes on into what follows, so a chain ends exactly inside a frame.
+// Even within one long step, starts, ends and callbacks happen in the order of their time (in the
+// order added for the same time), so a callback appended after a tween runs after its OnComplete.
+// Time left over when a child ends goes on into what follows, so a chain ends exactly inside a frame.
 // Callbacks only run going forwards (not in the backward half of a yoyo loop).
 #pragma once
 

@@ -651,6 +651,36 @@ bool PassSequence(uint32_t index, uint32_t generation, float time, bool backward
   return true;
 }
 
+// The first moment after `from` and before `to` at which an entry of the sequence starts, ends or
+// calls back; `to` when there is none.
+float NextEventTime(const SequenceRecord& record, float from, float to) {
+  float next = to;
+  auto consider = [&](float t) {
+    if (t > from && t < next) next = t;
+  };
+  for (const SequenceEntry& entry : record.Entries) {
+    if (entry.IsCallback) {
+      consider(entry.Time);
+    } else if (IsLive(entry.Index, entry.Generation)) {
+      const Slot& child = At(entry.Index);
+      consider(entry.Time + child.Delay);
+      consider(entry.Time + child.Delay + TotalDuration(child));
+    }
+  }
+  return next;
+}
+
+// Plays a sequence forwards from `from` to `to` within one loop, stopping at every moment where
+// something starts, ends or calls back, so that a long step keeps the order of time.
+bool PassForward(uint32_t index, uint32_t generation, float from, float to) {
+  for (;;) {
+    const float next = NextEventTime(P().Sequences[At(index).Aux], from, to);
+    if (!PassSequence(index, generation, next, false)) return false;
+    if (next >= to) return true;
+    from = next;
+  }
+}
+
 // Moves a sequence from its current position to `position`, loop by loop.
 bool RenderSequence(uint32_t index, float previous, float position) {
   Slot& slot = At(index);
@@ -680,8 +710,13 @@ bool RenderSequence(uint32_t index, float previous, float position) {
     }
     const float local = loop == toLoop ? position - static_cast<float>(loop) * duration : duration;
     const bool backwards = current.Loop == LoopType::Yoyo && (loop & 1);
-    const float time = backwards ? duration - std::min(local, duration) : std::min(local, duration);
-    if (!PassSequence(index, generation, time, backwards)) return false;
+    if (backwards) {
+      if (!PassSequence(index, generation, duration - std::min(local, duration), true)) return false;
+    } else {
+      const float start =
+          loop == loopOf(previous) ? std::max(previous - static_cast<float>(loop) * duration, 0.0f) : 0.0f;
+      if (!PassForward(index, generation, start, std::min(local, duration))) return false;
+    }
   }
   return true;
 }

@@ -1,0 +1,112 @@
+#include "runtime/Ease.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace {
+constexpr float Pi = std::numbers::pi_v<float>;
+constexpr float C1 = 1.70158f;  // back overshoot
+constexpr float C3 = C1 + 1.0f;
+
+struct EaseCase {
+  Ease Curve;
+  float AtHalf;  // the family's formula worked out at t = 1/2
+};
+
+// Values at 1/2 from the published formulas, written out so a slip in the code shows.
+const EaseCase Cases[] = {
+    {Ease::Linear, 0.5f},
+    {Ease::InSine, 1.0f - std::cos(Pi / 4.0f)},
+    {Ease::OutSine, std::sin(Pi / 4.0f)},
+    {Ease::InOutSine, 0.5f},
+    {Ease::InQuad, 0.25f},
+    {Ease::OutQuad, 0.75f},
+    {Ease::InOutQuad, 0.5f},
+    {Ease::InCubic, 0.125f},
+    {Ease::OutCubic, 0.875f},
+    {Ease::InOutCubic, 0.5f},
+    {Ease::InQuart, 0.0625f},
+    {Ease::OutQuart, 0.9375f},
+    {Ease::InOutQuart, 0.5f},
+    {Ease::InQuint, 0.03125f},
+    {Ease::OutQuint, 0.96875f},
+    {Ease::InOutQuint, 0.5f},
+    {Ease::InExpo, std::exp2(-5.0f)},         // 2^(10t - 10)
+    {Ease::OutExpo, 1.0f - std::exp2(-5.0f)},  // 1 - 2^(-10t)
+    {Ease::InOutExpo, 0.5f},
+    {Ease::InCirc, 1.0f - std::sqrt(0.75f)},
+    {Ease::OutCirc, std::sqrt(0.75f)},
+    {Ease::InOutCirc, 0.5f},
+    {Ease::InBack, C3 * 0.125f - C1 * 0.25f},          // c3 t^3 - c1 t^2
+    {Ease::OutBack, 1.0f - C3 * 0.125f + C1 * 0.25f},  // 1 + c3 (t-1)^3 + c1 (t-1)^2
+    {Ease::InOutBack, 0.5f},
+    // -2^(10t-10) sin((10t - 10.75) 2pi/3) = -(1/32) sin(-23pi/6) = -(1/32)(1/2)
+    {Ease::InElastic, -1.0f / 64.0f},
+    {Ease::OutElastic, 1.0f + 1.0f / 64.0f},
+    // 2^0 sin(-1.125 * 2pi/4.5) / 2 + 1 = sin(-pi/2) / 2 + 1
+    {Ease::InOutElastic, 0.5f},
+    // out-bounce at 1/2: 7.5625 (1/2 - 1.5/2.75)^2 + 0.75
+    {Ease::InBounce, 1.0f - (7.5625f * std::pow(0.5f - 1.5f / 2.75f, 2.0f) + 0.75f)},
+    {Ease::OutBounce, 7.5625f * std::pow(0.5f - 1.5f / 2.75f, 2.0f) + 0.75f},
+    {Ease::InOutBounce, 0.5f},
+};
+
+TEST(EaseTests, EveryCurveStartsAtZeroEndsAtOneAndMatchesItsFormulaHalfWay) {
+  static_assert(sizeof(Cases) / sizeof(Cases[0]) == EaseCount, "one case per curve");
+  for (const EaseCase& c : Cases) {
+    SCOPED_TRACE(std::string(Easing::Name(c.Curve)));
+    EXPECT_NEAR(Easing::Evaluate(c.Curve, 0.0f), 0.0f, 1e-6f);
+    EXPECT_NEAR(Easing::Evaluate(c.Curve, 0.5f), c.AtHalf, 1e-5f);
+    EXPECT_NEAR(Easing::Evaluate(c.Curve, 1.0f), 1.0f, 1e-6f);
+  }
+}
+
+TEST(EaseTests, InAndOutMirrorEachOtherAndInOutJoinsThem) {
+  // out(t) = 1 - in(1 - t); in-out(t) = in(2t) / 2 for t < 1/2 (not for elastic, whose in-out
+  // uses its own period).
+  const Ease families[][3] = {
+      {Ease::InSine, Ease::OutSine, Ease::InOutSine},    {Ease::InQuad, Ease::OutQuad, Ease::InOutQuad},
+      {Ease::InCubic, Ease::OutCubic, Ease::InOutCubic}, {Ease::InQuart, Ease::OutQuart, Ease::InOutQuart},
+      {Ease::InQuint, Ease::OutQuint, Ease::InOutQuint}, {Ease::InExpo, Ease::OutExpo, Ease::InOutExpo},
+      {Ease::InCirc, Ease::OutCirc, Ease::InOutCirc},    {Ease::InBounce, Ease::OutBounce, Ease::InOutBounce},
+  };
+  for (const auto& family : families) {
+    SCOPED_TRACE(std::string(Easing::Name(family[0])));
+    for (float t : {0.1f, 0.3f, 0.45f, 0.7f, 0.9f}) {
+      EXPECT_NEAR(Easing::Evaluate(family[1], t), 1.0f - Easing::Evaluate(family[0], 1.0f - t), 1e-5f);
+      if (t < 0.5f) {
+        EXPECT_NEAR(Easing::Evaluate(family[2], t), Easing::Evaluate(family[0], 2 * t) / 2, 1e-5f);
+      }
+    }
+  }
+}
+
+TEST(EaseTests, BackCurvesOvershootByTheGivenAmountAndZeroOvershootIsCubic) {
+  EXPECT_LT(Easing::InBack(0.3f), 0.0f);
+  EXPECT_GT(Easing::OutBack(0.7f), 1.0f);
+  for (float t : {0.2f, 0.5f, 0.8f}) EXPECT_NEAR(Easing::InBack(t, 0.0f), Easing::InCubic(t), 1e-6f);
+  EXPECT_LT(Easing::OutBack(0.7f, 1.0f), Easing::OutBack(0.7f, 3.0f));
+  EXPECT_NEAR(Easing::Evaluate(Ease::OutBack, 0.5f, 3.0f), Easing::OutBack(0.5f, 3.0f), 1e-7f);
+}
+
+TEST(EaseTests, TimeOutsideZeroToOneAndNaNAreClamped) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (int i = 0; i < EaseCount; ++i) {
+    const Ease ease = static_cast<Ease>(i);
+    SCOPED_TRACE(std::string(Easing::Name(ease)));
+    EXPECT_NEAR(Easing::Evaluate(ease, -3.0f), 0.0f, 1e-6f);
+    EXPECT_NEAR(Easing::Evaluate(ease, 7.0f), 1.0f, 1e-6f);
+    EXPECT_NEAR(Easing::Evaluate(ease, nan), 0.0f, 1e-6f);
+  }
+}
+
+TEST(EaseTests, ValueOutsideTheEnumerationEasesLinearlyAndHasNoName) {
+  const Ease bad = static_cast<Ease>(200);
+  EXPECT_FLOAT_EQ(Easing::Evaluate(bad, 0.25f), 0.25f);
+  EXPECT_EQ(Easing::Name(bad), "");
+  EXPECT_EQ(Easing::Name(Ease::InOutElastic), "InOutElastic");
+}
+}  // namespace

@@ -1,0 +1,271 @@
+#include "runtime/Graphic.h"
+#include "runtime/Log.h"
+#include "runtime/Node.h"
+#include "runtime/Sequence.h"
+#include "runtime/Tween.h"
+#include "runtime/TweenManager.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+class SequenceTest : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    TweenManager::Install(*_app);
+    _a = Root().CreateChild("A");
+    _b = Root().CreateChild("B");
+  }
+  void TearDown() override {
+    TweenManager::Reset();
+    RuntimeTest::TearDown();
+  }
+  void Frame(double seconds) { Step(1, seconds); }
+  Tween MoveA(float x, float duration) { return Tween::LocalMoveX(_a, x, duration).SetEase(Ease::Linear); }
+  Tween MoveB(float x, float duration) { return Tween::LocalMoveX(_b, x, duration).SetEase(Ease::Linear); }
+  TweenFunction<void()> Record(const char* what) {
+    return [this, what] { _events.emplace_back(what); };
+  }
+
+  Node* _a = nullptr;
+  Node* _b = nullptr;
+  std::vector<std::string> _events;
+};
+
+TEST_F(SequenceTest, LeftoverTimeOfOneTweenGoesOnIntoTheNext) {
+  // 0.3 + 0.3 stepped by 0.5: the first ends, the second is 0.2 in.
+  Sequence sequence = Sequence::Create().Append(MoveA(3, 0.3f)).Append(MoveB(3, 0.3f));
+  EXPECT_FLOAT_EQ(sequence.Duration(), 0.6f);
+  Frame(0.5);
+  EXPECT_FLOAT_EQ(_a->LocalPosition().x, 3);
+  EXPECT_NEAR(_b->LocalPosition().x, 2, 1e-5f);
+  Frame(0.5);
+  EXPECT_FLOAT_EQ(_b->LocalPosition().x, 3);
+  EXPECT_FALSE(sequence.IsActive());
+}
+
+TEST_F(SequenceTest, JoinInsertAndIntervalsPlaceTweensInTime) {
+  Node* c = Root().CreateChild("C");
+  Sequence sequence = Sequence::Create()
+                          .Append(MoveA(1, 1))       // 0..1
+                          .AppendInterval(0.5f)      // 1..1.5
+                          .Append(MoveB(1, 1))       // 1.5..2.5
+                          .Join(Tween::Scale(c, 3.0f, 0.5f).SetEase(Ease::Linear))  // 1.5..2
+                          .Insert(0.25f, Tween::LocalMoveY(c, 4, 1).SetEase(Ease::Linear).SetDelay(0.25f));
+  EXPECT_FLOAT_EQ(sequence.Duration(), 2.5f);
+  Frame(0.5);
+  EXPECT_NEAR(_a->LocalPosition().x, 0.5f, 1e-5f);
+  EXPECT_FLOAT_EQ(c->LocalPosition().y, 0);  // its delay holds it until 0.5
+  Frame(1.25);                               // 1.75
+  EXPECT_FLOAT_EQ(_a->LocalPosition().x, 1);
+  EXPECT_NEAR(_b->LocalPosition().x, 0.25f, 1e-5f);
+  EXPECT_NEAR(c->LocalScale().x, 2, 1e-5f);
+  EXPECT_FLOAT_EQ(c->LocalPosition().y, 4);  // 0.5..1.5 done
+  Frame(1);
+  EXPECT_FLOAT_EQ(_b->LocalPosition().x, 1);
+  EXPECT_FLOAT_EQ(c->LocalScale().x, 3);
+}
+
+TEST_F(SequenceTest, CallbacksAndCompletionsRunInTimeOrderEvenWithinOneBigStep) {
+  Sequence::Create()
+      .OnStart(Record("sequence start"))
+      .AppendCallback(Record("append at 0"))
+      .Append(MoveA(1, 0.5f).OnStart(Record("a start")).OnComplete(Record("a complete")))
+      .AppendCallback(Record("append at 0.5"))
+      .InsertCallback(0.25f, Record("insert at 0.25"))
+      .Append(MoveB(1, 0.5f).OnComplete(Record("b complete")))
+      .PrependCallback(Record("prepend"))
+      .OnComplete(Record("sequence complete"))
+      .OnKill(Record("sequence kill"));
+  Frame(5);
+  const std::vector<std::string> expected = {"sequence start", "prepend",       "append at 0",
+                                             "a start",        "insert at 0.25", "a complete",
+                                             "append at 0.5",  "b complete",    "sequence complete",
+                                             "sequence kill"};
+  EXPECT_EQ(_events, expected);
+}
+
+TEST_F(SequenceTest, CallbacksFireAsTheirTimeIsCrossedFrameByFrame) {
+  Sequence::Create().InsertCallback(0.3f, Record("0.3")).InsertCallback(0.1f, Record("0.1")).AppendInterval(1);
+  Frame(0.05);
+  EXPECT_TRUE(_events.empty());
+  Frame(0.1);
+  EXPECT_EQ(_events, (std::vector<std::string>{"0.1"}));
+  Frame(0.1);
+  EXPECT_EQ(_events.size(), 1u);
+  Frame(0.1);
+  EXPECT_EQ(_events, (std::vector<std::string>{"0.1", "0.3"}));
+}
+
+TEST_F(SequenceTest, AddedTweensPlayOnlyInsideTheSequence) {
+  Tween child = MoveA(1, 1);
+  Sequence sequence = Sequence::Create().AppendInterval(1).Append(child);
+  Frame(0.5);
+  EXPECT_FLOAT_EQ(_a->LocalPosition().x, 0);  // not playing on its own
+  EXPECT_TRUE(child.IsActive());
+  sequence.Kill();
+  EXPECT_FALSE(child.IsActive());  // owned: dies with the sequence
+}
+
+TEST_F(SequenceTest, KillLeavesChildrenWhereTheyAreAndCompleteRunsEverythingToTheEnd) {
+  for (bool complete : {false, true}) {
+    SCOPED_TRACE(complete);
+    _events.clear();
+    _a->SetLocalPosition({0, 0, 0});
+    _b->SetLocalPosition({0, 0, 0});
+    Sequence sequence = Sequence::Create()
+                            .Append(MoveA(1, 1).OnComplete(Record("a")))
+                            .AppendCallback(Record("callback"))
+                            .Append(MoveB(1, 1).OnComplete(Record("b")))
+                            .OnComplete(Record("done"));
+    Frame(0.5);
+    if (complete) {
+      sequence.Complete();
+    } else {
+      sequence.Kill();
+    }
+    EXPECT_FALSE(sequence.IsActive());
+    Frame(1);
+    EXPECT_NEAR(_a->LocalPosition().x, complete ? 1.0f : 0.5f, 1e-5f);
+    EXPECT_NEAR(_b->LocalPosition().x, complete ? 1.0f : 0.0f, 1e-5f);
+    const std::vector<std::string> expected =
+        complete ? std::vector<std::string>{"a", "callback", "b", "done"} : std::vector<std::string>{};
+    EXPECT_EQ(_events, expected);
+  }
+}
+
+TEST_F(SequenceTest, RestartLoopsRewindAndRunCallbacksEachLoop) {
+  int calls = 0;
+  Sequence sequence =
+      Sequence::Create().Append(MoveA(2, 1)).AppendCallback([&calls] { ++calls; }).SetLoops(3, LoopType::Restart);
+  Frame(1.25);  // 0.25 into the second loop
+  EXPECT_EQ(calls, 1);
+  EXPECT_NEAR(_a->LocalPosition().x, 0.5f, 1e-5f);
+  Frame(1.0);
+  EXPECT_EQ(calls, 2);
+  EXPECT_NEAR(_a->LocalPosition().x, 0.5f, 1e-5f);
+  Frame(1.0);
+  EXPECT_EQ(calls, 3);
+  EXPECT_FLOAT_EQ(_a->LocalPosition().x, 2);
+  EXPECT_FALSE(sequence.IsActive());
+}
+
+TEST_F(SequenceTest, YoyoLoopsPlayBackwardsWithoutCallbacks) {
+  int calls = 0;
+  Sequence::Create()
+      .Append(MoveA(1, 1))
+      .Append(MoveB(1, 1))
+      .InsertCallback(0.5f, [&calls] { ++calls; })
+      .SetLoops(2, LoopType::Yoyo);
+  Frame(2.5);  // half a second into the way back
+  EXPECT_FLOAT_EQ(_a->LocalPosition().x, 1);
+  EXPECT_NEAR(_b->LocalPosition().x, 0.5f, 1e-5f);
+  Frame(1);
+  EXPECT_NEAR(_a->LocalPosition().x, 0.5f, 1e-5f);
+  EXPECT_FLOAT_EQ(_b->LocalPosition().x, 0);
+  EXPECT_EQ(calls, 1);
+  Frame(1);
+  EXPECT_FLOAT_EQ(_a->LocalPosition().x, 0);
+}
+
+TEST_F(SequenceTest, DelayTimeScaleAndNestingWorkLikeAnyTween) {
+  Sequence inner = Sequence::Create().Append(MoveB(1, 1));
+  Sequence outer = Sequence::Create().Append(MoveA(1, 1)).Append(inner).SetDelay(0.5f).SetTimeScale(2);
+  EXPECT_FLOAT_EQ(outer.Duration(), 2);
+  Frame(0.5);  // the delay is in the sequence's own (doubled) time: 0.5 of 1 s of time
+  EXPECT_FLOAT_EQ(_a->LocalPosition().x, 0.5f);
+  Frame(0.5);
+  EXPECT_FLOAT_EQ(_a->LocalPosition().x, 1);
+  EXPECT_NEAR(_b->LocalPosition().x, 0.5f, 1e-5f);
+  Frame(0.5);
+  EXPECT_FLOAT_EQ(_b->LocalPosition().x, 1);
+  EXPECT_FALSE(inner.IsActive());
+  EXPECT_FALSE(outer.IsActive());
+}
+
+TEST_F(SequenceTest, AChildOnADestroyedNodeDropsOutAndTheRestGoesOn) {
+  Node* doomed = Root().CreateChild("Doomed");
+  Sequence sequence = Sequence::Create()
+                          .Append(Tween::LocalMoveX(doomed, 1, 1).OnComplete(Record("doomed complete")))
+                          .Join(MoveA(1, 1))
+                          .AppendCallback(Record("after"))
+                          .OnComplete(Record("done"));
+  Frame(0.25);
+  Node::Destroy(doomed);
+  Frame(0.25);
+  Frame(1);
+  EXPECT_FLOAT_EQ(_a->LocalPosition().x, 1);
+  EXPECT_EQ(_events, (std::vector<std::string>{"after", "done"}));
+  EXPECT_FALSE(sequence.IsActive());
+}
+
+TEST_F(SequenceTest, ASequenceLinkedToANodeDiesWithIt) {
+  Sequence sequence = Sequence::Create().AppendInterval(1).AppendCallback(Record("late")).SetLink(_b);
+  Node::Destroy(_b);
+  Frame(2);
+  EXPECT_FALSE(sequence.IsActive());
+  EXPECT_TRUE(_events.empty());
+}
+
+TEST_F(SequenceTest, CallbacksMayKillTheirOwnSequence) {
+  Sequence sequence;
+  sequence = Sequence::Create()
+                 .AppendCallback([this, &sequence] {
+                   _events.emplace_back("first");
+                   sequence.Kill();
+                 })
+                 .AppendCallback(Record("second"))
+                 .Append(MoveA(1, 1));
+  Frame(0.5);
+  EXPECT_EQ(_events, (std::vector<std::string>{"first"}));
+  EXPECT_FLOAT_EQ(_a->LocalPosition().x, 0);
+}
+
+TEST_F(SequenceTest, AStartedSequenceNoLongerChangesAndBadChildrenAreRefused) {
+  LogCapture log;
+  Tween playing = MoveB(1, 1);
+  Frame(0.1);  // starts on its own
+  Sequence sequence = Sequence::Create().Append(MoveA(1, 1)).Append(playing).Append(Tween());
+  EXPECT_FLOAT_EQ(sequence.Duration(), 1);
+  Tween taken = MoveA(2, 1);
+  Sequence::Create().Append(taken);
+  sequence.Append(taken);  // already in another sequence
+  EXPECT_FLOAT_EQ(sequence.Duration(), 1);
+  Frame(0.1);
+  sequence.Append(MoveA(2, 1)).AppendCallback(Record("late"));
+  EXPECT_FLOAT_EQ(sequence.Duration(), 1);
+  EXPECT_GE(log.Count(LogLevel::Warning), 4u);
+}
+
+TEST_F(SequenceTest, EmptySequenceCompletesOnItsFirstStep) {
+  Sequence sequence = Sequence::Create().OnStart(Record("start")).OnComplete(Record("complete"));
+  Frame(0.01);
+  EXPECT_EQ(_events, (std::vector<std::string>{"start", "complete"}));
+  EXPECT_FALSE(sequence.IsActive());
+}
+
+TEST_F(SequenceTest, GotoBackRewindsAndPlaysForwardsAgain) {
+  Sequence sequence = Sequence::Create().Append(MoveA(1, 1)).Append(MoveB(1, 1));
+  sequence.Goto(1.5f);
+  EXPECT_FLOAT_EQ(_a->LocalPosition().x, 1);
+  EXPECT_NEAR(_b->LocalPosition().x, 0.5f, 1e-5f);
+  sequence.Goto(0.5f);
+  EXPECT_NEAR(_a->LocalPosition().x, 0.5f, 1e-5f);
+  EXPECT_FLOAT_EQ(_b->LocalPosition().x, 0);
+  EXPECT_FALSE(sequence.IsPlaying());
+}
+
+TEST_F(SequenceTest, ManySequencesGrowTheirPool) {
+  const size_t capacity = TweenManager::SequenceCapacity();
+  std::vector<Sequence> sequences;
+  for (size_t i = 0; i < capacity + 5; ++i) sequences.push_back(Sequence::Create().Append(MoveA(1, 0.5f)));
+  EXPECT_GT(TweenManager::SequenceCapacity(), capacity);
+  Frame(1);
+  for (const Sequence& s : sequences) EXPECT_FALSE(s.IsActive());
+  EXPECT_EQ(TweenManager::ActiveCount(), 0u);
+}
+}  // namespace

@@ -1,0 +1,494 @@
+#include "runtime/Component.h"
+#include "runtime/Graphic.h"
+#include "runtime/Log.h"
+#include "runtime/Node.h"
+#include "runtime/Sequence.h"
+#include "runtime/Time.h"
+#include "runtime/Tween.h"
+#include "runtime/TweenManager.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+// A graphic with a real fill amount, like a filled UI image.
+class FilledGraphic : public Graphic {
+ public:
+  float FillAmount() const override { return _fill; }
+  void SetFillAmount(float amount) override { _fill = amount; }
+
+ private:
+  float _fill = 1.0f;
+};
+
+void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.y, expected.y, tolerance);
+  EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+class TweenTest : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    TweenManager::Install(*_app);
+    _node = Root().CreateChild("Target");
+  }
+  void TearDown() override {
+    TweenManager::Reset();
+    RuntimeTest::TearDown();
+  }
+  // One frame of the loop lasting `seconds` (tweens step inside it).
+  void Frame(double seconds) { Step(1, seconds); }
+
+  Node* _node = nullptr;
+  std::vector<std::string> _events;
+};
+
+TEST_F(TweenTest, LocalMoveEasesFromTheStartValueToTheEndAndStopsThere) {
+  _node->SetLocalPosition({1, 0, 0});
+  Tween tween = Tween::LocalMove(_node, {3, 4, 0}, 1.0f).SetEase(Ease::Linear);
+  EXPECT_TRUE(tween.IsActive());
+  Frame(0.25);
+  ExpectNear(_node->LocalPosition(), {1.5f, 1, 0});
+  Frame(0.5);
+  ExpectNear(_node->LocalPosition(), {2.5f, 3, 0});
+  Frame(0.5);  // past the end: lands exactly on it
+  ExpectNear(_node->LocalPosition(), {3, 4, 0}, 0);
+  EXPECT_FALSE(tween.IsActive());
+  _node->SetLocalPosition({0, 0, 0});
+  Frame(0.5);
+  ExpectNear(_node->LocalPosition(), {0, 0, 0}, 0);
+}
+
+TEST_F(TweenTest, EachShortcutDrivesItsOwnProperty) {
+  Node* parent = Root().CreateChild("Parent");
+  parent->SetLocalPosition({10, 0, 0});
+  Node* child = parent->CreateChild("Child");
+  auto* graphic = child->AddComponent<FilledGraphic>();
+  graphic->SetColor(Color(1, 1, 1, 1));
+  graphic->SetFillAmount(0);
+  child->SetLocalEulerAngles({5, 0, 0});
+
+  Tween::Move(child, {12, 2, 0}, 1).SetEase(Ease::Linear);
+  Tween::Scale(child, 3.0f, 1).SetEase(Ease::Linear);
+  Tween::RotateZ(child, 90, 1).SetEase(Ease::Linear);
+  Tween::RotateY(child, 180, 1).SetEase(Ease::Linear);
+  Tween::Fade(graphic, 0, 1).SetEase(Ease::Linear);
+  Tween::Fill(graphic, 1, 1).SetEase(Ease::Linear);
+  Frame(0.5);
+  ExpectNear(child->Position(), {11, 1, 0});
+  ExpectNear(child->LocalPosition(), {1, 1, 0});
+  ExpectNear(child->LocalScale(), {2, 2, 2});
+  ExpectNear(child->LocalEulerAngles(), {5, 90, 45});  // x untouched by the axis tweens
+  EXPECT_NEAR(graphic->Alpha(), 0.5f, 1e-5f);
+  EXPECT_NEAR(graphic->FillAmount(), 0.5f, 1e-5f);
+
+  Tween::ColorTo(graphic, Color(0, 0, 1, 1), 1).SetEase(Ease::Linear);
+  Frame(0.5);
+  EXPECT_NEAR(graphic->GetColor().r, 0.5f, 1e-5f);
+  EXPECT_NEAR(graphic->GetColor().b, 1.0f, 1e-5f);
+  EXPECT_NEAR(graphic->GetColor().a, 0.5f, 1e-5f);  // from 0, where the finished fade left it, to 1
+}
+
+TEST_F(TweenTest, NumberTweensWriteThroughPointerAccessorsAndCallback) {
+  float value = 2;
+  float stored = 0;
+  float seen = -1;
+  Tween::To(&value, 4, 1).SetEase(Ease::Linear);
+  Tween::To([&stored] { return stored; }, [&stored](float v) { stored = v; }, 10, 1).SetEase(Ease::Linear);
+  Tween::Number(100, 200, 1, [&seen](float v) { seen = v; }).SetEase(Ease::Linear);
+  Frame(0.25);
+  EXPECT_NEAR(value, 2.5f, 1e-5f);
+  EXPECT_NEAR(stored, 2.5f, 1e-5f);
+  EXPECT_NEAR(seen, 125, 1e-4f);
+}
+
+TEST_F(TweenTest, DelayWaitsAndTheStartValueIsTakenWhenTheTweenStarts) {
+  int started = 0;
+  Tween tween = Tween::LocalMoveX(_node, 10, 1)
+                    .SetEase(Ease::Linear)
+                    .SetDelay(0.5f)
+                    .OnStart([&started] { ++started; });
+  Frame(0.25);
+  EXPECT_EQ(started, 0);
+  _node->SetLocalPosition({4, 7, 0});  // moved during the delay
+  Frame(0.5);                           // 0.25 of delay left, then 0.25 into the tween
+  EXPECT_EQ(started, 1);
+  ExpectNear(_node->LocalPosition(), {5.5f, 7, 0});
+  EXPECT_NEAR(tween.Elapsed(), 0.25f, 1e-6f);
+}
+
+TEST_F(TweenTest, CallbacksRunInLifeOrderAndOnlyOnce) {
+  Tween::LocalMove(_node, {1, 0, 0}, 0.5f)
+      .OnStart([this] { _events.push_back("start"); })
+      .OnUpdate([this] { _events.push_back("update"); })
+      .OnComplete([this] { _events.push_back("complete"); })
+      .OnKill([this] { _events.push_back("kill"); });
+  Frame(0.25);
+  Frame(0.25);
+  Frame(0.25);
+  EXPECT_EQ(_events, (std::vector<std::string>{"start", "update", "update", "complete", "kill"}));
+}
+
+TEST_F(TweenTest, KillStopsWhereItIsAndKillWithCompleteJumpsToTheEnd) {
+  struct Case {
+    bool Complete;
+    float ExpectedX;
+    std::vector<std::string> Events;
+  };
+  for (const Case& c : {Case{false, 0.5f, {"kill"}}, Case{true, 2.0f, {"complete", "kill"}}}) {
+    SCOPED_TRACE(c.Complete);
+    _events.clear();
+    _node->SetLocalPosition({0, 0, 0});
+    Tween tween = Tween::LocalMoveX(_node, 2, 1)
+                      .SetEase(Ease::Linear)
+                      .OnComplete([this] { _events.push_back("complete"); })
+                      .OnKill([this] { _events.push_back("kill"); });
+    Frame(0.25);
+    tween.Kill(c.Complete);
+    EXPECT_FALSE(tween.IsActive());
+    EXPECT_NEAR(_node->LocalPosition().x, c.ExpectedX, 1e-5f);
+    Frame(0.25);
+    EXPECT_NEAR(_node->LocalPosition().x, c.ExpectedX, 1e-5f);
+    EXPECT_EQ(_events, c.Events);
+    tween.Kill(true);  // stale: nothing happens
+    EXPECT_EQ(_events, c.Events);
+  }
+}
+
+TEST_F(TweenTest, CompleteBeforeTheStartStillRunsStartAndEndsOnTheFinalLoopValue) {
+  struct Case {
+    int Loops;
+    LoopType Type;
+    float ExpectedX;
+  };
+  const Case cases[] = {
+      {1, LoopType::Restart, 2}, {2, LoopType::Yoyo, 0}, {3, LoopType::Yoyo, 2}, {3, LoopType::Incremental, 6}};
+  for (const Case& c : cases) {
+    _events.clear();
+    _node->SetLocalPosition({0, 0, 0});
+    Tween tween = Tween::LocalMoveX(_node, 2, 1)
+                      .SetDelay(5)
+                      .SetLoops(c.Loops, c.Type)
+                      .OnStart([this] { _events.push_back("start"); })
+                      .OnComplete([this] { _events.push_back("complete"); });
+    tween.Complete();
+    EXPECT_NEAR(_node->LocalPosition().x, c.ExpectedX, 1e-5f) << c.Loops;
+    EXPECT_EQ(_events, (std::vector<std::string>{"start", "complete"}));
+    EXPECT_FALSE(tween.IsActive());
+  }
+}
+
+TEST_F(TweenTest, LoopsRestartYoyoAndIncrementCarryingTheLeftoverTime) {
+  struct Case {
+    LoopType Type;
+    float At1_25, At2_5;  // x after 1.25 s and after 2.5 s of a 0..1 linear tween
+  };
+  const Case cases[] = {{LoopType::Restart, 0.25f, 0.5f},
+                        {LoopType::Yoyo, 0.75f, 0.5f},
+                        {LoopType::Incremental, 1.25f, 2.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Type));
+    _node->SetLocalPosition({0, 0, 0});
+    Tween tween = Tween::LocalMoveX(_node, 1, 1).SetEase(Ease::Linear).SetLoops(3, c.Type);
+    Frame(1.25);
+    EXPECT_NEAR(_node->LocalPosition().x, c.At1_25, 1e-5f);
+    EXPECT_EQ(tween.CompletedLoops(), 1);
+    Frame(1.25);
+    EXPECT_NEAR(_node->LocalPosition().x, c.At2_5, 1e-5f);
+    EXPECT_TRUE(tween.IsActive());
+    Frame(1.0);
+    EXPECT_FALSE(tween.IsActive());
+  }
+}
+
+TEST_F(TweenTest, EndlessLoopsNeverCompleteUntilKilled) {
+  int completed = 0;
+  Tween tween = Tween::LocalMoveX(_node, 1, 0.5f)
+                    .SetLoops(InfiniteLoops, LoopType::Yoyo)
+                    .OnComplete([&completed] { ++completed; });
+  Step(600, 1.0 / 60.0);
+  EXPECT_TRUE(tween.IsActive());
+  EXPECT_EQ(completed, 0);
+  EXPECT_GT(tween.Duration(), 1e30f);
+  EXPECT_EQ(tween.Progress(), 0.0f);
+  tween.Kill();
+  EXPECT_FALSE(tween.IsActive());
+  EXPECT_EQ(completed, 0);
+}
+
+TEST_F(TweenTest, TimeScaleAndUnscaledTimeWhileTheGameIsPaused) {
+  Node* other = Root().CreateChild("Other");
+  Node* ui = Root().CreateChild("Ui");
+  Tween::LocalMoveX(_node, 1, 1).SetEase(Ease::Linear).SetTimeScale(2);
+  Tween::LocalMoveX(other, 1, 1).SetEase(Ease::Linear);
+  Tween::LocalMoveX(ui, 1, 1).SetEase(Ease::Linear).SetUnscaledTime();
+  Frame(0.25);
+  EXPECT_NEAR(_node->LocalPosition().x, 0.5f, 1e-5f);
+  Time::SetPaused(true);
+  Frame(0.25);
+  EXPECT_NEAR(other->LocalPosition().x, 0.25f, 1e-5f);
+  EXPECT_NEAR(ui->LocalPosition().x, 0.5f, 1e-5f);
+  Time::SetPaused(false);
+}
+
+TEST_F(TweenTest, PausedTweenHoldsAndPlayGoesOn) {
+  Tween tween = Tween::LocalMoveX(_node, 1, 1).SetEase(Ease::Linear);
+  Frame(0.25);
+  tween.Pause();
+  EXPECT_TRUE(tween.IsActive());
+  EXPECT_FALSE(tween.IsPlaying());
+  Frame(0.5);
+  EXPECT_NEAR(_node->LocalPosition().x, 0.25f, 1e-5f);
+  tween.TogglePause();
+  EXPECT_TRUE(tween.IsPlaying());
+  Frame(0.25);
+  EXPECT_NEAR(_node->LocalPosition().x, 0.5f, 1e-5f);
+}
+
+TEST_F(TweenTest, GotoPutsTheTargetThereAndPausesUnlessAskedToPlay) {
+  Tween tween = Tween::LocalMoveX(_node, 4, 2).SetEase(Ease::Linear);
+  tween.Goto(1.5f);
+  EXPECT_NEAR(_node->LocalPosition().x, 3, 1e-5f);
+  EXPECT_NEAR(tween.Progress(), 0.75f, 1e-6f);
+  Frame(0.25);
+  EXPECT_NEAR(_node->LocalPosition().x, 3, 1e-5f);
+  tween.Goto(0.5f, true);
+  Frame(0.25);
+  EXPECT_NEAR(_node->LocalPosition().x, 1.5f, 1e-5f);
+}
+
+TEST_F(TweenTest, SetFromPlacesTheTargetAtOnceAndRelativeAddsToTheStart) {
+  _node->SetLocalScale({1, 1, 1});
+  Tween::Scale(_node, 1.0f, 1).SetFrom(0.0f).SetDelay(1).SetEase(Ease::Linear);
+  ExpectNear(_node->LocalScale(), {0, 0, 0});  // no flash of the end value during the delay
+  Frame(1.5);
+  ExpectNear(_node->LocalScale(), {0.5f, 0.5f, 0.5f});
+
+  Node* mover = Root().CreateChild("Mover");
+  mover->SetLocalPosition({5, 5, 0});
+  Tween::LocalMove(mover, {1, -1, 0}, 1).SetRelative().SetEase(Ease::Linear);
+  Frame(2);
+  ExpectNear(mover->LocalPosition(), {6, 4, 0});
+}
+
+TEST_F(TweenTest, TweenOnADestroyedNodeDiesQuietlyWithOnlyOnKill) {
+  Node* doomed = Root().CreateChild("Doomed");
+  auto* graphic = doomed->AddComponent<Graphic>();
+  Tween move = Tween::LocalMoveX(doomed, 1, 1)
+                   .OnUpdate([this] { _events.push_back("update"); })
+                   .OnComplete([this] { _events.push_back("complete"); })
+                   .OnKill([this] { _events.push_back("kill"); });
+  Tween fade = Tween::Fade(graphic, 0, 1).OnComplete([this] { _events.push_back("fade complete"); });
+  Frame(0.25);
+  _events.clear();
+  Node::Destroy(doomed);
+  Frame(0.25);  // the node is switched off at once and freed at the end of this frame
+  Frame(0.25);
+  EXPECT_FALSE(move.IsActive());
+  EXPECT_FALSE(fade.IsActive());
+  EXPECT_EQ(_events, (std::vector<std::string>{"kill"}));
+  move.Complete();  // stale handles on a freed node are harmless
+  fade.Kill(true);
+  EXPECT_EQ(_events, (std::vector<std::string>{"kill"}));
+}
+
+TEST_F(TweenTest, NullOrDestroyedTargetsGiveStaleHandlesWithAWarning) {
+  LogCapture log;
+  Node* doomed = Root().CreateChild("Doomed");
+  Node::Destroy(doomed);
+  Tween a = Tween::Move(nullptr, {1, 1, 0}, 1);
+  Tween b = Tween::Scale(doomed, 2.0f, 1);
+  Tween c = Tween::Fade(nullptr, 0, 1);
+  Tween d = Tween::To(static_cast<float*>(nullptr), 1, 1);
+  for (const Tween& t : {a, b, c, d}) EXPECT_FALSE(t.IsActive());
+  EXPECT_EQ(log.Count(LogLevel::Warning), 4u);
+  a.SetEase(Ease::OutBack).SetDelay(1).OnComplete([] {}).Complete();  // all harmless
+  Frame(0.1);
+}
+
+TEST_F(TweenTest, KillByNodeFindsItsTweensAndLinkedOnesOnly) {
+  Node* other = Root().CreateChild("Other");
+  float value = 0;
+  Tween a = Tween::LocalMoveX(_node, 1, 1);
+  Tween b = Tween::Scale(_node, 2.0f, 1);
+  Tween linked = Tween::To(&value, 1, 1).SetLink(_node);
+  Tween kept = Tween::LocalMoveX(other, 1, 1);
+  EXPECT_EQ(Tween::Kill(_node), 3);
+  EXPECT_FALSE(a.IsActive());
+  EXPECT_FALSE(b.IsActive());
+  EXPECT_FALSE(linked.IsActive());
+  EXPECT_TRUE(kept.IsActive());
+  EXPECT_EQ(Tween::Kill(nullptr), 0);
+
+  Tween c = Tween::LocalMoveX(_node, 3, 1);
+  EXPECT_EQ(Tween::Kill(_node, true), 1);
+  EXPECT_FALSE(c.IsActive());
+  EXPECT_FLOAT_EQ(_node->LocalPosition().x, 3);
+  EXPECT_EQ(Tween::KillAll(), 1);
+  EXPECT_FALSE(kept.IsActive());
+  EXPECT_EQ(TweenManager::ActiveCount(), 0u);
+}
+
+TEST_F(TweenTest, AStaleHandleStaysStaleWhenItsSlotIsReused) {
+  Tween old = Tween::LocalMoveX(_node, 1, 0.1f);
+  old.Kill();
+  Frame(0.01);  // frees the slot
+  std::vector<Tween> fresh;
+  for (int i = 0; i < 8; ++i) fresh.push_back(Tween::LocalMoveY(_node, 1, 1));
+  bool reused = false;
+  for (const Tween& t : fresh) reused = reused || t.Id().Index == old.Id().Index;
+  EXPECT_TRUE(reused);
+  EXPECT_FALSE(old.IsActive());
+  old.Kill();
+  for (const Tween& t : fresh) EXPECT_TRUE(t.IsActive());
+}
+
+TEST_F(TweenTest, CallbacksMayKillStartAndCompleteTweensWhileTheyStep) {
+  Tween self;
+  Tween victim = Tween::LocalMoveY(_node, 5, 1);
+  Tween started;
+  self = Tween::LocalMoveX(_node, 1, 1).OnUpdate([&] {
+    self.Kill();
+    victim.Complete();
+    started = Tween::Scale(_node, 2.0f, 0.5f);
+  });
+  Frame(0.25);
+  EXPECT_FALSE(self.IsActive());
+  EXPECT_FALSE(victim.IsActive());
+  EXPECT_FLOAT_EQ(_node->LocalPosition().y, 5);
+  EXPECT_TRUE(started.IsActive());
+  Frame(0.25);  // the new tween plays from the next step
+  EXPECT_GT(_node->LocalScale().x, 1.0f);
+}
+
+TEST_F(TweenTest, PoolGrowsPastItsStartSizeAndShrinksBackToNothing) {
+  const size_t capacity = TweenManager::TweenCapacity();
+  EXPECT_GE(capacity, TweenManager::DefaultTweenCapacity + TweenManager::DefaultSequenceCapacity);
+  EXPECT_GE(TweenManager::SequenceCapacity(), TweenManager::DefaultSequenceCapacity);
+  std::vector<float> values(capacity + 300, 0.0f);
+  for (float& v : values) Tween::To(&v, 1, 0.5f);
+  EXPECT_GT(TweenManager::TweenCapacity(), capacity);
+  EXPECT_EQ(TweenManager::ActiveCount(), values.size());
+  Frame(1);
+  EXPECT_EQ(TweenManager::ActiveCount(), 0u);
+  for (float v : values) ASSERT_FLOAT_EQ(v, 1.0f);
+}
+
+TEST_F(TweenTest, PathRunsThroughEveryPointAtEvenSpeed) {
+  _node->SetPosition({0, 0, 0});
+  const Vector3 points[] = {{1, 0, 0}, {2, 0, 0}, {2, 2, 0}};
+  Tween::Path(_node, points, 4, 1).SetEase(Ease::Linear);  // resolution 1: straight pieces
+  Frame(1);
+  ExpectNear(_node->Position(), {1, 0, 0});  // a quarter of 4 units
+  Frame(1);
+  ExpectNear(_node->Position(), {2, 0, 0});
+  Frame(1);
+  ExpectNear(_node->Position(), {2, 1, 0});
+  Frame(1);
+  ExpectNear(_node->Position(), {2, 2, 0});
+
+  // A smooth curve still passes through its waypoints and ends on the last one.
+  Node* curve = Root().CreateChild("Curve");
+  std::vector<Vector3> seen;
+  Tween::Path(curve, {{1, 1, 0}, {2, 0, 0}}, 1, 20, PathSpace::Local)
+      .SetEase(Ease::Linear)
+      .OnUpdate([&seen, curve] { seen.push_back(curve->LocalPosition()); });
+  Step(100, 0.01);
+  ExpectNear(curve->LocalPosition(), {2, 0, 0});
+  float closest = 10;
+  for (Vector3 p : seen) closest = std::min(closest, (p - Vector3(1, 1, 0)).Length());
+  EXPECT_LT(closest, 0.03f);
+}
+
+TEST_F(TweenTest, PunchAndShakeLeaveTheStartAndComeBackToIt) {
+  _node->SetLocalPosition({3, 3, 0});
+  _node->SetLocalScale({1, 1, 1});
+  _node->SetLocalEulerAngles({0, 0, 10});
+  TweenManager::SetRandomSeed(42);
+  Tween::PunchPosition(_node, {1, 0, 0}, 1, 6, 0.5f);
+  Tween::ShakeScale(_node, 1, {0.2f, 0.2f, 0}, 10, 90, true);
+  Tween::ShakeRotation(_node, 1, {0, 0, 15}, 10, 45, false);
+  float maxPunch = 0;
+  float minPunch = 0;
+  float maxScale = 0;
+  float maxTurn = 0;
+  for (int i = 0; i < 50; ++i) {
+    Frame(0.02);
+    const float dx = _node->LocalPosition().x - 3;
+    maxPunch = std::max(maxPunch, dx);
+    minPunch = std::min(minPunch, dx);
+    maxScale = std::max(maxScale, std::abs(_node->LocalScale().x - 1));
+    maxTurn = std::max(maxTurn, std::abs(_node->LocalEulerAngles().z - 10));
+  }
+  EXPECT_GT(maxPunch, 0.5f);
+  EXPECT_LE(maxPunch, 1.0f);
+  EXPECT_LT(minPunch, 0.0f);            // swings back past the start
+  EXPECT_GE(minPunch, -0.5f);           // but only by the elasticity
+  EXPECT_GT(maxScale, 0.05f);
+  EXPECT_LE(maxScale, 0.2f + 1e-5f);
+  EXPECT_GT(maxTurn, 5.0f);
+  EXPECT_LE(maxTurn, 15.0f + 1e-4f);
+  ExpectNear(_node->LocalPosition(), {3, 3, 0});
+  ExpectNear(_node->LocalScale(), {1, 1, 1});
+  ExpectNear(_node->LocalEulerAngles(), {0, 0, 10});
+}
+
+TEST_F(TweenTest, DelayedCallRunsOnceAfterItsTime) {
+  int calls = 0;
+  Tween call = Tween::DelayedCall(0.5f, [&calls] { ++calls; });
+  Frame(0.4);
+  EXPECT_EQ(calls, 0);
+  Frame(0.2);
+  EXPECT_EQ(calls, 1);
+  Frame(1);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(call.IsActive());
+}
+
+// A component that plays a tween and waits for it in a routine.
+class Waiter : public Component {
+ public:
+  void Start() override { StartRoutine(Run()); }
+  Routine Run() {
+    Tween tween = Tween::LocalMoveX(&GetNode(), 1, 0.5f);
+    co_await tween.WaitForEnd();
+    Done = GetNode().LocalPosition().x;
+    Tween other = Tween::LocalMoveX(&GetNode(), 2, 0.25f);
+    co_await WaitUntil([other] { return !other.IsActive(); });
+    DoneAgain = GetNode().LocalPosition().x;
+  }
+  float Done = -1;
+  float DoneAgain = -1;
+};
+
+TEST_F(TweenTest, RoutinesCanWaitForATween) {
+  auto* waiter = _node->AddComponent<Waiter>();
+  Step(20, 0.05);
+  EXPECT_FLOAT_EQ(waiter->Done, 1);
+  EXPECT_FLOAT_EQ(waiter->DoneAgain, 2);
+}
+
+TEST_F(TweenTest, InstallingAgainReplacesTheHookAndDropsOldTweens) {
+  Tween old = Tween::LocalMoveX(_node, 1, 1).SetEase(Ease::Linear);
+  TweenManager::Install(*_app);  // a second install must not step twice
+  EXPECT_FALSE(old.IsActive());
+  Tween::LocalMoveX(_node, 1, 1).SetEase(Ease::Linear);
+  Frame(0.25);
+  EXPECT_NEAR(_node->LocalPosition().x, 0.25f, 1e-5f);
+}
+
+TEST_F(TweenTest, BadNumbersFromDataAreTamed) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Tween tween = Tween::LocalMoveX(_node, 1, nan).SetDelay(nan).SetTimeScale(-3);
+  EXPECT_EQ(tween.Duration(), 0.0f);
+  tween.SetTimeScale(1);
+  Frame(0.1);
+  EXPECT_FLOAT_EQ(_node->LocalPosition().x, 1);  // a zero-length tween ends at once
+  TweenManager::Step(nan, -1);
+}
+}  // namespace
