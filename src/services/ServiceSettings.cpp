@@ -1,0 +1,158 @@
+#include "services/ServiceSettings.h"
+
+#include "runtime/HttpClient.h"
+#include "runtime/Log.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace {
+constexpr size_t MaxSettingsBytes = 1024 * 1024;
+
+void Report(std::vector<std::string>* errors, std::string message) {
+  Log::Error("Service settings: {}", message);
+  if (errors) errors->push_back(std::move(message));
+}
+
+ServiceSettings& CurrentSettings() {
+  static ServiceSettings settings;
+  return settings;
+}
+
+// A command-line value as JSON: true/false, a number, or else the text itself.
+nlohmann::json ParseOverrideValue(const std::string& text) {
+  if (text == "true") return true;
+  if (text == "false") return false;
+  nlohmann::json number = nlohmann::json::parse(text, nullptr, false);
+  if (!number.is_discarded() && number.is_number()) return number;
+  return text;
+}
+}  // namespace
+
+bool ServiceSettings::ApplyValue(const std::string& key, const nlohmann::json& value,
+                                 std::vector<std::string>* errors) {
+  auto text = [&](std::string& field, bool isAddress) {
+    if (!value.is_string()) {
+      Report(errors, key + " must be a string");
+      return false;
+    }
+    std::string candidate = value.get<std::string>();
+    if (isAddress && !candidate.empty() && !HttpClient::IsSupportedUrl(candidate)) {
+      Report(errors, key + " must be an http://, https:// or file:// address");
+      return false;
+    }
+    field = std::move(candidate);
+    return true;
+  };
+  auto flag = [&](bool& field) {
+    if (!value.is_boolean()) {
+      Report(errors, key + " must be true or false");
+      return false;
+    }
+    field = value.get<bool>();
+    return true;
+  };
+  auto seconds = [&](double& field) {
+    if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() <= 0) {
+      Report(errors, key + " must be a positive number of seconds");
+      return false;
+    }
+    field = value.get<double>();
+    return true;
+  };
+  if (key == "services_enabled") return flag(ServicesEnabled);
+  if (key == "remote_config_url") return text(RemoteConfigUrl, true);
+  if (key == "remote_config_token") return text(RemoteConfigToken, false);
+  if (key == "remote_config_timeout_seconds") return seconds(RemoteConfigTimeoutSeconds);
+  if (key == "analytics_collector_url") return text(AnalyticsCollectorUrl, true);
+  if (key == "analytics_collector_token") return text(AnalyticsCollectorToken, false);
+  if (key == "analytics_flush_seconds") return seconds(AnalyticsFlushSeconds);
+  if (key == "analytics_timeout_seconds") return seconds(AnalyticsTimeoutSeconds);
+  if (key == "analytics_batch_size") {
+    if (!value.is_number_integer() || value.get<int64_t>() < 1 || value.get<int64_t>() > 10000) {
+      Report(errors, key + " must be a whole number from 1 to 10000");
+      return false;
+    }
+    AnalyticsBatchSize = value.get<int>();
+    return true;
+  }
+  if (key == "analytics_file_name") {
+    std::string previous = AnalyticsFileName;
+    if (!text(AnalyticsFileName, false)) return false;
+    // A plain file name inside the data folder, nothing that walks out of it.
+    std::filesystem::path name(AnalyticsFileName);
+    if (AnalyticsFileName.empty() || name.has_parent_path() || name.is_absolute() || AnalyticsFileName == "." ||
+        AnalyticsFileName == "..") {
+      AnalyticsFileName = previous;
+      Report(errors, key + " must be a plain file name");
+      return false;
+    }
+    return true;
+  }
+  if (key == "ads_android_interstitial_id") return text(AdsAndroidInterstitialId, false);
+  if (key == "ads_ios_interstitial_id") return text(AdsIosInterstitialId, false);
+  if (key == "debug_rate_prompt") return flag(DebugRatePrompt);
+  return true;  // someone else's setting: kept in Raw()
+}
+
+ServiceSettings ServiceSettings::FromJson(const nlohmann::json& document, std::vector<std::string>* errors) {
+  ServiceSettings settings;
+  if (!document.is_object()) {
+    Report(errors, "the settings are not a JSON object; using the defaults");
+    return settings;
+  }
+  settings._raw = document;
+  for (const auto& [key, value] : document.items()) settings.ApplyValue(key, value, errors);
+  return settings;
+}
+
+ServiceSettings ServiceSettings::Load(const std::filesystem::path& path, std::vector<std::string>* errors) {
+  std::error_code error;
+  auto size = std::filesystem::file_size(path, error);
+  if (error) {
+    Report(errors, "settings file " + path.string() + " cannot be read; using the defaults");
+    return ServiceSettings{};
+  }
+  if (size > MaxSettingsBytes) {
+    Report(errors, "settings file " + path.string() + " is too large; using the defaults");
+    return ServiceSettings{};
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
+  if (document.is_discarded()) {
+    Report(errors, "settings file " + path.string() + " is not valid JSON; using the defaults");
+    return ServiceSettings{};
+  }
+  return FromJson(document, errors);
+}
+
+bool ServiceSettings::ApplyOverride(std::string_view assignment) {
+  size_t equals = assignment.find('=');
+  if (equals == std::string_view::npos || equals == 0) {
+    Report(nullptr, "a setting on the command line must read key=value");
+    return false;
+  }
+  std::string key(assignment.substr(0, equals));
+  nlohmann::json value = ParseOverrideValue(std::string(assignment.substr(equals + 1)));
+  // Addresses and ids stay text even when they look like numbers.
+  if (key.find("_url") != std::string::npos || key.find("_token") != std::string::npos ||
+      key.find("_id") != std::string::npos || key == "analytics_file_name") {
+    value = std::string(assignment.substr(equals + 1));
+  }
+  if (!ApplyValue(key, value, nullptr)) return false;
+  _raw[key] = value;
+  return true;
+}
+
+std::string ServiceSettings::GetString(const std::string& key, const std::string& fallback) const {
+  auto it = _raw.find(key);
+  if (it == _raw.end() || !it->is_string()) return fallback;
+  return it->get<std::string>();
+}
+
+const ServiceSettings& ServiceSettings::Current() { return CurrentSettings(); }
+
+void ServiceSettings::SetCurrent(ServiceSettings settings) { CurrentSettings() = std::move(settings); }
