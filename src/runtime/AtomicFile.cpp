@@ -86,12 +86,11 @@ int KeepBackup(const fs::path& target) {
     if (error != 0) return error;
   }
   fs::path backup = AtomicFile::BackupPath(target);
-  if (::rename(backupTemp.c_str(), backup.c_str()) != 0) {
-    int error = errno;
-    ::unlink(backupTemp.c_str());
-    return error;
-  }
-  return 0;
+  int error = ::rename(backupTemp.c_str(), backup.c_str()) != 0 ? errno : 0;
+  // When the backup already is the target (after a failed replace) rename succeeds without
+  // moving anything, so the temp link is removed here in every case.
+  ::unlink(backupTemp.c_str());
+  return error;
 }
 
 std::string UtcStamp() {
