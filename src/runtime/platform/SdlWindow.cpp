@@ -1,0 +1,217 @@
+#include "runtime/platform/SdlWindow.h"
+
+#include "runtime/App.h"
+#include "runtime/Input.h"
+#include "runtime/Log.h"
+#include "runtime/Screen.h"
+#include "runtime/platform/SdlPictures.h"
+#include "runtime/platform/SdlRenderer.h"
+
+#include <algorithm>
+
+SdlWindow::SdlWindow() : _mainThread(SDL_ThreadID()) {}
+
+SdlWindow::~SdlWindow() { Close(); }
+
+std::string SdlWindow::Open(const WindowOptions& options) {
+  if (_window != nullptr) return "";
+  // Touches give touch events only once: no mouse events made up from them, and the other way round.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    return std::string("cannot start SDL video: ") + SDL_GetError();
+  }
+  _videoStarted = true;
+  _mainThread = SDL_ThreadID();
+  int width = std::clamp(options.Width, 64, 8192);
+  int height = std::clamp(options.Height, 64, 8192);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  _window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (_window == nullptr) {
+    std::string error = std::string("cannot open the window: ") + SDL_GetError();
+    Close();
+    return error;
+  }
+  Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | (options.VSync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  _sdlRenderer = SDL_CreateRenderer(_window, -1, rendererFlags);
+  if (_sdlRenderer == nullptr) {
+    Log::Warning("[SdlWindow] No accelerated renderer ({}); drawing in software", SDL_GetError());
+    _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (_sdlRenderer == nullptr) {
+    std::string error = std::string("cannot start a renderer: ") + SDL_GetError();
+    Close();
+    return error;
+  }
+  _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
+  SdlPictures::Install();
+  UpdateScreenSize();
+  SDL_SetEventFilter(&SdlWindow::EventFilter, this);
+  return "";
+}
+
+void SdlWindow::Close() {
+  Detach();
+  if (_videoStarted) SDL_SetEventFilter(nullptr, nullptr);
+  _renderer.reset();
+  if (_sdlRenderer != nullptr) SDL_DestroyRenderer(_sdlRenderer);
+  _sdlRenderer = nullptr;
+  if (_window != nullptr) SDL_DestroyWindow(_window);
+  _window = nullptr;
+  if (_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  _videoStarted = false;
+}
+
+void SdlWindow::Attach(App& app) {
+  Detach();
+  _app = &app;
+  _inputHook = app.AddHook(FrameStage::Input, [this] { PollEvents(); });
+  _drawHook = app.AddHook(FrameStage::Draw, [this] { Present(); });
+}
+
+void SdlWindow::Detach() {
+  if (_app != nullptr && App::Exists() && &App::Current() == _app) {
+    _app->RemoveHook(_inputHook);
+    _app->RemoveHook(_drawHook);
+  }
+  _app = nullptr;
+}
+
+void SdlWindow::UpdateScreenSize() {
+  if (_window == nullptr || _sdlRenderer == nullptr) return;
+  int windowWidth = 0, windowHeight = 0, pixelWidth = 0, pixelHeight = 0;
+  SDL_GetWindowSize(_window, &windowWidth, &windowHeight);
+  if (SDL_GetRendererOutputSize(_sdlRenderer, &pixelWidth, &pixelHeight) != 0) {
+    pixelWidth = windowWidth;
+    pixelHeight = windowHeight;
+  }
+  Screen::SetSize(pixelWidth, pixelHeight);
+  _pixelScale = {windowWidth > 0 ? static_cast<float>(pixelWidth) / windowWidth : 1.0f,
+                 windowHeight > 0 ? static_cast<float>(pixelHeight) / windowHeight : 1.0f};
+}
+
+void SdlWindow::PollEvents() {
+  ApplyHeldLifecycle();
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+  ApplyHeldLifecycle();
+}
+
+void SdlWindow::Present() {
+  if (_renderer == nullptr) return;
+  _drawList.CollectFrame();
+  _renderer->Draw(_drawList);
+  SDL_RenderPresent(_sdlRenderer);
+}
+
+void SdlWindow::HandleEvent(const SDL_Event& event) {
+  if (HandleLifecycle(event)) return;
+  switch (event.type) {
+    case SDL_QUIT:
+      Quit();
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED) {
+        UpdateScreenSize();
+      } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        SetPaused(true);  // a minimised desktop window is the desktop's "background"
+      } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
+        SetPaused(false);
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (event.key.repeat == 0 && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)) {
+        Input::InjectBackKey();
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Mouse events made up from a touch would count a tap twice.
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || _fingerHeld) break;
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        _mouseHeld = true;
+        Input::InjectPointer(PointerPhase::Down, {event.button.x * _pixelScale.x, event.button.y * _pixelScale.y});
+      } else if (_mouseHeld) {
+        _mouseHeld = false;
+        Input::InjectPointer(PointerPhase::Up, {event.button.x * _pixelScale.x, event.button.y * _pixelScale.y});
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID || !_mouseHeld) break;
+      Input::InjectPointer(PointerPhase::Move, {event.motion.x * _pixelScale.x, event.motion.y * _pixelScale.y});
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // Touch positions are 0..1 across the window; one finger drives the pointer.
+      Vector2 position{event.tfinger.x * Screen::Width(), event.tfinger.y * Screen::Height()};
+      if (event.type == SDL_FINGERDOWN) {
+        if (_fingerHeld || _mouseHeld) break;
+        _fingerHeld = true;
+        _finger = event.tfinger.fingerId;
+        Input::InjectPointer(PointerPhase::Down, position);
+      } else if (_fingerHeld && event.tfinger.fingerId == _finger) {
+        if (event.type == SDL_FINGERMOTION) {
+          Input::InjectPointer(PointerPhase::Move, position);
+        } else {
+          _fingerHeld = false;
+          Input::InjectPointer(PointerPhase::Up, position);
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool SdlWindow::HandleLifecycle(const SDL_Event& event) {
+  bool onMain = SDL_ThreadID() == _mainThread;
+  switch (event.type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERFOREGROUND: {
+      bool background = event.type == SDL_APP_WILLENTERBACKGROUND;
+      if (onMain) {
+        SetPaused(background);
+      } else {
+        _heldPause = background ? 1 : 0;
+      }
+      return true;
+    }
+    case SDL_APP_TERMINATING:
+      if (onMain) {
+        Quit();
+      } else {
+        _heldQuit = true;
+      }
+      return true;
+    case SDL_APP_DIDENTERBACKGROUND:
+    case SDL_APP_WILLENTERFOREGROUND:
+      return true;  // the matching will/did event did the work
+    default:
+      return false;
+  }
+}
+
+int SdlWindow::EventFilter(void* self, SDL_Event* event) {
+  // Lifecycle events must be handled as they happen (a phone may stop the process right after).
+  return static_cast<SdlWindow*>(self)->HandleLifecycle(*event) ? 0 : 1;
+}
+
+void SdlWindow::ApplyHeldLifecycle() {
+  int pause = _heldPause.exchange(-1);
+  if (pause >= 0) SetPaused(pause == 1);
+  if (_heldQuit.exchange(false)) Quit();
+}
+
+void SdlWindow::SetPaused(bool paused) {
+  if (paused == _paused || !App::Exists()) return;
+  _paused = paused;
+  App::Current().NotifyPause(paused);
+}
+
+void SdlWindow::Quit() {
+  if (App::Exists()) App::Current().NotifyQuit();
+}

@@ -1,0 +1,87 @@
+// SdlWindow: the game's window on SDL2 — a resizable portrait window (720 x 1280 by default,
+// fullscreen on request), high-DPI aware (Screen gets the renderer's output size in pixels, and
+// pointer positions are scaled to match). Attach() hooks it into the frame loop: the Input stage
+// polls SDL's events, the Draw stage draws the scene's DrawList with SdlRenderer and presents.
+// Events: mouse and touch become the one pointer of Input (mouse events SDL makes up from touches
+// are dropped, so a tap counts once; only the first finger is followed); Escape and the platform
+// back key reach Input::InjectBackKey; going to the background / foreground and quitting reach
+// App::NotifyPause / App::NotifyQuit through SDL's event filter (events raised off the main
+// thread are held until the next poll). Errors come back as text from Open; nothing throws.
+#pragma once
+
+#include "runtime/DrawList.h"
+#include "runtime/Math.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class App;
+class SdlRenderer;
+
+struct WindowOptions {
+  int Width = 720;    // window size in window units (pixels without high-DPI scaling)
+  int Height = 1280;
+  bool Fullscreen = false;
+  bool VSync = true;
+  std::string Title = "Tessera";
+};
+
+class SdlWindow {
+ public:
+  SdlWindow();
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Opens the window and its renderer. Sizes are clamped to 64..8192. Answers "" or the reason.
+  std::string Open(const WindowOptions& options);
+  void Close();
+  bool IsOpen() const { return _window != nullptr; }
+
+  // Polls events in the Input stage and draws in the Draw stage of `app` until Detach / Close.
+  void Attach(App& app);
+  void Detach();
+
+  // The Input stage: drains SDL's queue into Input and the App.
+  void PollEvents();
+  // The Draw stage: collects the frame, draws and presents it.
+  void Present();
+
+  // Handles one event as PollEvents does (pointer, keys, window, quit). Public so the pointer
+  // rules can be checked without a display.
+  void HandleEvent(const SDL_Event& event);
+  // Background / foreground / quit, as the event filter sees them. Answers true when handled.
+  bool HandleLifecycle(const SDL_Event& event);
+  // Window units to pixels (2 on a typical high-DPI laptop).
+  Vector2 PixelScale() const { return _pixelScale; }
+  // Reads the output size into Screen and the pixel scale.
+  void UpdateScreenSize();
+
+ private:
+  static int EventFilter(void* self, SDL_Event* event);
+  void SetPaused(bool paused);
+  void Quit();
+  void ApplyHeldLifecycle();
+
+  SDL_Window* _window = nullptr;
+  SDL_Renderer* _sdlRenderer = nullptr;
+  std::unique_ptr<SdlRenderer> _renderer;
+  DrawList _drawList;
+  Vector2 _pixelScale{1, 1};
+  bool _videoStarted = false;
+  bool _mouseHeld = false;
+  bool _fingerHeld = false;
+  SDL_FingerID _finger = 0;
+  bool _paused = false;
+  SDL_threadID _mainThread = 0;
+  // Lifecycle events raised on another thread wait here for the next poll.
+  std::atomic<int> _heldPause{-1};  // -1 none, 0 foreground, 1 background
+  std::atomic<bool> _heldQuit{false};
+  App* _app = nullptr;
+  uint64_t _inputHook = 0;
+  uint64_t _drawHook = 0;
+};
