@@ -1,24 +1,206 @@
 #include "app/GameApp.h"
 
+#include "content/ContentDefinitionLoader.h"
+#include "content/LocalizationManager.h"
+#include "content/RemoteAssetManager.h"
 #include "runtime/App.h"
+#include "runtime/Canvas.h"
+#include "runtime/Clock.h"
 #include "runtime/Log.h"
+#include "runtime/Node.h"
+#include "runtime/PreferenceStore.h"
+#include "runtime/Random.h"
+#include "runtime/SampleScene.h"
+#include "runtime/SaveFile.h"
+#include "runtime/SceneManager.h"
+#include "runtime/Screen.h"
+#include "runtime/StateDump.h"
+#include "runtime/platform/SdlScreenshot.h"
+#include "runtime/platform/SdlSystem.h"
 
-#include <CLI/CLI.hpp>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+std::string contentFolder;
+
+std::string ReadWholeFile(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open " + path;
+    return "";
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string WriteWholeFile(const std::string& path, const std::string& text) {
+  std::error_code ignored;
+  auto parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return "cannot write " + path;
+  out << text;
+  out.close();
+  return out ? "" : "cannot write " + path;
+}
+
+}  // namespace
 
 int GameApp::Main(int argc, char** argv) {
-  CLI::App cli{"Tessera, a block-placement puzzle game"};
-  cli.set_version_flag("--version", std::string("tessera ") + TESSERA_VERSION);
-  bool headless = false;
-  int frames = -1;
-  cli.add_flag("--headless", headless, "Run without a window at a fixed step");
-  cli.add_option("--frames", frames, "Run this many frames, then exit");
-  try {
-    cli.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    int code = cli.exit(error);
-    return code == 0 ? 0 : 2;
+  int exitCode = 0;
+  std::optional<LaunchOptions> options = LaunchOptions::Parse(argc, argv, exitCode);
+  if (!options) return exitCode;
+  contentFolder = FindContentFolder(argc > 0 ? argv[0] : nullptr);
+  GameApp game(std::move(*options));
+  return game.Run();
+}
+
+std::string GameApp::FindContentFolder(const char* argv0) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  std::vector<fs::path> candidates;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  if (error && argv0 != nullptr) self = fs::absolute(argv0, error);
+  if (!self.empty()) {
+    candidates.push_back(self.parent_path() / "content");
+    candidates.push_back(self.parent_path() / ".." / "share" / "tessera" / "content");
   }
-  App app;
-  for (int frame = 0; frames < 0 ? frame < 1 : frame < frames; ++frame) app.Iterate(1.0 / 60.0);
-  return 0;
+  candidates.emplace_back(TESSERA_SOURCE_CONTENT_DIR);
+  for (const fs::path& candidate : candidates) {
+    if (fs::exists(candidate / ContentDefinitionLoader::BlocksFileName, error)) return candidate.lexically_normal().string();
+  }
+  return TESSERA_SOURCE_CONTENT_DIR;
+}
+
+GameApp::GameApp(LaunchOptions options) : _options(std::move(options)) {}
+
+GameApp::~GameApp() {
+  _app.reset();
+  SdlScreenshot::Shutdown();
+}
+
+bool GameApp::PrepareStorage() {
+  std::string folder = _options.DataDir.empty() ? SdlSystem::DefaultDataFolder() : _options.DataDir;
+  if (folder.empty()) {
+    Log::Error("No data folder: the platform gave none; start with --data-dir DIR");
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error || !std::filesystem::is_directory(folder)) {
+    Log::Error("Cannot use the data folder {}: {}", folder, error ? error.message() : "not a folder");
+    return false;
+  }
+  SaveFile::SetBaseFolder(folder);
+  return true;
+}
+
+void GameApp::PrepareClockAndRandom() {
+  if (_options.Seed) Random::Seed(*_options.Seed);
+  if (!_options.Now.empty()) {
+    if (auto moment = Clock::ParseMoment(_options.Now)) {
+      Clock::Set(*moment);
+    } else {
+      Log::Error("--now: '{}' is not a real moment; the system clock is used", _options.Now);
+    }
+  }
+}
+
+void GameApp::PrepareContent() {
+  // Services that live through every scene: the definition registry and localisation.
+  Node* services = SceneManager::PersistentRoot().CreateChild("Services");
+  auto* registry = services->AddComponent<RemoteAssetManager>();
+  ContentDefinitionLoader::LoadBuiltInDefinitions(contentFolder, *registry);
+  registry->RegisterLocalAssets();
+
+  LocalizationManager::LoadStringTables(std::filesystem::path(contentFolder) / "strings");
+  services->AddComponent<LocalizationManager>();
+  if (!_options.Locale.empty()) {
+    if (!LocalizationManager::SelectLocale(_options.Locale)) {
+      Log::Error("--locale: no string table for '{}'; available: {}", _options.Locale,
+                 fmt::join(LocalizationManager::AvailableLocales(), ", "));
+    }
+  } else {
+    LocalizationManager::SetSystemLanguageCode(SdlSystem::SystemLanguageCode());
+    LocalizationManager::SetLocaleByLanguageCode(SdlSystem::SystemLanguageCode());
+  }
+}
+
+void GameApp::RegisterScenes() { SampleScene::Register(); }
+
+std::string GameApp::StartSceneName() const {
+  if (_options.Sample == "runtime") return SampleScene::SceneName;
+  return SampleScene::SceneName;
+}
+
+void GameApp::RegisterScriptCommands() {
+  auto oneFile = [](const char* usage) {
+    return [usage](const std::vector<std::string>& words) -> std::string {
+      return words.size() == 2 ? "" : std::string("expected '") + usage + "'";
+    };
+  };
+  _script.RegisterCommand("screenshot", {"screenshot FILE", oneFile("screenshot FILE"),
+                                         [this](const std::vector<std::string>& words, ScriptContext&) -> std::string {
+                                           return WriteScreenshot(words[1]) ? "" : "the screenshot failed";
+                                         }});
+  _script.RegisterCommand("state", {"state FILE", oneFile("state FILE"),
+                                    [](const std::vector<std::string>& words, ScriptContext&) -> std::string {
+                                      return WriteWholeFile(words[1], StateDump::Collect().dump(2) + "\n");
+                                    }});
+}
+
+bool GameApp::WriteScreenshot(const std::string& path) {
+  std::string error = SdlScreenshot::Capture(path);
+  if (!error.empty()) {
+    Log::Error("Screenshot {} failed: {}", path, error);
+    return false;
+  }
+  return true;
+}
+
+int GameApp::Run() {
+  Screen::SetSize(_options.Width, _options.Height);
+  _app = std::make_unique<App>();
+  if (!PrepareStorage()) return 1;
+  PrepareClockAndRandom();
+  PrepareContent();
+  Canvas::RegisterStateSection();
+  RegisterScenes();
+  RegisterScriptCommands();
+  if (!SceneManager::LoadSceneNow(StartSceneName())) return 1;
+  return _options.Headless ? RunHeadless() : RunWindowed();
+}
+
+int GameApp::RunHeadless() {
+  const double step = 1.0 / _options.StepHz;
+  int code = 0;
+  if (!_options.ScriptFile.empty()) {
+    std::string error;
+    std::string text = ReadWholeFile(_options.ScriptFile, error);
+    std::vector<ScriptLine> lines;
+    if (error.empty()) error = _script.Parse(text, lines);
+    if (!error.empty()) {
+      Log::Error("Script {}: {}", _options.ScriptFile, error);
+      return 2;
+    }
+    ScriptContext context(*_app, step, [](Vector2 reference) { return Canvas::ReferenceToScreen(reference); });
+    code = _script.Run(lines, context);
+  } else {
+    int frames = _options.Frames < 0 ? 1 : _options.Frames;
+    for (int i = 0; i < frames && !_app->IsQuitRequested(); ++i) _app->Iterate(step);
+  }
+  _app->NotifyQuit();
+  if (!_options.ScreenshotFile.empty() && !WriteScreenshot(_options.ScreenshotFile)) return code == 0 ? 1 : code;
+  return code;
+}
+
+int GameApp::RunWindowed() {
+  Log::Error("No window backend yet; run with --headless");
+  return 1;
 }

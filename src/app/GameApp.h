@@ -1,10 +1,43 @@
-// GameApp: the program — parses the command line, sets up the runtime, registers the scenes and
-// runs the frame loop in a window or headless.
+// GameApp: the program. It reads the command line, prepares the runtime (data folder, clock,
+// random source, locale, content), registers the scenes, and runs the frame loop in a window or
+// headless (fixed step, optional script, optional screenshot). Everything of main() but main().
 #pragma once
+
+#include "app/LaunchOptions.h"
+#include "app/ScriptRunner.h"
+
+#include <memory>
+#include <string>
+
+class App;
 
 class GameApp {
  public:
-  // Returns the process exit code: 0 on success, 1 on a start-up failure, 2 on a bad script or
-  // command line.
+  // Returns the process exit code: 0 on success, 1 on a start-up failure or a failed script
+  // command, 2 on a bad script or command line.
   static int Main(int argc, char** argv);
+
+  explicit GameApp(LaunchOptions options);
+  ~GameApp();
+  // Runs the game until it quits (or the frames/script run out when headless).
+  int Run();
+
+  // The folder of the game's data files (content/): --content-dir, beside the program, or the
+  // source tree's content/ folder for builds that are run in place.
+  static std::string FindContentFolder(const char* argv0);
+
+ private:
+  bool PrepareStorage();
+  void PrepareClockAndRandom();
+  void PrepareContent();
+  void RegisterScenes();
+  std::string StartSceneName() const;
+  void RegisterScriptCommands();
+  int RunHeadless();
+  int RunWindowed();
+  bool WriteScreenshot(const std::string& path);
+
+  LaunchOptions _options;
+  std::unique_ptr<App> _app;
+  ScriptRunner _script;
 };
