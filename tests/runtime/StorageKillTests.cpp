@@ -1,0 +1,128 @@
+// A child process saves in a loop and is killed with SIGKILL at random moments; the save file must
+// always parse and hold either the last record the child confirmed or the one it was writing.
+#include "runtime/JsonRecord.h"
+#include "runtime/SaveFile.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct KillRecord {
+  int Sequence = 0;
+  std::vector<int> Payload;  // every entry equals Sequence, so a mixed record is detectable
+  std::string Tag;
+};
+JSON_RECORD(KillRecord, Sequence, Payload, Tag)
+
+KillRecord MakeRecord(int sequence) {
+  return KillRecord{sequence, std::vector<int>(1500, sequence), "record-" + std::to_string(sequence)};
+}
+
+// Reads a save file without the library (which would repair it) and returns its record.
+std::optional<KillRecord> ReadRecord(const fs::path& file, std::string& problem) {
+  if (!fs::exists(file)) return std::nullopt;
+  JsonResult<nlohmann::json> parsed = JsonText::Parse(ReadFileText(file));
+  if (!parsed.IsOk() || !parsed.Value.is_object() || !parsed.Value.contains("Record")) {
+    problem = file.string() + " does not parse: " + parsed.Error.Message;
+    return std::nullopt;
+  }
+  JsonResult<KillRecord> record = FromJsonValue<KillRecord>(parsed.Value["Record"]);
+  if (!record.IsOk()) {
+    problem = file.string() + ": " + record.Error.Message;
+    return std::nullopt;
+  }
+  for (int value : record.Value.Payload) {
+    if (value != record.Value.Sequence) problem = file.string() + " holds a mixed record";
+  }
+  if (record.Value.Payload.size() != 1500 || record.Value.Tag != "record-" + std::to_string(record.Value.Sequence)) {
+    problem = file.string() + " holds a torn record";
+  }
+  return record.Value;
+}
+
+[[noreturn]] void SaveForever(int first, int confirmFd) {
+  for (int sequence = first;; ++sequence) {
+    if (!SaveFile::Save("Record", MakeRecord(sequence), "Kill/Record").IsOk()) ::_exit(3);
+    if (::write(confirmFd, &sequence, sizeof(sequence)) != sizeof(sequence)) ::_exit(4);
+  }
+}
+
+TEST(StorageKillTests, SigkillAtRandomMomentsLeavesTheOldOrTheNewRecord) {
+  TempDir dir;
+  SaveFile::SetBaseFolder(dir.Path());
+  fs::path file = dir.Path() / "Kill" / "Record.sav";
+  fs::path backup = dir.Path() / "Kill" / "Record.sav.bak";
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> delayMicroseconds(0, 15000);
+
+  std::optional<int> onDisk;
+  int next = 1;
+  int killedMidWrite = 0;
+  for (int round = 0; round < 200; ++round) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(fds[0]);
+      SaveForever(next, fds[1]);
+    }
+    ::close(fds[1]);
+    ::usleep(static_cast<useconds_t>(delayMicroseconds(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped on its own with " << WEXITSTATUS(status);
+
+    std::optional<int> confirmed;
+    int value = 0;
+    while (::read(fds[0], &value, sizeof(value)) == sizeof(value)) confirmed = value;
+    ::close(fds[0]);
+
+    std::string problem;
+    std::optional<KillRecord> record = ReadRecord(file, problem);
+    ASSERT_TRUE(problem.empty()) << "round " << round << ": " << problem;
+    std::optional<int> sequence = record ? std::optional<int>(record->Sequence) : std::nullopt;
+    // The last confirmed record, or the one in flight after it.
+    std::optional<int> old = confirmed ? confirmed : onDisk;
+    int inFlight = confirmed ? *confirmed + 1 : next;
+    ASSERT_TRUE(sequence == old || sequence == inFlight)
+        << "round " << round << ": file holds " << (sequence ? std::to_string(*sequence) : "nothing") << ", expected "
+        << (old ? std::to_string(*old) : "nothing") << " or " << inFlight;
+    if (sequence == inFlight) ++killedMidWrite;
+    ReadRecord(backup, problem);
+    ASSERT_TRUE(problem.empty()) << "round " << round << ": " << problem;
+
+    onDisk = sequence;
+    next = inFlight + 1;
+  }
+  // A save that was renamed but not yet confirmed shows the kills landed inside writes.
+  RecordProperty("KilledBetweenRenameAndConfirm", killedMidWrite);
+
+  // Temps left by the kills are ignored by listings and cleaned up.
+  StorageValue<std::vector<std::string>> files = SaveFile::GetFiles("Kill");
+  ASSERT_TRUE(files.IsOk());
+  EXPECT_EQ(files.Value, std::vector<std::string>{"Record"});
+  for (const auto& entry : fs::directory_iterator(dir.Path() / "Kill")) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+  }
+  StorageValue<KillRecord> last = SaveFile::Load<KillRecord>("Record", "Kill/Record");
+  ASSERT_TRUE(last.IsOk()) << last.Status.Message;
+  EXPECT_EQ(std::optional<int>(last.Value.Sequence), onDisk);
+}
+
+}  // namespace
