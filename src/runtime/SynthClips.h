@@ -1,0 +1,34 @@
+// SynthClips: the game's built-in sounds, synthesised with ClipSynth so the game needs no sound
+// files. Each name ("Button", "ButtonPopup", "block_place", "block_miss", "gameOver", "Revive",
+// "combo_1".."combo_8", "coin", "star", "countdown_tick", "whoosh", ...) maps to a recipe; Get
+// renders a clip the first time it is played (lazily, so start-up costs nothing) and shares it
+// afterwards. All clips are 44.1 kHz mono 16-bit, start and end in silence and peak below full
+// scale. Unknown names answer nullptr with a warning. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class AudioClip;
+class ClipSynth;
+
+class SynthClips {
+ public:
+  static constexpr int SampleRate = 44100;
+  // Number of rising clearing sounds ("combo_1" .. "combo_8") for streak steps.
+  static constexpr int StreakStepCount = 8;
+
+  // Every name in the catalogue, in a fixed order.
+  static const std::vector<std::string>& Names();
+  static bool Has(std::string_view name);
+  // The shared clip for a name, rendered on its first play; nullptr (logged) when unknown.
+  static std::shared_ptr<AudioClip> Get(std::string_view name);
+  // The clearing sounds, lowest first.
+  static std::vector<std::shared_ptr<AudioClip>> StreakSteps();
+  // Fills `synth` with the recipe of a name; false when unknown.
+  static bool Describe(std::string_view name, ClipSynth& synth);
+  // Forgets the shared clips (they are rendered again when next asked for).
+  static void Clear();
+};
