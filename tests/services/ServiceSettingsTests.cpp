@@ -1,0 +1,86 @@
+#include "runtime/Log.h"
+#include "services/ServiceSettings.h"
+#include "support/TestSupport.h"
+
+TEST(ServiceSettings, DefaultsWorkOffline) {
+  ServiceSettings settings;
+  EXPECT_TRUE(settings.ServicesEnabled);
+  EXPECT_TRUE(settings.RemoteConfigUrl.empty());
+  EXPECT_TRUE(settings.AnalyticsCollectorUrl.empty());
+  EXPECT_FALSE(settings.AdsAndroidInterstitialId.empty());
+}
+
+TEST(ServiceSettings, LoadsKnownKeysAndKeepsOthersInRaw) {
+  TempDir dir;
+  WriteFileText(dir.Path() / "settings.json", R"({
+    "remote_config_url": "https://config.example.org/tessera.json",
+    "remote_config_timeout_seconds": 4.5,
+    "analytics_collector_url": "http://127.0.0.1:9000/collect",
+    "analytics_batch_size": 50,
+    "ads_android_interstitial_id": "unit-7",
+    "debug_rate_prompt": true,
+    "content_url": "file:///opt/tessera/content"
+  })");
+  std::vector<std::string> errors;
+  ServiceSettings settings = ServiceSettings::Load(dir.Path() / "settings.json", &errors);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(settings.RemoteConfigUrl, "https://config.example.org/tessera.json");
+  EXPECT_EQ(settings.RemoteConfigTimeoutSeconds, 4.5);
+  EXPECT_EQ(settings.AnalyticsCollectorUrl, "http://127.0.0.1:9000/collect");
+  EXPECT_EQ(settings.AnalyticsBatchSize, 50);
+  EXPECT_EQ(settings.AdsAndroidInterstitialId, "unit-7");
+  EXPECT_TRUE(settings.DebugRatePrompt);
+  EXPECT_EQ(settings.GetString("content_url"), "file:///opt/tessera/content");
+  EXPECT_EQ(settings.GetString("absent", "fallback"), "fallback");
+}
+
+TEST(ServiceSettings, BadFilesAndValuesFallBackToDefaults) {
+  struct Case {
+    std::string Name;
+    std::string Text;  // "" = no file at all
+    size_t Errors;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"missing file", "", 1},
+           {"not JSON", "{remote_config_url: ", 1},
+           {"not an object", "[1, 2]", 1},
+           {"wrong types", R"({"remote_config_url": 5, "services_enabled": "yes", "analytics_batch_size": 0})", 3},
+           {"unsafe address", R"({"remote_config_url": "scp://host/etc/passwd", "analytics_collector_url": "/tmp/x"})", 2},
+           {"file name leaving the data folder", R"({"analytics_file_name": "../../home/events.jsonl"})", 1},
+           {"negative time-out", R"({"remote_config_timeout_seconds": -1})", 1},
+       }) {
+    SCOPED_TRACE(c.Name);
+    TempDir dir;
+    if (!c.Text.empty()) WriteFileText(dir.Path() / "settings.json", c.Text);
+    std::vector<std::string> errors;
+    LogCapture log;
+    ServiceSettings settings = ServiceSettings::Load(dir.Path() / "settings.json", &errors);
+    EXPECT_EQ(errors.size(), c.Errors);
+    EXPECT_EQ(log.Count(LogLevel::Error), c.Errors);
+    ServiceSettings defaults;
+    EXPECT_EQ(settings.RemoteConfigUrl, defaults.RemoteConfigUrl);
+    EXPECT_EQ(settings.AnalyticsCollectorUrl, defaults.AnalyticsCollectorUrl);
+    EXPECT_EQ(settings.ServicesEnabled, defaults.ServicesEnabled);
+    EXPECT_EQ(settings.AnalyticsBatchSize, defaults.AnalyticsBatchSize);
+    EXPECT_EQ(settings.AnalyticsFileName, defaults.AnalyticsFileName);
+    EXPECT_EQ(settings.RemoteConfigTimeoutSeconds, defaults.RemoteConfigTimeoutSeconds);
+  }
+}
+
+TEST(ServiceSettings, CommandLineOverrides) {
+  ServiceSettings settings;
+  EXPECT_TRUE(settings.ApplyOverride("remote_config_url=file:///tmp/dev.json"));
+  EXPECT_TRUE(settings.ApplyOverride("services_enabled=false"));
+  EXPECT_TRUE(settings.ApplyOverride("analytics_batch_size=5"));
+  EXPECT_TRUE(settings.ApplyOverride("ads_android_interstitial_id=12345"));
+  EXPECT_TRUE(settings.ApplyOverride("leaderboard_id=board-1"));
+  EXPECT_EQ(settings.RemoteConfigUrl, "file:///tmp/dev.json");
+  EXPECT_FALSE(settings.ServicesEnabled);
+  EXPECT_EQ(settings.AnalyticsBatchSize, 5);
+  EXPECT_EQ(settings.AdsAndroidInterstitialId, "12345");
+  EXPECT_EQ(settings.GetString("leaderboard_id"), "board-1");
+  LogCapture log;
+  EXPECT_FALSE(settings.ApplyOverride("no equals sign"));
+  EXPECT_FALSE(settings.ApplyOverride("remote_config_url=ftp://x/"));
+  EXPECT_EQ(settings.RemoteConfigUrl, "file:///tmp/dev.json");
+}
