@@ -99,7 +99,10 @@ Rect RectTransform::LocalRect() const {
   auto chain = ChainToCanvas(GetNode(), canvas);
   Rect rect = canvas != nullptr ? canvas->LocalRect() : Rect{0, 0, 0, 0};
   Affine2 ignored;
-  for (const Node* n : chain) ChildPlacement(*n, rect, ignored, rect);
+  for (const Node* n : chain) {
+    Rect parent = rect;
+    ChildPlacement(*n, parent, ignored, rect);
+  }
   return rect;
 }
 
@@ -110,7 +113,8 @@ Affine2 RectTransform::LocalToCanvas() const {
   Affine2 matrix;
   for (const Node* n : chain) {
     Affine2 step;
-    ChildPlacement(*n, rect, step, rect);
+    Rect parent = rect;
+    ChildPlacement(*n, parent, step, rect);
     matrix = matrix.Then(step);
   }
   return matrix;
