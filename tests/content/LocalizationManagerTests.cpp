@@ -1,0 +1,161 @@
+#include "content/LocaleChangedEvent.h"
+#include "content/LocalizationManager.h"
+#include "runtime/Clock.h"
+#include "runtime/Log.h"
+#include "support/TestSupport.h"
+
+namespace {
+const std::filesystem::path StringsFolder = std::filesystem::path(TESSERA_SOURCE_DIR) / "content" / "strings";
+
+class LocalizationManagerTest : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    LocalizationManager::Reset();
+    ASSERT_EQ(LocalizationManager::LoadStringTables(StringsFolder), 8);
+  }
+  void TearDown() override {
+    LocalizationManager::Reset();
+    RuntimeTest::TearDown();
+  }
+};
+
+DateTime Day(int year, int month, int day) { return *Clock::FromFields(year, month, day, 10, 30, 0); }
+}  // namespace
+
+TEST(LocalizationKeySplit, TableAndEntryFromTheFirstTwoParts) {
+  struct Case {
+    std::string Key, Table, Entry;
+  };
+  for (const Case& c : std::vector<Case>{{"Common.LOADING...", "Common", "LOADING"},
+                                         {"StringTable.COMMON_PLAY", "StringTable", "COMMON_PLAY"},
+                                         {"COMMON_PLAY", "StringTable", "COMMON_PLAY"},
+                                         {"Daily.DAILY_CHALLENGE.extra.parts", "Daily", "DAILY_CHALLENGE"},
+                                         {"", "StringTable", ""},
+                                         {".X", "", "X"}}) {
+    auto [table, entry] = LocalizationManager::SplitKey(c.Key);
+    EXPECT_EQ(table, c.Table) << c.Key;
+    EXPECT_EQ(entry, c.Entry) << c.Key;
+  }
+}
+
+TEST_F(LocalizationManagerTest, LooksUpKeysInTheSelectedLocale) {
+  EXPECT_EQ(LocalizationManager::SelectedLocale(), "en");
+  EXPECT_EQ(LocalizationManager::GetLocaleStringWithKey("Common.CONTINUE"), "Continue");
+  EXPECT_EQ(LocalizationManager::GetLocaleStringWithKey("Common.LOADING..."), "Loading");
+  EXPECT_EQ(LocalizationManager::GetLocaleStringWithKey("COMMON_PLAY"), "Play");
+  EXPECT_EQ(LocalizationManager::GetLocaleStringWithKey("StringTable.COMMON_PLAY"), "Play");
+  ASSERT_TRUE(LocalizationManager::SelectLocale("de"));
+  EXPECT_EQ(LocalizationManager::GetLocaleStringWithKey("Common.CONTINUE"), "Weiter");
+  EXPECT_EQ(LocalizationManager::GetLocaleStringWithTableAndKey("Daily", "DAILY_CHALLENGE"), "Tägliche Herausforderung");
+}
+
+TEST_F(LocalizationManagerTest, MissingEntriesFallBackToEnglishThenToTheKey) {
+  ASSERT_TRUE(LocalizationManager::LoadLocaleText("xx", R"({"Common": {"CONTINUE": "Weyter"}})"));
+  ASSERT_TRUE(LocalizationManager::SelectLocale("xx"));
+  LogCapture log;
+  EXPECT_EQ(LocalizationManager::GetLocaleStringWithKey("Common.CONTINUE"), "Weyter");
+  EXPECT_EQ(LocalizationManager::GetLocaleStringWithKey("Common.CANCEL"), "Cancel");
+  EXPECT_EQ(LocalizationManager::GetLocaleStringWithKey("Nowhere.AT_ALL"), "Nowhere.AT_ALL");
+  EXPECT_EQ(LocalizationManager::GetLocaleStringWithTableAndKey("Nowhere", "AT_ALL"), "Nowhere.AT_ALL");
+  // Warned once per key, not on every frame that asks.
+  LocalizationManager::GetLocaleStringWithKey("Nowhere.AT_ALL");
+  EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
+}
+
+TEST_F(LocalizationManagerTest, DateTexts) {
+  using Type = DateTimeLocalizationStringOutputType;
+  struct Case {
+    std::string Locale;
+    DateTime Date;
+    Type Output;
+    std::string Expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"en", Day(2025, 3, 5), Type::DayAndMonth, "March 5"},
+           {"de", Day(2025, 3, 5), Type::DayAndMonth, "5 März"},  // blank preposition: left out
+           {"es", Day(2025, 3, 5), Type::DayAndMonth, "5 de marzo"},
+           {"en", Day(2025, 3, 5), Type::MonthAndYear, "March 2025"},
+           {"pt", Day(2025, 12, 31), Type::MonthAndYear, "dezembro de 2025"},
+           {"fr", Day(2024, 2, 29), Type::DayAndMonth, "29 février"},
+           {"vi-VN", Day(2025, 1, 1), Type::MonthAndYear, "tháng 1 2025"},
+           {"en", Day(2025, 3, 5), static_cast<Type>(7), ""},
+       }) {
+    ASSERT_TRUE(LocalizationManager::SelectLocale(c.Locale));
+    EXPECT_EQ(LocalizationManager::GetDateTimeLocaleString(c.Date, c.Output), c.Expected) << c.Locale;
+  }
+}
+
+TEST_F(LocalizationManagerTest, MonthNamesOnlyForOneToTwelve) {
+  EXPECT_EQ(LocalizationManager::GetMonthLocaleString(1), "January");
+  EXPECT_EQ(LocalizationManager::GetMonthLocaleString(12), "December");
+  EXPECT_EQ(LocalizationManager::GetMonthLocaleString(0), "");
+  EXPECT_EQ(LocalizationManager::GetMonthLocaleString(13), "");
+  EXPECT_EQ(LocalizationManager::GetMonthLocaleString(-3), "");
+}
+
+TEST_F(LocalizationManagerTest, LanguageCodesMapToLocales) {
+  struct Case {
+    std::string Code, Locale;
+  };
+  for (const Case& c : std::vector<Case>{{"fr-CA", "fr"},   {"fr-SN", "fr"}, {"vi", "vi-VN"},  {"vi-VN", "vi-VN"},
+                                         {"de-AT", "de"},   {"de-LI", "de"}, {"es-MX", "es"},  {"it-CH", "it"},
+                                         {"pt-BR", "pt"},   {"ru-RU", "ru"}, {"zh-CN", "en"},  {"zh", "en"},
+                                         {"FR", "en"},      {"fr-ca", "en"}, {"es-CO", "en"},  {"", "en"}}) {
+    EXPECT_EQ(LocalizationManager::MapLanguageCode(c.Code), c.Locale) << c.Code;
+    LocalizationManager::SelectLocale("ru");
+    LocalizationManager::SetLocaleByLanguageCode(c.Code);
+    EXPECT_EQ(LocalizationManager::SelectedLocale(), c.Locale) << c.Code;
+  }
+}
+
+TEST_F(LocalizationManagerTest, LocaleChangeIsLoggedAndAnnouncedOnce) {
+  std::vector<LocaleChangedEvent> events;
+  Subscription subscription =
+      EventBus::Subscribe<LocaleChangedEvent>([&](const LocaleChangedEvent& event) { events.push_back(event); });
+  LogCapture log;
+  LocalizationManager::SetLocaleByLanguageCode("fr-CA");
+  EXPECT_TRUE(log.Contains("New language code: fr-CA current locale code: en"));
+  EXPECT_TRUE(log.Contains("Newly Selected Locale: fr"));
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].PreviousLocale, "en");
+  EXPECT_EQ(events[0].Locale, "fr");
+  LocalizationManager::SetLocaleByLanguageCode("fr");  // already selected
+  LocalizationManager::SetLocaleByLanguageCode("fr-BE");  // maps to the selected one
+  EXPECT_EQ(events.size(), 1u);
+}
+
+TEST_F(LocalizationManagerTest, UnavailableLocaleLeavesTheSelection) {
+  LocalizationManager::Reset();
+  ASSERT_TRUE(LocalizationManager::LoadLocaleText("en", R"({"Common": {"OK": "OK"}})"));
+  ASSERT_TRUE(LocalizationManager::LoadLocaleText("de", R"({"Common": {"OK": "OK"}})"));
+  LocalizationManager::SetLocaleByLanguageCode("de-CH");
+  EXPECT_EQ(LocalizationManager::SelectedLocale(), "de");
+  LocalizationManager::SetLocaleByLanguageCode("it-IT");
+  EXPECT_EQ(LocalizationManager::SelectedLocale(), "de");
+  EXPECT_FALSE(LocalizationManager::SelectLocale("it"));
+}
+
+TEST_F(LocalizationManagerTest, BadStringTablesAreRefusedOrSkippedEntryByEntry) {
+  LogCapture log;
+  EXPECT_FALSE(LocalizationManager::LoadLocaleText("zz", "{\"Common\": {"));
+  EXPECT_FALSE(LocalizationManager::LoadLocaleText("zz", "[\"Common\"]"));
+  EXPECT_FALSE(LocalizationManager::LoadLocaleText("", "{}"));
+  EXPECT_FALSE(LocalizationManager::Tables().HasLocale("zz"));
+  EXPECT_TRUE(LocalizationManager::LoadLocaleText("zz", R"({"Common": {"OK": "Okay", "CANCEL": 5}, "Daily": "x"})"));
+  EXPECT_EQ(LocalizationManager::Tables().Find("zz", "Common", "OK"), "Okay");
+  EXPECT_FALSE(LocalizationManager::Tables().Find("zz", "Common", "CANCEL").has_value());
+  EXPECT_EQ(log.Count(LogLevel::Error), 5u);
+  // A folder that does not exist loads nothing and keeps English selected.
+  EXPECT_EQ(LocalizationManager::LoadStringTables("/no/such/folder"), 0);
+  EXPECT_EQ(LocalizationManager::SelectedLocale(), "en");
+}
+
+TEST_F(LocalizationManagerTest, SystemLanguageParts) {
+  LocalizationManager::SetSystemLanguageCode("pt-BR");
+  EXPECT_EQ(LocalizationManager::GetSystemLanguage(), "pt");
+  EXPECT_EQ(LocalizationManager::GetSystemCountry(), "BR");
+  LocalizationManager::SetSystemLanguageCode("ru");
+  EXPECT_EQ(LocalizationManager::GetSystemLanguage(), "ru");
+  EXPECT_EQ(LocalizationManager::GetSystemCountry(), "");
+}
