@@ -146,6 +146,18 @@ bool LocalizationManager::SelectLocale(std::string_view locale) {
   return true;
 }
 
+void LocalizationManager::ChooseStartLocale(std::string_view forcedCode, std::string_view systemLanguageCode) {
+  if (!forcedCode.empty()) {
+    if (SelectLocale(forcedCode)) {
+      Log::Info("Newly Selected Locale: {}", forcedCode);
+      return;
+    }
+    SetLocaleByLanguageCode(forcedCode);
+    return;
+  }
+  SetLocaleByLanguageCode(systemLanguageCode);
+}
+
 const std::string& LocalizationManager::SelectedLocale() { return State().Selected; }
 
 std::vector<std::string> LocalizationManager::AvailableLocales() { return State().Tables.Locales(); }

@@ -46,6 +46,9 @@ class LocalizationManager : public SingletonComponent<LocalizationManager> {
   static std::string MapLanguageCode(std::string_view code);
   // Selects a loaded locale by its exact code; false (and no change) when it is not loaded.
   static bool SelectLocale(std::string_view locale);
+  // The start-up choice: a forced code (--locale) when given — an exact loaded locale, or else
+  // through the language mapping — otherwise the system language through the mapping.
+  static void ChooseStartLocale(std::string_view forcedCode, std::string_view systemLanguageCode);
   static const std::string& SelectedLocale();
   static std::vector<std::string> AvailableLocales();
 

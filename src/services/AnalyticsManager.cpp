@@ -56,6 +56,8 @@ AnalyticsEventSink& AnalyticsManager::Sink() {
     const ServiceSettings& settings = ServiceSettings::Current();
     AnalyticsSinkOptions options;
     options.File = DefaultEventFile();
+    std::error_code ignored;  // a folder that cannot be made shows up as a write warning
+    std::filesystem::create_directories(options.File.parent_path(), ignored);
     options.CollectorUrl = settings.AnalyticsCollectorUrl;
     options.CollectorToken = settings.AnalyticsCollectorToken;
     options.BatchSize = settings.AnalyticsBatchSize;

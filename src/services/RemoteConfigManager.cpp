@@ -127,3 +127,10 @@ std::string RemoteConfigManager::AdsInterstitialId() const {
 std::string RemoteConfigManager::ClassicPieceStrategy() const {
   return GetValue(std::string(P::ClassicPieceStrategy)).AsString();
 }
+
+int RemoteConfigManager::ClassicPieceStrategyVersion() const {
+  std::string strategy = ClassicPieceStrategy();
+  if (strategy == "v2") return 2;
+  if (strategy == "v3") return 3;
+  return 1;
+}

@@ -51,6 +51,9 @@ class RemoteConfigManager : public SingletonComponent<RemoteConfigManager> {
   int DailyReviveMaxCount() const;
   std::string AdsInterstitialId() const;
   std::string ClassicPieceStrategy() const;
+  // Which classic piece generator the strategy names: 2 for exactly "v2", 3 for exactly "v3",
+  // 1 for anything else (case and spaces count, so "V2" and "" pick the first).
+  int ClassicPieceStrategyVersion() const;
 
   // The current value of any key (fetched when activated, else the default).
   RemoteConfigValue GetValue(const std::string& key) const;

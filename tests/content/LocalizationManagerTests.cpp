@@ -159,3 +159,19 @@ TEST_F(LocalizationManagerTest, SystemLanguageParts) {
   EXPECT_EQ(LocalizationManager::GetSystemLanguage(), "ru");
   EXPECT_EQ(LocalizationManager::GetSystemCountry(), "");
 }
+
+TEST_F(LocalizationManagerTest, StartLocaleIsForcedOrTakenFromTheSystem) {
+  struct Case {
+    std::string Forced, System, Expected;
+  };
+  for (const Case& c : std::vector<Case>{{"", "pt-BR", "pt"},
+                                         {"", "zh-TW", "en"},
+                                         {"vi-VN", "de-DE", "vi-VN"},
+                                         {"ru", "fr-FR", "ru"},
+                                         {"es-AR", "de", "es"},
+                                         {"klingon", "de", "en"}}) {
+    LocalizationManager::SelectLocale("it");
+    LocalizationManager::ChooseStartLocale(c.Forced, c.System);
+    EXPECT_EQ(LocalizationManager::SelectedLocale(), c.Expected) << c.Forced << " / " << c.System;
+  }
+}

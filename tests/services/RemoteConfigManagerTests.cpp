@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <functional>
@@ -297,4 +298,22 @@ TEST(RemoteConfigReading, ValueTextReadsLikeTheService) {
   EXPECT_EQ(RemoteConfigValue{"0.25"}.AsDouble(), 0.25);
   EXPECT_EQ(RemoteConfigValue{"1e400"}.AsDouble(), 0.0);
   EXPECT_EQ(RemoteConfigValue{"abc"}.AsDouble(), 0.0);
+}
+
+TEST_F(RemoteConfigManagerTest, StrategyIsComparedExactly) {
+  struct Case {
+    std::string Value;
+    int Version;
+  };
+  for (const Case& c : std::vector<Case>{{"v1", 1}, {"v2", 2}, {"v3", 3}, {"", 1}, {"V2", 1}, {" v3", 1}, {"v4", 1}}) {
+    SCOPED_TRACE(c.Value);
+    TempDir dir;
+    WriteFileText(dir.Path() / "c.json", nlohmann::json({{"classic_piece_strategy", c.Value}}).dump());
+    auto* config = StartManager("file://" + (dir.Path() / "c.json").string());
+    ASSERT_TRUE(WaitForFetch(config));
+    EXPECT_EQ(config->ClassicPieceStrategy(), c.Value);
+    EXPECT_EQ(config->ClassicPieceStrategyVersion(), c.Version);
+    Node::Destroy(&config->GetNode());
+    Step();
+  }
 }
