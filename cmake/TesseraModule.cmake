@@ -7,6 +7,10 @@ set(TESSERA_INCLUDE_ROOTS "${CMAKE_BINARY_DIR}/include_roots")
 
 function(tessera_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # g++ 12 at -O2/-O3 reports impossible overlaps inside std::string (its bug 105329).
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(TESSERA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

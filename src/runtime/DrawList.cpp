@@ -275,7 +275,10 @@ std::vector<Vector2> DrawList::RadialFillPolygon(float amount, float startDegree
     float offset = NormalizeDegrees(clockwise ? startDegrees - corner : corner - startDegrees);
     if (offset > 0 && offset < sweep) offsets[count++] = offset;
   }
-  std::sort(offsets, offsets + count);
+  // Insertion sort of at most four: std::sort here trips a false array-bounds warning in g++ -O3.
+  for (int i = 1; i < count; ++i) {
+    for (int j = i; j > 0 && offsets[j] < offsets[j - 1]; --j) std::swap(offsets[j], offsets[j - 1]);
+  }
   for (int i = 0; i < count; ++i) points.push_back(SquareBoundary(startDegrees + direction * offsets[i]));
   points.push_back(SquareBoundary(startDegrees + direction * sweep));
   return points;
