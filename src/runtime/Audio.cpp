@@ -7,9 +7,17 @@
 
 void Audio::SetBackend(AudioMixer* backend) {
   if (backend == _backend) return;
-  // Voices of the old backend are its own; they end with it.
-  _voices.erase(std::remove_if(_voices.begin(), _voices.end(), [](const Voice& v) { return v.BackendVoice != 0; }),
-                _voices.end());
+  // Voices of the old backend are its own; they end with it. Their clips are let go only after
+  // the switch, so a clip freed here is not reported to a backend that may be gone.
+  std::vector<Voice> ended;
+  for (auto it = _voices.begin(); it != _voices.end();) {
+    if (it->BackendVoice != 0) {
+      ended.push_back(std::move(*it));
+      it = _voices.erase(it);
+    } else {
+      ++it;
+    }
+  }
   _backend = backend;
   ++_backendEpoch;
   if (_backend != nullptr) _backend->SetPaused(IsPaused());

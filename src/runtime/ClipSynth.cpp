@@ -6,7 +6,7 @@
 
 namespace {
 constexpr double TwoPi = 2.0 * std::numbers::pi;
-constexpr int MaxHarmonics = 24;
+constexpr int MaxHarmonics = 17;
 
 std::vector<ClipSynth::Partial> ShapePartials(ClipSynth::Wave shape) {
   std::vector<ClipSynth::Partial> partials;
@@ -30,6 +30,33 @@ std::vector<ClipSynth::Partial> ShapePartials(ClipSynth::Wave shape) {
   return partials;
 }
 
+// One cycle of a sine, read with linear interpolation: far cheaper than std::sin per partial
+// and per sample, and cleaner than 16-bit output can show.
+constexpr int SineTableSize = 8192;
+const std::vector<float> sineTable = [] {
+  std::vector<float> values(SineTableSize + 1);
+  for (int i = 0; i <= SineTableSize; ++i) values[static_cast<size_t>(i)] = static_cast<float>(std::sin(TwoPi * i / SineTableSize));
+  return values;
+}();
+
+// sin(2 pi cycles)
+float SineOfCycles(double cycles) {
+  const double fraction = cycles - std::floor(cycles);
+  const double position = fraction * SineTableSize;
+  const size_t index = static_cast<size_t>(position);
+  const float weight = static_cast<float>(position - static_cast<double>(index));
+  return sineTable[index] + (sineTable[index + 1] - sineTable[index]) * weight;
+}
+
+// The same for a fixed-point phase (2^32 per cycle).
+inline float SineOfPhase(uint32_t phase) {
+  constexpr int fractionBits = 32 - 13;
+  static_assert(SineTableSize == 1 << 13);
+  const uint32_t index = phase >> fractionBits;
+  const float weight = static_cast<float>(phase & ((1u << fractionBits) - 1)) * (1.0f / (1u << fractionBits));
+  return sineTable[index] + (sineTable[index + 1] - sineTable[index]) * weight;
+}
+
 // Small fast generator for noise; the same seed gives the same burst.
 struct XorShift {
   uint32_t State;
@@ -41,12 +68,6 @@ struct XorShift {
   }
 };
 
-float GlideHz(float from, float to, float glideTime, float t, float duration) {
-  if (to <= 0 || from <= 0) return from;
-  const float span = glideTime > 0 ? glideTime : duration;
-  const float u = span > 0 ? std::clamp(t / span, 0.0f, 1.0f) : 1.0f;
-  return from * std::pow(to / from, u);  // even steps in pitch, as the ear hears them
-}
 }  // namespace
 
 ClipSynth::ClipSynth(int sampleRate) : _sampleRate(sampleRate > 0 ? sampleRate : 44100) {}
@@ -139,26 +160,71 @@ void ClipSynth::RenderTone(const Tone& tone, std::vector<float>& out) const {
   const float topHz = std::max(tone.FromHz, tone.ToHz) * (1 + std::abs(tone.VibratoDepth));
   std::vector<Partial> partials = ShapePartials(tone.Shape);
   partials.insert(partials.end(), tone.Partials.begin(), tone.Partials.end());
-  // Partials above the Nyquist limit would fold back as harsh tones.
-  std::erase_if(partials, [&](const Partial& p) { return p.Ratio <= 0 || p.Ratio * topHz >= 0.45 * rate; });
+  // Partials above the Nyquist limit would fold back as harsh tones; tiny ones cost time for nothing.
+  std::erase_if(partials, [&](const Partial& p) {
+    return p.Ratio <= 0 || p.Ratio * topHz >= 0.45 * rate || std::abs(p.Gain) < 0.004f;
+  });
   if (partials.empty()) return;
 
+  // Everything that changes smoothly is stepped by a fixed factor per sample rather than
+  // recomputed: partial fades, the decay and the glide.
+  const size_t n = partials.size();
+  std::vector<float> gains(n), fades(n), ratios(n);
+  std::vector<uint32_t> phases(n, 0);  // fixed point: a full cycle is 2^32, so it wraps by itself
+  for (size_t k = 0; k < n; ++k) {
+    gains[k] = partials[k].Gain;
+    ratios[k] = partials[k].Ratio;
+    const bool damped = tone.PartialDamping > 0 && partials[k].Ratio > 1;
+    fades[k] = damped ? static_cast<float>(std::exp(-tone.PartialDamping * (partials[k].Ratio - 1) / rate)) : 1.0f;
+  }
   const size_t first = static_cast<size_t>(std::lround(tone.Start * rate));
   const size_t count = static_cast<size_t>(std::lround(tone.Duration * rate));
-  double phase = 0;  // in cycles of the fundamental
+  const Envelope& env = tone.Env;
+  const size_t attackSamples = static_cast<size_t>(std::max(0.0f, env.Attack) * rate);
+  const float release = std::min(std::max(0.0f, env.Release), tone.Duration);
+  const size_t releaseFrom = count - std::min(count, static_cast<size_t>(release * rate));
+  const float sustain = std::clamp(env.Sustain, 0.0f, 1.0f);
+  const float decayStep = env.Decay > 0 ? static_cast<float>(std::exp(-1.0 / (env.Decay * rate))) : 1.0f;
+  float decayed = 1;  // exp(-held / Decay)
+
+  double hz = tone.FromHz;
+  double glideStep = 1;
+  size_t glideSamples = 0;
+  if (tone.ToHz > 0) {
+    const double span = tone.GlideTime > 0 ? tone.GlideTime : tone.Duration;
+    glideSamples = static_cast<size_t>(span * rate);
+    if (glideSamples > 0) glideStep = std::pow(double(tone.ToHz) / tone.FromHz, 1.0 / glideSamples);
+  }
+  const double vibratoStep = tone.VibratoHz / rate;
+  double vibratoPhase = 0;
+
   for (size_t i = 0; i < count && first + i < out.size(); ++i) {
-    const float t = static_cast<float>(i / rate);
-    float hz = GlideHz(tone.FromHz, tone.ToHz, tone.GlideTime, t, tone.Duration);
-    if (tone.VibratoHz > 0) hz *= 1 + tone.VibratoDepth * static_cast<float>(std::sin(TwoPi * tone.VibratoHz * t));
-    double sum = 0;
-    for (const Partial& p : partials) {
-      double gain = p.Gain;
-      if (tone.PartialDamping > 0 && p.Ratio > 1) gain *= std::exp(-t * tone.PartialDamping * (p.Ratio - 1));
-      sum += gain * std::sin(TwoPi * p.Ratio * phase);
+    float level;
+    if (i < attackSamples) {
+      level = SineOfCycles(0.25 * static_cast<double>(i) / static_cast<double>(attackSamples));
+    } else {
+      level = env.Decay > 0 ? sustain + (1 - sustain) * decayed : 1.0f;
+      decayed *= decayStep;
     }
-    out[first + i] += static_cast<float>(sum) * tone.Gain * EnvelopeAt(tone.Env, t, tone.Duration);
-    phase += hz / rate;
-    if (phase > 1e6) phase -= std::floor(phase);
+    if (i >= releaseFrom) {
+      const double u = static_cast<double>(i - releaseFrom) / static_cast<double>(count - releaseFrom);
+      level *= 0.5f * (1 + SineOfCycles(0.25 + 0.5 * u));  // half a cosine, from 1 to 0
+    }
+
+    double step = hz / rate;
+    if (tone.VibratoHz > 0) {
+      step *= 1 + tone.VibratoDepth * SineOfCycles(vibratoPhase);
+      vibratoPhase += vibratoStep;
+    }
+    const float increment = static_cast<float>(step * 4294967296.0);
+    float sum = 0;
+    for (size_t k = 0; k < n; ++k) {
+      sum += gains[k] * SineOfPhase(phases[k]);
+      gains[k] *= fades[k];
+      phases[k] += static_cast<uint32_t>(static_cast<int64_t>(ratios[k] * increment));
+    }
+    out[first + i] += sum * tone.Gain * level;
+    if (i < glideSamples) hz *= glideStep;
   }
 }
 
@@ -171,13 +237,20 @@ void ClipSynth::RenderNoise(const Noise& noise, std::vector<float>& out) const {
   float low = 0, band = 0;
   const float damping = 1.0f / std::max(0.5f, noise.Resonance);
   const float maxHz = static_cast<float>(rate) / 6.0f;  // where this filter form stays stable
+  double sweep = noise.FromHz;
+  const double sweepStep = (noise.ToHz > 0 && noise.FromHz > 0 && count > 0)
+                               ? std::pow(double(noise.ToHz) / noise.FromHz, 1.0 / static_cast<double>(count))
+                               : 1.0;
   for (size_t i = 0; i < count && first + i < out.size(); ++i) {
     const float t = static_cast<float>(i / rate);
     const float white = random.Next();
     float sample = white;
     if (noise.Kind != Filter::None) {
-      const float hz = std::clamp(GlideHz(noise.FromHz, noise.ToHz, 0, t, noise.Duration), 20.0f, maxHz);
-      const float f = 2.0f * std::sin(static_cast<float>(std::numbers::pi) * hz / static_cast<float>(rate));
+      const float hz = std::clamp(static_cast<float>(sweep), 20.0f, maxHz);
+      sweep *= sweepStep;
+      // 2 sin(pi fc / rate); the argument stays below pi / 6, where three terms are plenty.
+      const float x = static_cast<float>(std::numbers::pi) * hz / static_cast<float>(rate);
+      const float f = 2.0f * (x - x * x * x / 6.0f + x * x * x * x * x / 120.0f);
       low += f * band;
       const float high = white - low - damping * band;
       band += f * high;
