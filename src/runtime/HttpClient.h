@@ -81,7 +81,7 @@ class HttpClient {
   using Callback = std::function<void(const HttpResponse&)>;
 
   // Runs the request on a worker thread; `done` runs on the main thread (MainThreadQueue, installed
-  // on the current App here) unless the handle is cancelled first.
+  // on the current App here) unless the handle is cancelled first. Call from the main thread.
   static HttpRequestHandle Send(HttpRequest request, Callback done);
   // Runs the request on the calling thread. `cancelled` (optional) is polled during the transfer;
   // `progress` (optional) is called on this thread.
