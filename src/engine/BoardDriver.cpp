@@ -1,0 +1,108 @@
+#include "engine/BoardDriver.h"
+
+#include "engine/GameInstanceData.h"
+#include "engine/PlayEngine.h"
+#include "runtime/Camera.h"
+#include "runtime/Node.h"
+
+#include <cmath>
+
+namespace {
+bool ParseInt(const std::string& text, int& out) {
+  if (text.empty() || text.size() > 3) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  out = std::stoi(text);
+  return true;
+}
+
+PlayEnginePiece* HandleOf(PieceInstance* piece) {
+  return piece ? piece->GetNode().GetComponent<PlayEnginePiece>() : nullptr;
+}
+}  // namespace
+
+std::string BoardDriver::Parse(const std::vector<std::string>& words, DragCommand& out) {
+  const std::string usage = "expected 'drag panel:I tile:X,Y', 'drag panel:I stack' or 'drag stack tile:X,Y'";
+  if (words.size() != 2) return usage;
+  DragCommand command;
+  if (words[0] == "stack") {
+    command.FromStack = true;
+  } else if (words[0].rfind("panel:", 0) == 0) {
+    if (!ParseInt(words[0].substr(6), command.Slot) || command.Slot > 2) return "panel slot must be 0, 1 or 2";
+  } else {
+    return usage;
+  }
+  if (words[1] == "stack") {
+    if (command.FromStack) return "a drag from the stack must end on a tile";
+    command.ToStack = true;
+  } else if (words[1].rfind("tile:", 0) == 0) {
+    std::string coordinates = words[1].substr(5);
+    size_t comma = coordinates.find(',');
+    if (comma == std::string::npos || !ParseInt(coordinates.substr(0, comma), command.TileX) ||
+        !ParseInt(coordinates.substr(comma + 1), command.TileY) || command.TileX > 9 || command.TileY > 9) {
+      return "tile must be X,Y with both from 0 to 9";
+    }
+  } else {
+    return usage;
+  }
+  out = command;
+  return "";
+}
+
+std::string BoardDriver::Perform(const DragCommand& command, const InjectPointer& inject, const RunFrames& run) {
+  PlayEngine* engine = PlayEngine::Instance();
+  Camera* camera = Camera::Main();
+  if (!engine || !camera) return "no board is being played";
+  PieceInstance* piece = command.FromStack ? engine->StackPiece() : engine->PanelPiece(command.Slot);
+  PlayEnginePiece* handle = HandleOf(piece);
+  if (!handle) {
+    return command.FromStack ? "the stack is empty" : "panel slot " + std::to_string(command.Slot) + " is empty";
+  }
+  // Where the held piece's centre must end up.
+  Vector3 centre;
+  if (command.ToStack) {
+    Node* stack = engine->GetConfig().StackContainer;
+    if (!stack) return "this board has no stack";
+    centre = stack->Position();
+  } else {
+    BoardInstance* board = engine->Board();
+    if (!board) return "no board is being played";
+    const auto& flags = piece->ShapeFlags();
+    int anchor = 0;
+    while (anchor < ShapeCellCount && !flags[anchor]) ++anchor;
+    BlockInstance* anchorBlock = anchor < ShapeCellCount ? piece->Blocks()[anchor] : nullptr;
+    if (!anchorBlock) return "the piece has no anchor block";
+    // Held pieces are drawn at board size: one block per world unit.
+    centre = board->GetTilePosition(command.TileX, command.TileY) - anchorBlock->GetNode().LocalPosition();
+  }
+  float lift = handle->CanPlace ? PlayEngine::LiftCanPlace : PlayEngine::LiftCanNotPlace;
+  float halfHeight = std::isnan(handle->PieceOriginalHeightY()) ? 0 : handle->PieceOriginalHeightY() / 2;
+  Vector2 start = camera->WorldToScreenPoint(piece->GetNode().Position());
+  Vector2 end = camera->WorldToScreenPoint({centre.x, centre.y - lift - halfHeight, 0});
+  inject(PointerPhase::Down, start);
+  run(1);
+  for (int i = 1; i <= MoveFrames; ++i) {
+    float t = static_cast<float>(i) / MoveFrames;
+    inject(PointerPhase::Move, start + (end - start) * t);
+    run(1);
+  }
+  inject(PointerPhase::Up, end);
+  run(1);
+  return "";
+}
+
+std::string BoardDriver::Perform(const DragCommand& command, const RunFrames& run) {
+  return Perform(command, [](PointerPhase phase, Vector2 position) { Input::InjectPointer(phase, position); }, run);
+}
+
+nlohmann::json BoardDriver::StateJson() {
+  PlayEngine* engine = PlayEngine::Instance();
+  if (!engine || !engine->GetConfig().GameInstanceData) return nullptr;
+  nlohmann::json record = engine->GetConfig().GameInstanceData->ToJson();
+  return nlohmann::json{{"BlocksOnBoard", record["BlocksOnBoard"]},
+                        {"PiecesOnPanel", record["PiecesOnPanel"]},
+                        {"PieceInStack", record["PieceInStack"]},
+                        {"Score", record["Score"]},
+                        {"Playing", engine->IsPlaying()}};
+}
