@@ -1,7 +1,5 @@
 #include "engine/Bitboard.h"
 
-#include "engine/ShapeMask.h"
-
 #include <algorithm>
 
 using namespace board_bits;
@@ -55,6 +53,7 @@ bool Bitboard::IsOccupied(int x, int y) const { return ((_bits >> (Side * x + y)
 void Bitboard::SetOccupied(int x, int y, bool occupied) {
   BoardBits bit = One << (Side * x + y);
   if (occupied == IsOccupied(x, y)) return;
+  int fullBefore = (_rowFree[x] == 0) + (_columnFree[y] == 0);
   if (occupied) {
     _bits |= bit;
     --_rowFree[x];
@@ -64,6 +63,7 @@ void Bitboard::SetOccupied(int x, int y, bool occupied) {
     ++_rowFree[x];
     ++_columnFree[y];
   }
+  _fullLineCount += (_rowFree[x] == 0) + (_columnFree[y] == 0) - fullBefore;
 }
 
 int Bitboard::OccupiedCount() const { return PopCount(_bits); }
@@ -77,9 +77,11 @@ OccupancyGrid Bitboard::ToGrid() const {
 }
 
 void Bitboard::Recount() {
+  _fullLineCount = 0;
   for (int i = 0; i < Side; ++i) {
     _rowFree[i] = static_cast<uint8_t>(Side - __builtin_popcount(RowBitsOf(_bits, i)));
     _columnFree[i] = static_cast<uint8_t>(Side - PopCount(_bits & ColumnMasks[i]));
+    _fullLineCount += (_rowFree[i] == 0) + (_columnFree[i] == 0);
   }
 }
 
@@ -91,17 +93,6 @@ int Bitboard::FullRowCount() const {
 
 int Bitboard::FullColumnCount() const { return __builtin_popcount(FullColumnBits(_bits)); }
 
-BoardBits Bitboard::LegalAnchors(const ShapeMask& shape) const {
-  // An anchor survives when its own tile and the tile of every other cell are free.
-  BoardBits anchors = shape.ValidAnchors() & ~_bits;
-  for (int i = 0, n = shape.DeltaCount(); i < n && anchors != 0; ++i) {
-    anchors &= ~(_bits >> shape.Delta(i));
-  }
-  return anchors;
-}
-
-bool Bitboard::CanPlace(const ShapeMask& shape) const { return LegalAnchors(shape) != 0; }
-
 int Bitboard::BestLineCount(const ShapeMask& shape) const {
   BoardBits anchors = LegalAnchors(shape);
   if (anchors == 0) return -1;
@@ -109,36 +100,31 @@ int Bitboard::BestLineCount(const ShapeMask& shape) const {
   // A legal placement only covers free tiles, so it completes a row exactly when the row has as
   // many free tiles as the shape puts in it; the same for columns. Rows completed then depend on
   // the anchor's x alone and columns on its y alone, and the best placement maximises their sum.
-  int alreadyFull = 0;
-  for (int i = 0; i < Side; ++i) alreadyFull += (_rowFree[i] == 0) + (_columnFree[i] == 0);
-
-  int minColumn = shape.MinColumnOffset();
-  int maxColumn = shape.MaxColumnOffset();
-  std::array<uint32_t, 6> columnsAtLeast{};  // bit y: placing the anchor in column y completes >= v columns
+  std::array<uint32_t, ShapeGridSide + 1> columnsAtLeast{};  // bit y: an anchor in column y completes >= v columns
   int bestColumns = 0;
-  for (int y = -minColumn; y + maxColumn < Side; ++y) {
+  for (int y = -shape.MinColumnOffset(); y + shape.MaxColumnOffset() < Side; ++y) {
     int completed = 0;
-    for (int dc = minColumn; dc <= maxColumn; ++dc) {
-      int height = shape.ColumnHeight(dc);
-      completed += (height != 0 && _columnFree[y + dc] == height) ? 1 : 0;
+    for (int i = 0, n = shape.FilledColumnCount(); i < n; ++i) {
+      ShapeMask::Line column = shape.FilledColumn(i);
+      completed += _columnFree[y + column.Offset] == column.Count ? 1 : 0;
     }
-    for (int v = 1; v <= completed; ++v) columnsAtLeast[v] |= 1u << y;
+    columnsAtLeast[completed] |= 1u << y;
     bestColumns = std::max(bestColumns, completed);
   }
+  for (int v = bestColumns - 1; v > 0; --v) columnsAtLeast[v] |= columnsAtLeast[v + 1];
 
   int best = 0;
-  int maxRow = shape.MaxRowOffset();
-  for (int x = 0; x + maxRow < Side; ++x) {
+  for (int x = 0; x + shape.MaxRowOffset() < Side; ++x) {
     uint32_t rowAnchors = RowBitsOf(anchors, x);
     if (rowAnchors == 0) continue;
     int rows = 0;
-    for (int dr = 0; dr <= maxRow; ++dr) {
-      int width = shape.RowWidth(dr);
-      rows += (width != 0 && _rowFree[x + dr] == width) ? 1 : 0;
+    for (int i = 0, n = shape.FilledRowCount(); i < n; ++i) {
+      ShapeMask::Line row = shape.FilledRow(i);
+      rows += _rowFree[x + row.Offset] == row.Count ? 1 : 0;
     }
     int columns = bestColumns;
     while (columns > 0 && (rowAnchors & columnsAtLeast[columns]) == 0) --columns;
     best = std::max(best, rows + columns);
   }
-  return alreadyFull + best;
+  return _fullLineCount + best;
 }

@@ -7,12 +7,11 @@
 #pragma once
 
 #include "engine/BoardBits.h"
+#include "engine/ShapeMask.h"
 
 #include <array>
 #include <string>
 #include <vector>
-
-class ShapeMask;
 
 // Occupancy grid indexed [x][y]; x is the row from the bottom, y the column from the left.
 using OccupancyGrid = std::array<std::array<bool, 10>, 10>;
@@ -38,9 +37,14 @@ class Bitboard {
   int CountFullLines() const { return FullRowCount() + FullColumnCount(); }
 
   // Tiles where the shape's anchor can go: on the board, every cell on a free tile.
-  BoardBits LegalAnchors(const ShapeMask& shape) const;
+  BoardBits LegalAnchors(const ShapeMask& shape) const {
+    // An anchor survives when its own tile and the tile of every other cell are free.
+    BoardBits anchors = shape.ValidAnchors() & ~_bits;
+    for (int i = 0, n = shape.DeltaCount(); i < n; ++i) anchors &= ~(_bits >> shape.Delta(i));
+    return anchors;
+  }
   // Whether the shape fits anywhere.
-  bool CanPlace(const ShapeMask& shape) const;
+  bool CanPlace(const ShapeMask& shape) const { return LegalAnchors(shape) != 0; }
   // The most full lines the board can have after one legal placement of the shape (lines that
   // are full already count), or -1 when the shape fits nowhere.
   int BestLineCount(const ShapeMask& shape) const;
@@ -51,4 +55,5 @@ class Bitboard {
   BoardBits _bits = 0;
   std::array<uint8_t, 10> _rowFree{};
   std::array<uint8_t, 10> _columnFree{};
+  int _fullLineCount = 0;
 };

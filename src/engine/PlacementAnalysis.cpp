@@ -132,9 +132,10 @@ std::optional<PlacementAnalysis::PieceSOList> PlacementAnalysis::ChoosePieceShap
   Bitboard board = boardValid ? Bitboard::FromBlocksOnBoard(blocksOnBoard) : Bitboard();
 
   struct Candidate {
-    std::shared_ptr<PieceSO> Piece;
+    const std::shared_ptr<PieceSO>* Piece;
     ShapeMask Shape;
-    int BestLines = -2;  // -2: not computed yet
+    float Weight;
+    int BestLines;  // -2 until computed
   };
   std::vector<Candidate> candidates;
   candidates.reserve(eligibleShapes.size());
@@ -143,23 +144,25 @@ std::optional<PlacementAnalysis::PieceSOList> PlacementAnalysis::ChoosePieceShap
     ShapeMask shape = ShapeMask::FromPieceSO(*piece);
     if (minBlocks > 0 && shape.CellCount() < minBlocks) continue;
     if (maxBlocks > 0 && shape.CellCount() > maxBlocks) continue;
-    candidates.push_back({piece, shape});
+    candidates.push_back({&piece, shape, PresetWeight(*piece, presetName), -2});
   }
-  PieceSOList all;
-  all.reserve(candidates.size());
-  for (const Candidate& candidate : candidates) all.push_back(candidate.Piece);
 
-  auto fits = [&](Candidate& candidate) { return boardValid && board.CanPlace(candidate.Shape); };
+  auto fits = [&](const Candidate& candidate) { return boardValid && board.CanPlace(candidate.Shape); };
   auto bestLines = [&](Candidate& candidate) {
     if (candidate.BestLines == -2) candidate.BestLines = boardValid ? board.BestLineCount(candidate.Shape) : -1;
     return candidate.BestLines;
   };
 
   PieceSOList chosen;
-  PieceSOList selection;
+  chosen.reserve(pieceParams.size());
+  std::vector<size_t> selection;
+  std::vector<float> weights;
+  selection.reserve(candidates.size());
+  weights.reserve(candidates.size());
   for (PieceParamEnum param : pieceParams) {
     selection.clear();
-    for (Candidate& candidate : candidates) {
+    for (size_t i = 0; i < candidates.size(); ++i) {
+      Candidate& candidate = candidates[i];
       bool take = false;
       switch (param) {
         case PieceParamEnum::CanNotPlace: take = !fits(candidate); break;
@@ -168,16 +171,21 @@ std::optional<PlacementAnalysis::PieceSOList> PlacementAnalysis::ChoosePieceShap
         case PieceParamEnum::DestroyOneAtLeast: take = bestLines(candidate) > 0; break;
         case PieceParamEnum::Random: take = true; break;
       }
-      if (take) selection.push_back(candidate.Piece);
+      if (take) selection.push_back(i);
     }
-    const PieceSOList& pool = selection.empty() ? all : selection;
-    if (pool.empty()) {
+    // No shape of the kind: draw from the whole list instead.
+    if (selection.empty()) {
+      for (size_t i = 0; i < candidates.size(); ++i) selection.push_back(i);
+    }
+    if (selection.empty()) {
       chosen.push_back(nullptr);
       continue;
     }
-    int index = RandomPiece(pool, presetName);
-    if (index < 0 || static_cast<size_t>(index) >= pool.size()) index = 0;
-    chosen.push_back(pool[index]);
+    weights.clear();
+    for (size_t i : selection) weights.push_back(candidates[i].Weight);
+    int index = RandomUtil::SpecifyProbabilityRandom(weights);
+    if (index < 0 || static_cast<size_t>(index) >= selection.size()) index = 0;
+    chosen.push_back(*candidates[selection[index]].Piece);
   }
   return chosen;
 }

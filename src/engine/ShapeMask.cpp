@@ -33,11 +33,17 @@ ShapeMask ShapeMask::FromFlags(const std::array<bool, ShapeCellCount>& pieceShap
     ++mask._cellCount;
   }
   if (anchor < 0) return mask;
-  for (int x = 0; x + mask._maxRow < board_bits::Side; ++x) {
-    for (int y = -mask._minColumn; y + mask._maxColumn < board_bits::Side; ++y) {
-      mask._validAnchors |= board_bits::One << (board_bits::Side * x + y);
-    }
+  for (int dr = 0; dr < ShapeGridSide; ++dr) {
+    if (mask._rowWidths[dr] != 0) mask._filledRows[mask._filledRowCount++] = {static_cast<int8_t>(dr), mask._rowWidths[dr]};
   }
+  for (int dc = -4; dc <= 4; ++dc) {
+    uint8_t height = mask._columnHeights[dc + 4];
+    if (height != 0) mask._filledColumns[mask._filledColumnCount++] = {static_cast<int8_t>(dc), height};
+  }
+  // Columns -minColumn .. 9 - maxColumn of every row that leaves room for the shape's height.
+  int width = board_bits::Side - (mask._maxColumn - mask._minColumn);
+  BoardBits row = static_cast<BoardBits>((1u << width) - 1) << (-mask._minColumn);
+  for (int x = 0; x + mask._maxRow < board_bits::Side; ++x) mask._validAnchors |= row << (board_bits::Side * x);
   return mask;
 }
 

@@ -40,6 +40,15 @@ class ShapeMask {
   int RowWidth(int dr) const { return _rowWidths[dr]; }
   // Cells in column offset dc (-4..4) from the anchor's column.
   int ColumnHeight(int dc) const { return _columnHeights[dc + 4]; }
+  // The row offsets that hold cells with their widths, and the column offsets with their heights.
+  struct Line {
+    int8_t Offset;
+    uint8_t Count;
+  };
+  int FilledRowCount() const { return _filledRowCount; }
+  Line FilledRow(int i) const { return _filledRows[i]; }
+  int FilledColumnCount() const { return _filledColumnCount; }
+  Line FilledColumn(int i) const { return _filledColumns[i]; }
   int MaxRowOffset() const { return _maxRow; }
   int MinColumnOffset() const { return _minColumn; }
   int MaxColumnOffset() const { return _maxColumn; }
@@ -50,6 +59,10 @@ class ShapeMask {
   std::array<uint8_t, ShapeCellCount> _deltas{};
   std::array<uint8_t, ShapeGridSide> _rowWidths{};
   std::array<uint8_t, 2 * ShapeGridSide - 1> _columnHeights{};
+  std::array<Line, ShapeGridSide> _filledRows{};
+  std::array<Line, ShapeGridSide> _filledColumns{};
+  int _filledRowCount = 0;
+  int _filledColumnCount = 0;
   int _cellCount = 0;
   int _maxRow = 0;
   int _minColumn = 0;
