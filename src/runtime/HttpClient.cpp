@@ -26,6 +26,12 @@ std::string SchemeOf(const std::string& url) {
   return Lowercase(url.substr(0, colon));
 }
 
+// Time-outs from 1 ms to a day; anything else (NaN, negative, huge) is clamped into that range.
+long TimeoutMilliseconds(double seconds) {
+  if (!(seconds > 0.001)) return 1;
+  return static_cast<long>(std::min(seconds, 86400.0) * 1000);
+}
+
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -230,9 +236,8 @@ HttpResponse HttpClient::Perform(const HttpRequest& request, const std::atomic<b
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(0.001, request.TimeoutSeconds) * 1000));
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                   static_cast<long>(std::max(0.001, request.ConnectTimeoutSeconds) * 1000));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, TimeoutMilliseconds(request.TimeoutSeconds));
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, TimeoutMilliseconds(request.ConnectTimeoutSeconds));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, WriteHeader);

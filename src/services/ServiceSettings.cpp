@@ -54,8 +54,9 @@ bool ServiceSettings::ApplyValue(const std::string& key, const nlohmann::json& v
     return true;
   };
   auto seconds = [&](double& field) {
-    if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() <= 0) {
-      Report(errors, key + " must be a positive number of seconds");
+    if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() <= 0 ||
+        value.get<double>() > 3600) {
+      Report(errors, key + " must be a number of seconds above 0 and up to 3600");
       return false;
     }
     field = value.get<double>();

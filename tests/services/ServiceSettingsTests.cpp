@@ -48,6 +48,7 @@ TEST(ServiceSettings, BadFilesAndValuesFallBackToDefaults) {
            {"unsafe address", R"({"remote_config_url": "scp://host/etc/passwd", "analytics_collector_url": "/tmp/x"})", 2},
            {"file name leaving the data folder", R"({"analytics_file_name": "../../home/events.jsonl"})", 1},
            {"negative time-out", R"({"remote_config_timeout_seconds": -1})", 1},
+           {"endless time-out", R"({"analytics_timeout_seconds": 1e300})", 1},
        }) {
     SCOPED_TRACE(c.Name);
     TempDir dir;
