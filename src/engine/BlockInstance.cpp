@@ -31,9 +31,9 @@ void BlockInstance::Setup(std::shared_ptr<BlockSO> definition) {
       iconSprite->SetSize({0.56f, 0.56f});
       iconSprite->SetColor(Color::White().WithAlpha(0.92f));
     }
-  } else {
-    sprite->SetPicture("");
   }
+  // Without a definition nothing is drawn (an empty picture would draw a plain square).
+  sprite->SetEnabled(_blockSO != nullptr);
   SetSortingOrder(_sortingOrder);
   ApplyLook();
 }

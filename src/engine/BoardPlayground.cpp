@@ -79,9 +79,7 @@ BoardPlayground::Layout BoardPlayground::BuildLayout(Node& root) {
 
   BoardInstance* board = BoardInstance::CreateBoard(&root);
   board->GetNode().SetPosition(BoardCentre);
-  for (BoardTile* tile : board->Tiles()) {
-    if (auto* sprite = tile->GetNode().GetComponent<Sprite>()) sprite->SetColor(Color::Hex(0x2B3560));
-  }
+  board->ShadowSprite = "panel";
   layout.Board = &board->GetNode();
 
   for (int i = 0; i < 3; ++i) {
@@ -92,13 +90,12 @@ BoardPlayground::Layout BoardPlayground::BuildLayout(Node& root) {
     layout.PieceContainerList.push_back(container);
   }
   layout.StackRender = SlotBackground(&root, "StackRender", {StackX, PanelY, 0}, Color::Hex(0x3A2F5C), -5);
+  // A faint inner frame marks the stack as a place to put a piece, not a piece to take.
   Node* stackMark = layout.StackRender->CreateChild("Mark");
-  auto* markSprite = stackMark->AddComponent<Sprite>("icon_play");
-  markSprite->SetSize({0.5f, 0.5f});
-  markSprite->SetColor(Color::White().WithAlpha(0.15f));
+  auto* markSprite = stackMark->AddComponent<Sprite>("panel");
+  markSprite->SetSize({2.1f, 2.1f});
+  markSprite->SetColor(Color::Hex(0x2A2147));
   markSprite->SetSortingOrder(-4);
-  stackMark->SetLocalPosition({0, -0.95f, 0});
-  stackMark->SetLocalEulerAngles({0, 0, 90});
   layout.StackContainer = root.CreateChild("StackContainer");
   layout.StackContainer->SetLayer(PlayEngine::StackLayer);
   layout.StackContainer->SetPosition({StackX, PanelY, 0});

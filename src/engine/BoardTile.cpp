@@ -27,6 +27,7 @@ Node* BoardTile::OverlayNode(const char* name, int sortingOrder) {
     node = GetNode().CreateChild(name);
     auto* sprite = node->AddComponent<Sprite>();
     sprite->SetSortingOrder(sortingOrder);
+    sprite->SetEnabled(false);  // a sprite without a picture would draw a plain square
   }
   return node;
 }
@@ -81,10 +82,12 @@ void BoardTile::VisibleShadowOnBlock(bool visible) {
     _overlay = TileOverlay::Shadow;
     BoardInstance* board = Board();
     sprite->SetPicture(board ? board->ShadowSprite : BlockPictures::ShadowPicture());
-    sprite->SetColor(Color::White().WithAlpha(0.45f));
+    sprite->SetColor(Color::White().WithAlpha(0.28f));
+    sprite->SetSize({0.9f, 0.9f});
+    sprite->SetEnabled(true);
   } else {
     _overlay = TileOverlay::None;
-    sprite->SetPicture("");
+    sprite->SetEnabled(false);
   }
 }
 
@@ -99,11 +102,13 @@ void BoardTile::VisibleHighlightOnBlock(bool visible) {
       _overlay = TileOverlay::Highlight;
       sprite->SetPicture(BlockPictures::Ensure(*PrePlaceBlock->GetBlockSO()).Highlight);
       sprite->SetColor(Color::White());
+      sprite->SetSize({1, 1});
+      sprite->SetEnabled(true);
       PrePlaceBlock->VisibleHighlight(true);
     }
   } else {
     _overlay = TileOverlay::None;
-    sprite->SetPicture("");
+    sprite->SetEnabled(false);
     if (PrePlaceBlock) PrePlaceBlock->VisibleHighlight(false);
   }
 }
@@ -112,6 +117,7 @@ void BoardTile::VisibleHintOnTile(bool visible) {
   _hintVisible = visible;
   auto* sprite = OverlayNode("Hint", 4)->GetComponent<Sprite>();
   BoardInstance* board = Board();
-  sprite->SetPicture(visible ? (board ? board->HintSprite : BlockPictures::HintPicture()) : "");
+  sprite->SetPicture(board ? board->HintSprite : BlockPictures::HintPicture());
   sprite->SetColor(Color::Hex(0xFFE27A, 0.8f));
+  sprite->SetEnabled(visible);
 }
