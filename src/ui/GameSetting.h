@@ -1,0 +1,36 @@
+// GameSetting: the player's sound settings, kept as JSON under the preference key "GameSetting"
+// ({"muteMusic":true,"muteSound":false}). Loaded once when the game starts; every change is saved
+// at once. With no stored record the defaults (music muted, sound on) are used and saved. A
+// damaged record is logged, answered with the defaults and left on disk untouched until the
+// player changes a setting; a failed write is logged with the storage message. Main thread only.
+#pragma once
+
+#include "runtime/JsonRecord.h"
+
+struct GameSettingRecord {
+  bool muteMusic = true;
+  bool muteSound = false;
+};
+JSON_RECORD(GameSettingRecord, muteMusic, muteSound)
+
+class GameSetting {
+ public:
+  static constexpr const char* PreferenceKey = "GameSetting";
+
+  // Reads the record (defaults saved when absent). Safe to call again: it reads the store anew.
+  static void Load();
+  // The loaded settings (Load runs on first use).
+  static const GameSettingRecord& Get();
+  static bool MuteMusic() { return Get().muteMusic; }
+  static bool MuteSound() { return Get().muteSound; }
+  // Change one setting and save the record; answers whether the save succeeded.
+  static bool SetMuteMusic(bool mute);
+  static bool SetMuteSound(bool mute);
+  static bool Save();
+  // Forgets the loaded copy (between tests).
+  static void Reset();
+
+ private:
+  static inline GameSettingRecord _record;
+  static inline bool _loaded = false;
+};

@@ -1,0 +1,38 @@
+// PopupGallery: the `--sample popups` scene. A home-like screen under a popup layer with the
+// common popups (confirmation, text box, timed text, good job) wired to a PopupManager, a
+// SoundManager on the game's sound table, and a driver that opens each popup in turn, lets it
+// stand, closes it through its own button (so the click, block time and sound run for real) and
+// goes on to the next, forever. Register() adds the scene; the app picks it for the sample.
+#pragma once
+
+#include "runtime/Component.h"
+
+#include <string>
+#include <vector>
+
+class Node;
+class Popup;
+
+class PopupGallery : public Component {
+ public:
+  static constexpr const char* SceneName = "PopupGallery";
+
+  // Fills an empty scene root (generates pictures, starts the tweens in the running App).
+  static void Build(Node& root);
+  static void Register();
+
+  // The popups in the order shown, and the seconds each stands before it closes.
+  std::vector<Popup*> popups;
+  float standSeconds = 2.0f;
+  float gapSeconds = 0.6f;
+  bool autoPlay = true;
+
+  // Opens popup `index` now as the gallery would (with its sample in-data).
+  void Open(size_t index);
+  size_t StepCount() const { return popups.size(); }
+
+  void Start() override;
+
+ private:
+  Routine Tour();
+};
