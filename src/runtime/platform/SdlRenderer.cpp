@@ -102,7 +102,6 @@ void SdlRenderer::Draw(const DrawList& list) {
   SDL_SetRenderDrawColor(_renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
   SDL_RenderClear(_renderer);
   bool clipping = false;
-  const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.Vertices().data());
   for (const DrawCommand& command : list.Commands()) {
     if (command.Clipped) {
       SDL_Rect clip{static_cast<int>(std::floor(command.Clip.x)), static_cast<int>(std::floor(command.Clip.y)),
@@ -123,12 +122,62 @@ void SdlRenderer::Draw(const DrawList& list) {
       texture = TextureFor(*command.Texture, LevelFor(list, command));
       if (texture == nullptr) continue;
     }
-    if (SDL_RenderGeometry(_renderer, texture, vertices + command.FirstVertex, static_cast<int>(command.VertexCount),
-                           nullptr, 0) != 0) {
-      Log::Error("[SdlRenderer] Drawing failed: {}", SDL_GetError());
-      return;
-    }
+    if (!DrawTriangles(list, command, texture)) return;
   }
   if (clipping) SDL_RenderSetClipRect(_renderer, nullptr);
   _text.EndFrame();
+}
+
+namespace {
+// Whether six vertices from DrawList::AddQuad (lower-left, lower-right, upper-right, lower-left,
+// upper-right, upper-left) make an upright, unflipped rectangle of one colour.
+bool IsUprightQuad(const DrawVertex* v) {
+  const DrawVertex &ll = v[0], &lr = v[1], &ur = v[2], &ul = v[5];
+  if (!(v[3].X == ll.X && v[3].Y == ll.Y && v[4].X == ur.X && v[4].Y == ur.Y)) return false;
+  bool upright = ll.Y == lr.Y && ul.Y == ur.Y && ll.X == ul.X && lr.X == ur.X && ll.X < lr.X && ul.Y < ll.Y;
+  bool mapped = ll.U == ul.U && lr.U == ur.U && ll.V == lr.V && ul.V == ur.V && ll.U < lr.U && ul.V < ll.V;
+  auto sameColour = [](const DrawVertex& a, const DrawVertex& b) {
+    return a.R == b.R && a.G == b.G && a.B == b.B && a.A == b.A;
+  };
+  return upright && mapped && sameColour(ll, lr) && sameColour(ll, ur) && sameColour(ll, ul);
+}
+}  // namespace
+
+bool SdlRenderer::DrawTriangles(const DrawList& list, const DrawCommand& command, SDL_Texture* texture) {
+  const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.Vertices().data());
+  const DrawVertex* source = list.Vertices().data();
+  auto geometry = [&](uint32_t first, uint32_t count) {
+    if (count == 0) return true;
+    if (SDL_RenderGeometry(_renderer, texture, vertices + first, static_cast<int>(count), nullptr, 0) != 0) {
+      Log::Error("[SdlRenderer] Drawing failed: {}", SDL_GetError());
+      return false;
+    }
+    return true;
+  };
+  if (texture == nullptr || command.VertexCount % 6 != 0) return geometry(command.FirstVertex, command.VertexCount);
+  // Upright rectangles go through the plain copy, which is much faster in software and filters.
+  int width = 0, height = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+  uint32_t pending = command.FirstVertex;
+  uint32_t end = command.FirstVertex + command.VertexCount;
+  for (uint32_t at = command.FirstVertex; at < end; at += 6) {
+    const DrawVertex* v = source + at;
+    if (!IsUprightQuad(v)) continue;
+    if (!geometry(pending, at - pending)) return false;
+    pending = at + 6;
+    const DrawVertex &ll = v[0], &ur = v[2];
+    SDL_FRect target{ll.X, ur.Y, ur.X - ll.X, ll.Y - ur.Y};
+    SDL_Rect from{static_cast<int>(std::lround(ll.U * width)), static_cast<int>(std::lround(ur.V * height)),
+                  static_cast<int>(std::lround((ur.U - ll.U) * width)), static_cast<int>(std::lround((ll.V - ur.V) * height))};
+    if (from.w <= 0 || from.h <= 0) continue;
+    SDL_SetTextureColorMod(texture, ll.R, ll.G, ll.B);
+    SDL_SetTextureAlphaMod(texture, ll.A);
+    if (SDL_RenderCopyF(_renderer, texture, &from, &target) != 0) {
+      Log::Error("[SdlRenderer] Drawing failed: {}", SDL_GetError());
+      return false;
+    }
+  }
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  return geometry(pending, end - pending);
 }

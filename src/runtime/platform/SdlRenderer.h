@@ -39,6 +39,7 @@ class SdlRenderer {
   };
   SDL_Texture* TextureFor(const Picture& picture, int level);
   int LevelFor(const DrawList& list, const DrawCommand& command) const;
+  bool DrawTriangles(const DrawList& list, const DrawCommand& command, SDL_Texture* texture);
   void DropTextures();
 
   SDL_Renderer* _renderer;

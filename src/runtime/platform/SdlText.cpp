@@ -197,6 +197,16 @@ void SdlText::DrawTexture(const Entry& entry, const TextRun& run, Vector2 offset
                   static_cast<Uint8>(std::clamp(tint.g, 0.0f, 1.0f) * 255 + 0.5f),
                   static_cast<Uint8>(std::clamp(tint.b, 0.0f, 1.0f) * 255 + 0.5f),
                   static_cast<Uint8>(std::clamp(tint.a, 0.0f, 1.0f) * 255 + 0.5f)};
+  if (upright) {
+    // Unscaled and upright: a plain copy, pixel for pixel.
+    SDL_Rect target{static_cast<int>(screen[3].x), static_cast<int>(screen[3].y), entry.Width, entry.Height};
+    SDL_SetTextureColorMod(entry.Texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(entry.Texture, color.a);
+    SDL_RenderCopy(_renderer, entry.Texture, nullptr, &target);
+    return;
+  }
+  SDL_SetTextureColorMod(entry.Texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(entry.Texture, 255);
   SDL_Vertex vertices[4];
   const SDL_FPoint uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   for (int i = 0; i < 4; ++i) vertices[i] = {{screen[i].x, screen[i].y}, color, uvs[i]};
