@@ -4,6 +4,7 @@
 #include "engine/BlockInstanceManager.h"
 #include "engine/BlockPictures.h"
 #include "engine/BoardDriver.h"
+#include "engine/EngineSound.h"
 #include "engine/GameUtils.h"
 #include "engine/PieceInstanceManager.h"
 #include "runtime/Camera.h"
@@ -278,6 +279,8 @@ void BoardPlayground::OnPlayEngineEvent(const PlayEngineEvent& event) {
                                         " lines"
                                   : "");
       }
+      // The clearing placements play their streak sound; the others a plain landing.
+      if (!cleared) EngineSound::PlayOneShot("block_place");
       _streak->AddPlacePieceCount(cleared);
       engine->RemovePieceFromGame(event.piece);
       ShowScore();
@@ -288,6 +291,7 @@ void BoardPlayground::OnPlayEngineEvent(const PlayEngineEvent& event) {
       _gameOverAt = Time::GameTime();
       engine->PausePlaying();
       if (BoardInstance* board = engine->Board()) board->FailAllBlocksOnBoard(true);
+      EngineSound::PlayOneShot("gameOver");
       if (_messageText) _messageText->SetText("no space left - tap to play again");
       break;
     default: break;

@@ -1,6 +1,7 @@
 // EngineSound: how the play engine plays its one-shot sounds (block removal, clearing streaks) by
-// clip name. The app installs the player that reaches the audio service; without one the sound
-// is only recorded. The last plays are kept in a short log that tests and the state dump read.
+// clip name: through an audio source of its own with the built-in synthesised clips, or through a
+// player the app installs instead (a content-delivered sound service). Unknown names are only
+// recorded. The last plays are kept in a short log that tests and the state dump read.
 // Main thread only; never fails.
 #pragma once
 

@@ -2,10 +2,12 @@
 
 #include "engine/GameInstanceData.h"
 #include "engine/PieceInstanceManager.h"
+#include "runtime/BoxCollider2D.h"
 #include "runtime/Camera.h"
 #include "runtime/Input.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
+#include "runtime/Physics2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +61,7 @@ void PlayEngine::BoardInitialize() {
   if (_config.EnableStack) {
     if (_config.StackContainer) _config.StackContainer->SetActive(true);
     if (_config.StackRender) _config.StackRender->SetActive(true);
+    EnsureStackCollider();
   }
   GameInstanceData* record = _config.GameInstanceData;
   if (!record) {
@@ -135,6 +138,24 @@ PlayEnginePiece* PlayEngine::AttachHandle(PieceInstance* piece) {
   handle->Attach(piece);
   piece->GetNode().SetLayer(PieceLayer);
   piece->GetNode().SetTag("PieceInstance");
+  // The touch box covers the blocks (in the piece's own units, one block per unit), and is never
+  // smaller than MinPieceHitSize world units while the piece rests at panel size.
+  float minX = 0, maxX = 0, minY = 0, maxY = 0;
+  bool first = true;
+  for (BlockInstance* block : piece->BlockInstanceList()) {
+    Vector3 p = block->GetNode().LocalPosition();
+    minX = first ? p.x - 0.5f : std::min(minX, p.x - 0.5f);
+    maxX = first ? p.x + 0.5f : std::max(maxX, p.x + 0.5f);
+    minY = first ? p.y - 0.5f : std::min(minY, p.y - 0.5f);
+    maxY = first ? p.y + 0.5f : std::max(maxY, p.y + 0.5f);
+    first = false;
+  }
+  const float panelScale = static_cast<float>(PieceScaleType::LevelEditorPieceSequence) * 0.01f;
+  const float minSize = MinPieceHitSize / panelScale;
+  auto* collider = piece->GetNode().GetComponent<BoxCollider2D>();
+  if (!collider) collider = piece->GetNode().AddComponent<BoxCollider2D>();
+  collider->SetSize({std::max(maxX - minX, minSize), std::max(maxY - minY, minSize)});
+  collider->SetOffset({(minX + maxX) / 2, (minY + maxY) / 2});
   return handle;
 }
 
@@ -310,39 +331,32 @@ void PlayEngine::HandleInput() {
 }
 
 PlayEnginePiece* PlayEngine::HitTestPiece(Vector2 position) const {
-  auto hits = [&](PlayEnginePiece* handle) {
-    if (!handle || !handle->PieceInstance) return false;
-    const Node& node = handle->GetNode();
-    if (!node.IsActiveInHierarchy() || node.Layer() != PieceLayer || node.Tag() != "PieceInstance") return false;
-    float minX = std::numeric_limits<float>::max(), minY = minX;
-    float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
-    float half = node.LossyScale().x * 0.5f;
-    for (BlockInstance* block : handle->PieceInstance->BlockInstanceList()) {
-      Vector3 p = block->GetNode().Position();
-      minX = std::min(minX, p.x - half);
-      maxX = std::max(maxX, p.x + half);
-      minY = std::min(minY, p.y - half);
-      maxY = std::max(maxY, p.y + half);
-    }
-    Vector3 centre = node.Position();
-    if (minX > maxX) minX = maxX = centre.x, minY = maxY = centre.y;
-    float growX = std::max(0.0f, MinPieceHitSize - (maxX - minX)) / 2;
-    float growY = std::max(0.0f, MinPieceHitSize - (maxY - minY)) / 2;
-    return position.x >= minX - growX && position.x <= maxX + growX && position.y >= minY - growY &&
-           position.y <= maxY + growY;
-  };
+  BoxCollider2D* hit = Physics2D::OverlapPoint(position, Physics2D::LayerBit(PieceLayer));
+  if (!hit || hit->GetNode().Tag() != "PieceInstance") return nullptr;
+  auto* handle = hit->GetNode().GetComponent<PlayEnginePiece>();
+  // Only pieces the engine holds in a slot can be picked up.
+  if (!handle) return nullptr;
   for (auto* slot : _piecesInPanel) {
-    if (hits(slot)) return slot;
+    if (slot == handle) return handle;
   }
-  if (hits(_pieceInStack)) return _pieceInStack;
-  return nullptr;
+  return handle == _pieceInStack ? handle : nullptr;
 }
 
 bool PlayEngine::HitTestStack(Vector2 position) const {
   Node* stack = _config.StackContainer;
-  if (!stack || !stack->IsActiveInHierarchy() || stack->Layer() != StackLayer) return false;
-  Vector3 centre = stack->Position();
-  return std::abs(position.x - centre.x) <= StackHitHalfSize.x && std::abs(position.y - centre.y) <= StackHitHalfSize.y;
+  if (!stack) return false;
+  for (BoxCollider2D* hit : Physics2D::OverlapPointAll(position, Physics2D::LayerBit(StackLayer))) {
+    if (&hit->GetNode() == stack) return true;
+  }
+  return false;
+}
+
+void PlayEngine::EnsureStackCollider() {
+  Node* stack = _config.StackContainer;
+  if (!stack || stack->GetComponent<BoxCollider2D>()) return;
+  // A slot built without a touch box gets one of StackHitHalfSize around its anchor.
+  float scale = stack->LossyScale().x != 0 ? stack->LossyScale().x : 1.0f;
+  stack->AddComponent<BoxCollider2D>()->SetSize(StackHitHalfSize * (2.0f / scale));
 }
 
 void PlayEngine::TouchDown(Vector2 position) {

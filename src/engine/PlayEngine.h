@@ -4,9 +4,10 @@
 // keeps the record's board, panel and stack current, refills an empty panel through the mode's
 // generator and, at the end of any frame that asked for it, tests every offered piece against the
 // board. It decides nothing about scores or game end: it raises PlayEngineEvents and the mode
-// reacts. Hit tests: pieces are nodes of layer 0 tagged "PieceInstance" under the pointer, the
-// stack slot is the container of layer 5 under the held piece. Input is read in Update while
-// playing. Failures are logged with their fixed messages. One per scene (Instance()).
+// reacts. Hit tests: pieces are colliders of layer 0 tagged "PieceInstance" under the pointer,
+// the stack slot is the container's collider on layer 5 under the held piece. Input is read in Update while
+// playing. Both hit tests go through Physics2D (BoxCollider2D on each registered piece and on the
+// stack container). Failures are logged with their fixed messages. One per scene (Instance()).
 #pragma once
 
 #include "common/SingletonComponent.h"
@@ -60,7 +61,7 @@ class PlayEngine : public SingletonComponent<PlayEngine> {
   // NO_SPACE_FOR_EXISTING_PIECES when nothing can be placed.
   void CheckPiecesInGame();
 
-  // Half-size of the stack slot's touch area around its container, in world units.
+  // Half-size of the touch box given to a stack container that has none, in world units.
   Vector2 StackHitHalfSize{1.4f, 1.4f};
   // Smallest touch area of a piece (world units), so small panel pieces are easy to pick up.
   float MinPieceHitSize = 1.8f;
@@ -79,6 +80,7 @@ class PlayEngine : public SingletonComponent<PlayEngine> {
   void TouchUp();
   PlayEnginePiece* HitTestPiece(Vector2 position) const;
   bool HitTestStack(Vector2 position) const;
+  void EnsureStackCollider();
   PlayEnginePiece* AttachHandle(PieceInstance* piece);
   void RegisterIntoSlot(int slot, PieceInstance* piece);
   void ReleaseOnStack(PlayEnginePiece* piece);

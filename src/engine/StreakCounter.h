@@ -30,6 +30,7 @@ class StreakCounter {
   int _pieceCountSinceDestroy;
   int _streakCount = -1;
 
-  static inline std::vector<std::string> _clearingSounds = {"clear_1", "clear_2", "clear_3", "clear_4",
-                                                            "clear_5", "clear_6", "clear_7"};
+  // The built-in rising clearing sounds until the content registry supplies its own.
+  static inline std::vector<std::string> _clearingSounds = {"combo_1", "combo_2", "combo_3", "combo_4",
+                                                            "combo_5", "combo_6", "combo_7", "combo_8"};
 };
