@@ -7,24 +7,31 @@
 #include "runtime/Input.h"
 #include "runtime/Node.h"
 #include "runtime/RectTransform.h"
+#include "runtime/SceneManager.h"
 #include "runtime/Time.h"
 
 namespace {
-// One raycast per pointer event and frame, shared by every button.
+// One raycast per pointer event and frame, shared by every button. The scene root's weak
+// reference tells a new App's frame 1 from an old one's (frame numbers start again).
 struct RaycastCache {
   uint64_t Frame = 0;
   size_t EventIndex = 0;
+  NodeRef Root;
+  NodeRef HitNode;
   Graphic* Hit = nullptr;
-  bool Valid = false;
 };
 RaycastCache cache;
 
 Graphic* TopmostAt(size_t eventIndex, Vector2 screen) {
-  if (!cache.Valid || cache.Frame != Time::FrameCount() || cache.EventIndex != eventIndex) {
+  Node* root = &SceneManager::ActiveRoot();
+  bool valid = cache.Frame == Time::FrameCount() && cache.EventIndex == eventIndex && cache.Root.Get() == root &&
+               (cache.Hit == nullptr || cache.HitNode.IsAlive());
+  if (!valid) {
     cache.Hit = Canvas::Raycast(screen);
+    cache.HitNode = cache.Hit != nullptr ? NodeRef(&cache.Hit->GetNode()) : NodeRef();
     cache.Frame = Time::FrameCount();
     cache.EventIndex = eventIndex;
-    cache.Valid = true;
+    cache.Root = NodeRef(root);
   }
   return cache.Hit;
 }
