@@ -1,6 +1,8 @@
 #include "app/GameApp.h"
 
 #include "content/ContentDefinitionLoader.h"
+#include "content/Level.h"
+#include "engine/BoardPlayground.h"
 #include "content/LocalizationManager.h"
 #include "content/RemoteAssetManager.h"
 #include "runtime/App.h"
@@ -17,7 +19,11 @@
 #include "runtime/StateDump.h"
 #include "runtime/platform/SdlScreenshot.h"
 #include "runtime/platform/SdlSystem.h"
+#include "runtime/platform/SdlWindow.h"
+#include "services/ServiceSettings.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -119,24 +125,50 @@ void GameApp::PrepareContent() {
   ContentDefinitionLoader::LoadBuiltInDefinitions(contentFolder, *registry);
   registry->RegisterLocalAssets();
 
-  LocalizationManager::LoadStringTables(std::filesystem::path(contentFolder) / "strings");
+  std::filesystem::path strings = std::filesystem::path(contentFolder) / "strings";
+  LocalizationManager::SetStringTablesFolder(strings);
+  LocalizationManager::LoadStringTables(strings);
   services->AddComponent<LocalizationManager>();
-  if (!_options.Locale.empty()) {
-    if (!LocalizationManager::SelectLocale(_options.Locale)) {
-      Log::Error("--locale: no string table for '{}'; available: {}", _options.Locale,
-                 fmt::join(LocalizationManager::AvailableLocales(), ", "));
-    }
-  } else {
-    LocalizationManager::SetSystemLanguageCode(SdlSystem::SystemLanguageCode());
-    LocalizationManager::SetLocaleByLanguageCode(SdlSystem::SystemLanguageCode());
-  }
+  const std::string systemLanguage = SdlSystem::SystemLanguageCode();
+  LocalizationManager::SetSystemLanguageCode(systemLanguage);
+  LocalizationManager::ChooseStartLocale(_options.Locale, systemLanguage);
 }
 
-void GameApp::RegisterScenes() { SampleScene::Register(); }
+bool GameApp::PrepareSettings() {
+  ServiceSettings settings;
+  if (!_options.SettingsFile.empty()) {
+    std::vector<std::string> errors;
+    settings = ServiceSettings::Load(_options.SettingsFile, &errors);
+    for (const std::string& error : errors) Log::Error("Settings {}: {}", _options.SettingsFile, error);
+  }
+  for (const std::string& assignment : _options.SettingOverrides) {
+    if (!settings.ApplyOverride(assignment)) {
+      Log::Error("--set {}: expected key=value with a known setting and a valid value", assignment);
+      return false;
+    }
+  }
+  ServiceSettings::SetCurrent(std::move(settings));
+  return true;
+}
+
+bool GameApp::RegisterScenes() {
+  SampleScene::Register();
+  if (!_options.LevelFile.empty()) {
+    // Refuse a bad level before anything starts, naming what is wrong.
+    Level level;
+    if (std::string problem = BoardPlayground::LoadLevelFile(_options.LevelFile, level); !problem.empty()) {
+      Log::Error("--level {}: {}", _options.LevelFile, problem);
+      return false;
+    }
+  }
+  BoardPlayground::Register(_options.LevelFile);
+  return true;
+}
 
 std::string GameApp::StartSceneName() const {
   if (_options.Sample == "runtime") return SampleScene::SceneName;
-  return SampleScene::SceneName;
+  if (_options.Sample == "board" || _options.Sample.empty()) return BoardPlayground::SceneName;
+  return "";
 }
 
 void GameApp::RegisterScriptCommands() {
@@ -167,13 +199,19 @@ bool GameApp::WriteScreenshot(const std::string& path) {
 int GameApp::Run() {
   Screen::SetSize(_options.Width, _options.Height);
   _app = std::make_unique<App>();
+  if (!PrepareSettings()) return 2;
   if (!PrepareStorage()) return 1;
   PrepareClockAndRandom();
   PrepareContent();
   Canvas::RegisterStateSection();
-  RegisterScenes();
+  if (!RegisterScenes()) return 2;
   RegisterScriptCommands();
-  if (!SceneManager::LoadSceneNow(StartSceneName())) return 1;
+  const std::string scene = StartSceneName();
+  if (scene.empty()) {
+    Log::Error("--sample {}: no such sample; try runtime, board or popups", _options.Sample);
+    return 2;
+  }
+  if (!SceneManager::LoadSceneNow(scene)) return 1;
   return _options.Headless ? RunHeadless() : RunWindowed();
 }
 
@@ -201,6 +239,30 @@ int GameApp::RunHeadless() {
 }
 
 int GameApp::RunWindowed() {
-  Log::Error("No window backend yet; run with --headless");
-  return 1;
+  SdlWindow window;
+  WindowOptions windowOptions;
+  windowOptions.Width = _options.Width;
+  windowOptions.Height = _options.Height;
+  windowOptions.Fullscreen = _options.Fullscreen;
+  if (std::string error = window.Open(windowOptions); !error.empty()) {
+    Log::Error("Cannot open the window: {} (try --headless)", error);
+    return 1;
+  }
+  window.Attach(*_app);
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  int frames = 0;
+  while (!_app->IsQuitRequested() && (_options.Frames < 0 || frames < _options.Frames)) {
+    auto now = Clock::now();
+    // A long stall (a dragged window, a debugger) must not become one huge game step.
+    double seconds = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
+    last = now;
+    _app->Iterate(seconds);
+    ++frames;
+  }
+  _app->NotifyQuit();
+  if (!_options.ScreenshotFile.empty()) WriteScreenshot(_options.ScreenshotFile);
+  window.Detach();
+  window.Close();
+  return 0;
 }

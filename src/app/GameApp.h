@@ -27,10 +27,11 @@ class GameApp {
   static std::string FindContentFolder(const char* argv0);
 
  private:
+  bool PrepareSettings();
   bool PrepareStorage();
   void PrepareClockAndRandom();
   void PrepareContent();
-  void RegisterScenes();
+  bool RegisterScenes();
   std::string StartSceneName() const;
   void RegisterScriptCommands();
   int RunHeadless();

@@ -22,6 +22,7 @@ struct LaunchOptions {
   std::string Sample;         // "" = the game; "runtime", "board", "popups", ...
   std::string LevelFile;      // a daily level to start the board playground from
   std::string SettingsFile;   // deployment settings (addresses, ids)
+  std::vector<std::string> SettingOverrides;  // --set key=value, applied over the file
 
   // Parses argv. Returns nullopt with `exitCode` set when the program should stop at once
   // (help or version printed: 0; bad command line: 2, with the message on stderr).
