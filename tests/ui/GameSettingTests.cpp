@@ -1,0 +1,60 @@
+#include "runtime/Log.h"
+#include "runtime/PreferenceStore.h"
+#include "runtime/SaveFile.h"
+#include "support/TestSupport.h"
+#include "ui/GameSetting.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+class GameSettingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Use(_dir); }
+  void TearDown() override { GameSetting::Reset(); }
+  void Use(const TempDir& dir) {
+    SaveFile::SetBaseFolder(dir.Path());
+    PreferenceStore::Reload();
+    GameSetting::Reset();
+  }
+  nlohmann::json Stored() { return nlohmann::json::parse(PreferenceStore::GetString("GameSetting", "null")); }
+
+  TempDir _dir;
+};
+
+TEST_F(GameSettingTest, FirstStartMutesMusicKeepsSoundAndSavesAtOnce) {
+  ASSERT_FALSE(PreferenceStore::HasKey("GameSetting"));
+  GameSetting::Load();
+  EXPECT_TRUE(GameSetting::MuteMusic());
+  EXPECT_FALSE(GameSetting::MuteSound());
+  EXPECT_EQ(Stored(), (nlohmann::json{{"muteMusic", true}, {"muteSound", false}}));
+}
+
+TEST_F(GameSettingTest, EveryChangeIsSavedAndReadBack) {
+  GameSetting::SetMuteSound(true);
+  EXPECT_EQ(Stored()["muteSound"], true);
+  GameSetting::SetMuteMusic(false);
+  EXPECT_EQ(Stored()["muteMusic"], false);
+  GameSetting::Reset();
+  PreferenceStore::Reload();
+  EXPECT_FALSE(GameSetting::MuteMusic());
+  EXPECT_TRUE(GameSetting::MuteSound());
+}
+
+TEST_F(GameSettingTest, DamagedRecordGivesDefaultsAndIsKeptUntilAChange) {
+  struct Case {
+    const char* Text;
+  };
+  for (const Case& c : {Case{"not json"}, Case{"{\"muteMusic\": 3}"}, Case{"[]"}}) {
+    ASSERT_TRUE(PreferenceStore::SetString("GameSetting", c.Text).IsOk());
+    GameSetting::Reset();
+    LogCapture log;
+    GameSetting::Load();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "[GameSetting]")) << c.Text;
+    EXPECT_TRUE(GameSetting::MuteMusic()) << c.Text;
+    EXPECT_FALSE(GameSetting::MuteSound()) << c.Text;
+    EXPECT_EQ(PreferenceStore::GetString("GameSetting"), c.Text);
+  }
+  GameSetting::SetMuteSound(true);
+  EXPECT_EQ(Stored(), (nlohmann::json{{"muteMusic", true}, {"muteSound", true}}));
+}
+}  // namespace
