@@ -2,6 +2,7 @@
 
 #include "content/ContentDefinitionLoader.h"
 #include "content/Level.h"
+#include "engine/BoardDriver.h"
 #include "engine/BoardPlayground.h"
 #include "content/LocalizationManager.h"
 #include "content/RemoteAssetManager.h"
@@ -181,6 +182,17 @@ void GameApp::RegisterScriptCommands() {
                                          [this](const std::vector<std::string>& words, ScriptContext&) -> std::string {
                                            return WriteScreenshot(words[1]) ? "" : "the screenshot failed";
                                          }});
+  _script.RegisterCommand(
+      "drag", {"drag panel:I tile:X,Y | drag panel:I stack | drag stack tile:X,Y",
+               [](const std::vector<std::string>& words) -> std::string {
+                 BoardDriver::DragCommand command;
+                 return BoardDriver::Parse({words.begin() + 1, words.end()}, command);
+               },
+               [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
+                 BoardDriver::DragCommand command;
+                 BoardDriver::Parse({words.begin() + 1, words.end()}, command);
+                 return BoardDriver::Perform(command, [&context](int frames) { context.RunFrames(frames); });
+               }});
   _script.RegisterCommand("state", {"state FILE", oneFile("state FILE"),
                                     [](const std::vector<std::string>& words, ScriptContext&) -> std::string {
                                       return WriteWholeFile(words[1], StateDump::Collect().dump(2) + "\n");
