@@ -192,19 +192,21 @@ bool BoardInstance::CheckSelectedPieceCanPlaceOnBoard(PieceInstance* piece) {
   EnsureTiles();
   ClearPreview();
   const auto& blocks = piece->BlockInstanceList();
+  // Tile positions once per preview rather than once per block.
+  std::array<Vector2, TileCount> tilePositions;
+  for (size_t k = 0; k < _tileList.size(); ++k) tilePositions[k] = _tileList[k]->WorldPosition().XY();
   for (BlockInstance* block : blocks) {
-    Vector3 position = block->GetNode().Position();
+    Vector2 position = block->GetNode().Position().XY();
     BoardTile* nearest = nullptr;
     float nearestDistance = 0;
-    for (BoardTile* tile : _tileList) {
-      Vector3 tilePosition = tile->WorldPosition();
-      float dx = tilePosition.x - position.x;
-      float dy = tilePosition.y - position.y;
+    for (size_t k = 0; k < _tileList.size(); ++k) {
+      float dx = tilePositions[k].x - position.x;
+      float dy = tilePositions[k].y - position.y;
       float distance = std::sqrt(dx * dx + dy * dy);
       if (distance > PreviewRadius) continue;
       // Strictly nearer only, so on a tie the earlier tile in board order keeps it.
       if (!nearest || distance < nearestDistance) {
-        nearest = tile;
+        nearest = _tileList[k];
         nearestDistance = distance;
       }
     }
