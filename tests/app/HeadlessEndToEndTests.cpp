@@ -1,0 +1,98 @@
+// Runs the real program headless, as other tools do, against a fresh data folder.
+#include "support/TestSupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct RunResult {
+  int ExitCode = -1;
+  std::string Output;
+};
+
+RunResult RunGame(const TempDir& folder, const std::string& arguments) {
+  const std::string log = (folder.Path() / "run.log").string();
+  const std::string command = std::string("SDL_AUDIODRIVER=dummy '") + TESSERA_BINARY + "' --headless --data-dir '" +
+                              (folder.Path() / "data").string() + "' " + arguments + " > '" + log + "' 2>&1";
+  int status = std::system(command.c_str());
+  RunResult result;
+  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.Output = ReadFileText(log);
+  return result;
+}
+
+std::string WriteScript(const TempDir& folder, const std::string& text) {
+  const auto path = folder.Path() / "script.txt";
+  WriteFileText(path, text);
+  return path.string();
+}
+
+TEST(HeadlessEndToEnd, DragsPiecesAndDumpsTheRecord) {
+  TempDir folder;
+  const std::string state = (folder.Path() / "state.json").string();
+  const std::string shot = (folder.Path() / "shot.png").string();
+  const std::string script = WriteScript(folder, "frames 5\n"
+                                                 "drag panel:0 tile:0,0\n"
+                                                 "drag panel:1 stack\n"
+                                                 "wait 0.5\n"
+                                                 "state " + state + "\n"
+                                                 "screenshot " + shot + "\n"
+                                                 "quit\n");
+  RunResult run = RunGame(folder, "--seed 7 --sample board --script '" + script + "'");
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+
+  nlohmann::json dump = nlohmann::json::parse(ReadFileText(state));
+  EXPECT_GT(dump["frame"].get<int>(), 30);
+  const auto& board = dump["board"];
+  ASSERT_EQ(board["BlocksOnBoard"].size(), 100u);
+  EXPECT_NE(board["BlocksOnBoard"][0].get<std::string>(), "") << "the anchor cell lands on tile (0, 0)";
+  EXPECT_GT(board["Score"].get<int>(), 0);
+  EXPECT_FALSE(board["PieceInStack"].is_null()) << "the second piece was parked on the stack";
+  EXPECT_GT(ReadFileText(shot).size(), 1000u);
+}
+
+TEST(HeadlessEndToEnd, ABadScriptLineStopsBeforeAnythingRuns) {
+  TempDir folder;
+  const std::string marker = (folder.Path() / "never.json").string();
+  const std::string script = WriteScript(folder, "state " + marker + "\nframes two\n");
+  RunResult run = RunGame(folder, "--script '" + script + "'");
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_NE(run.Output.find("line 2"), std::string::npos) << run.Output;
+  EXPECT_EQ(ReadFileText(marker), "");
+}
+
+TEST(HeadlessEndToEnd, RefusesBadCommandLinesAndLevels) {
+  TempDir folder;
+  WriteFileText(folder.Path() / "level.json", "{\"Name\": 3}");
+  const std::pair<std::string, std::string> cases[] = {
+      {"--size 12by5", "--size"},
+      {"--now 'yesterday'", "--now"},
+      {"--frames -3", "--frames"},
+      {"--sample nowhere", "no such sample"},
+      {"--level '" + (folder.Path() / "level.json").string() + "'", "--level"},
+  };
+  for (const auto& [arguments, expected] : cases) {
+    RunResult run = RunGame(folder, arguments);
+    EXPECT_EQ(run.ExitCode, 2) << arguments << "\n" << run.Output;
+    EXPECT_NE(run.Output.find(expected), std::string::npos) << arguments << "\n" << run.Output;
+  }
+}
+
+TEST(HeadlessEndToEnd, HelpAndVersionAnswerWithoutStarting) {
+  TempDir folder;
+  RunResult version = RunGame(folder, "--version");
+  EXPECT_EQ(version.ExitCode, 0);
+  EXPECT_NE(version.Output.find("tessera "), std::string::npos);
+  RunResult help = RunGame(folder, "--help");
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_NE(help.Output.find("--script"), std::string::npos);
+}
+
+}  // namespace
