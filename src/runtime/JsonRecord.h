@@ -248,6 +248,88 @@ template <typename T> bool Read(const nlohmann::json& json, T& out, JsonReadCont
   }
 }
 
+// Record straight to compact text, without building a JSON tree first (the save path's hot spot).
+struct JsonTextWriter {
+  std::string Out;
+  bool BadUtf8 = false;  // some string was not valid UTF-8 (the text is then not to be used)
+};
+
+template <typename T> void WriteText(JsonTextWriter& writer, const T& value);
+
+template <typename T> void AppendInteger(std::string& out, T value) {
+  char buffer[32];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  (void)error;  // 32 bytes always hold a 64-bit integer
+  out.append(buffer, end);
+}
+
+template <typename T> void WriteText(JsonTextWriter& writer, const T& value) {
+  std::string& out = writer.Out;
+  if constexpr (std::is_same_v<T, nlohmann::json>) {
+    JsonResult<std::string> text = JsonText::TryDump(value);
+    if (text.IsOk()) {
+      out += text.Value;
+    } else {
+      writer.BadUtf8 = true;
+      out += "null";
+    }
+  } else if constexpr (std::is_same_v<T, bool>) {
+    out += value ? "true" : "false";
+  } else if constexpr (IsInteger<T>) {
+    AppendInteger(out, value);
+  } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
+    JsonText::AppendNumber(out, value);
+  } else if constexpr (std::is_floating_point_v<T>) {
+    JsonText::AppendNumber(out, static_cast<double>(value));
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    if (!JsonText::AppendQuoted(out, value)) {
+      writer.BadUtf8 = true;
+      out += "\"\"";
+    }
+  } else if constexpr (std::is_enum_v<T>) {
+    AppendInteger(out, static_cast<std::underlying_type_t<T>>(value));
+  } else if constexpr (IsVector<T>::value || IsStdArray<T>::value) {
+    out += '[';
+    bool first = true;
+    for (const auto& item : value) {
+      if (!first) out += ',';
+      first = false;
+      WriteText(writer, static_cast<const typename T::value_type&>(item));
+    }
+    out += ']';
+  } else if constexpr (IsStringMap<T>::value) {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, item] : value) {
+      if (!first) out += ',';
+      first = false;
+      if (!JsonText::AppendQuoted(out, key)) {
+        writer.BadUtf8 = true;
+        out += "\"\"";
+      }
+      out += ':';
+      WriteText(writer, item);
+    }
+    out += '}';
+  } else if constexpr (IsOptional<T>::value) {
+    if (value.has_value()) {
+      WriteText(writer, *value);
+    } else {
+      out += "null";
+    }
+  } else {
+    JsonWriteRecordText(writer, value);  // a record: found by argument-dependent lookup
+  }
+}
+
+template <typename T>
+void WriteFieldText(JsonTextWriter& writer, bool& first, const char* quotedKey, const T& value) {
+  if (!first) writer.Out += ',';
+  first = false;
+  writer.Out += quotedKey;
+  WriteText(writer, value);
+}
+
 template <typename T> void WriteField(nlohmann::json& json, const char* name, const T& value) {
   Write(json[name], value);
 }
@@ -280,16 +362,34 @@ bool CheckRecordObject(const nlohmann::json& json, const std::string_view (&name
 
 // Record to JSON text (compact, or indented by two spaces). Invalid UTF-8 in a string is replaced
 // and logged; use TryToJsonText to refuse it instead.
+// Compact text keeps the fields in declaration order; indented text sorts them.
 template <typename T> std::string ToJsonText(const T& value, bool pretty = false) {
+  if (!pretty) {
+    JsonRecordDetail::JsonTextWriter writer;
+    JsonRecordDetail::WriteText(writer, value);
+    if (!writer.BadUtf8) return std::move(writer.Out);
+  }
   nlohmann::json json;
   JsonRecordDetail::Write(json, value);
   return JsonText::Dump(json, pretty);
 }
 
 template <typename T> JsonResult<std::string> TryToJsonText(const T& value, bool pretty = false) {
-  nlohmann::json json;
-  JsonRecordDetail::Write(json, value);
-  return JsonText::TryDump(json, pretty);
+  if (pretty) {
+    nlohmann::json json;
+    JsonRecordDetail::Write(json, value);
+    return JsonText::TryDump(json, pretty);
+  }
+  JsonResult<std::string> result;
+  JsonRecordDetail::JsonTextWriter writer;
+  JsonRecordDetail::WriteText(writer, value);
+  if (writer.BadUtf8) {
+    result.Error.Message = "cannot write JSON: a string is not valid UTF-8";
+    result.Error.Reason = result.Error.Message;
+  } else {
+    result.Value = std::move(writer.Out);
+  }
+  return result;
 }
 
 // Any mappable value (record, vector, map, number...) to a JSON value.
@@ -396,11 +496,19 @@ template <typename T> JsonResult<T> FromJsonText(std::string_view text, const Js
 #define TESSERA_JSON_READ_FIELD(field) \
   if (!::JsonRecordDetail::ReadField(json, #field, value.field, context)) return false;
 #define TESSERA_JSON_FIELD_NAME(field) std::string_view(#field),
+#define TESSERA_JSON_WRITE_FIELD_TEXT(field) \
+  ::JsonRecordDetail::WriteFieldText(writer, first, "\"" #field "\":", value.field);
 
 #define TESSERA_JSON_RECORD_BODY(prefix, Type, ...)                                                    \
   prefix void JsonWriteRecord(nlohmann::json& json, const Type& value) {                              \
     json = nlohmann::json::object();                                                                   \
     TESSERA_JSON_FOR_EACH(TESSERA_JSON_WRITE_FIELD, __VA_ARGS__)                                       \
+  }                                                                                                    \
+  prefix void JsonWriteRecordText(::JsonRecordDetail::JsonTextWriter& writer, const Type& value) {     \
+    bool first = true;                                                                                 \
+    writer.Out += '{';                                                                                 \
+    TESSERA_JSON_FOR_EACH(TESSERA_JSON_WRITE_FIELD_TEXT, __VA_ARGS__)                                  \
+    writer.Out += '}';                                                                                 \
   }                                                                                                    \
   prefix bool JsonReadRecord(const nlohmann::json& json, Type& value, JsonReadContext& context) {     \
     static constexpr std::string_view names[] = {TESSERA_JSON_FOR_EACH(TESSERA_JSON_FIELD_NAME, __VA_ARGS__)}; \

@@ -4,6 +4,9 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
+#include <cmath>
+
 namespace {
 
 // Counts container nesting outside strings; the text is already known to be valid UTF-8.
@@ -141,6 +144,61 @@ std::string JsonText::Dump(const nlohmann::json& value, bool pretty) {
   Log::Warning("[JsonText] {}; bad bytes replaced", strict.Error.Message);
   return value.dump(pretty ? 2 : -1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
+
+bool JsonText::AppendQuoted(std::string& out, std::string_view text) {
+  if (!IsValidUtf8(text)) return false;
+  static constexpr char hex[] = "0123456789abcdef";
+  out.reserve(out.size() + text.size() + 2);
+  out += '"';
+  size_t plain = 0;  // start of the run of bytes copied as they are
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.data() + plain, i - plain);
+    plain = i + 1;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        out += "\\u00";
+        out += hex[c >> 4];
+        out += hex[c & 0xF];
+    }
+  }
+  out.append(text.data() + plain, text.size() - plain);
+  out += '"';
+  return true;
+}
+
+namespace {
+
+template <typename Float> void AppendShortest(std::string& out, Float value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  char buffer[64];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  if (error != std::errc()) {
+    out += fmt::format("{}", static_cast<double>(value));
+    return;
+  }
+  std::string_view text(buffer, static_cast<size_t>(end - buffer));
+  out += text;
+  // Keep it a floating-point number for readers that tell 1 from 1.0.
+  if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
+}  // namespace
+
+void JsonText::AppendNumber(std::string& out, double value) { AppendShortest(out, value); }
+
+void JsonText::AppendNumber(std::string& out, float value) { AppendShortest(out, value); }
 
 std::string JsonText::Describe(const nlohmann::json& value) {
   switch (value.type()) {

@@ -24,6 +24,13 @@ class JsonText {
   // True when `text` is well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF).
   // On false, *badOffset (when given) receives the offset of the first bad byte.
   static bool IsValidUtf8(std::string_view text, size_t* badOffset = nullptr);
+  // Appends `text` as a JSON string literal (escaped as nlohmann does); false, with nothing
+  // appended, when it is not valid UTF-8.
+  static bool AppendQuoted(std::string& out, std::string_view text);
+  // Appends the shortest form that reads back as the same value ("0.1", "1.0", "1e+30");
+  // not-finite values become null.
+  static void AppendNumber(std::string& out, double value);
+  static void AppendNumber(std::string& out, float value);
   // Short description of a value for error messages: `1.5`, `"abc"`, `null`, `an array`.
   static std::string Describe(const nlohmann::json& value);
 };

@@ -34,9 +34,18 @@ struct FileStamp {
 };
 
 struct CachedFile {
-  json Object;
+  // Compact JSON text of each key's value, in the key order of the file.
+  std::map<std::string, std::string, std::less<>> Texts;
   FileStamp Stamp;
 };
+
+// Splits a parsed file into per-key texts.
+CachedFile EntryFrom(const json& object, const FileStamp& stamp) {
+  CachedFile entry;
+  entry.Stamp = stamp;
+  for (auto it = object.begin(); it != object.end(); ++it) entry.Texts.emplace(it.key(), JsonText::Dump(it.value()));
+  return entry;
+}
 
 struct SaveState {
   std::recursive_mutex Mutex;
@@ -172,9 +181,7 @@ StorageValue<CachedFile*> Open(SaveState& state, const fs::path& path) {
 
   StorageValue<json> object = ReadObject(path);
   if (object.IsOk()) {
-    CachedFile& entry = state.Cache[key];
-    entry.Object = std::move(object.Value);
-    entry.Stamp = stamp;
+    CachedFile& entry = state.Cache[key] = EntryFrom(object.Value, stamp);
     result.Value = &entry;
     return result;
   }
@@ -200,9 +207,7 @@ StorageValue<CachedFile*> Open(SaveState& state, const fs::path& path) {
     if (restored.IsOk() && StampOf(path, stamp) == 0) {
       Log::Warning("[SaveFile] {} was damaged ({}); moved to {} and restored from {}", key, reason,
                    aside.Value.string(), backupPath.string());
-      CachedFile& entry = state.Cache[key];
-      entry.Object = std::move(backup.Value);
-      entry.Stamp = stamp;
+      CachedFile& entry = state.Cache[key] = EntryFrom(backup.Value, stamp);
       result.Value = &entry;
       return result;
     }
@@ -225,45 +230,41 @@ StorageResult EnsureFolder(const fs::path& folder) {
   return StorageResult::Ok();
 }
 
-// Writes the object as the file's new content; memory follows disk (a failed write drops the
+// Writes the entry as the file's new content; memory follows disk (a failed write drops the
 // in-memory copy so the next call reads what is really there).
-StorageResult WriteObject(SaveState& state, const fs::path& path, json object) {
+StorageResult Commit(SaveState& state, const fs::path& path, CachedFile& entry) {
   std::string key = path.string();
-  JsonResult<std::string> text = JsonText::TryDump(object);
-  if (!text.IsOk()) {
-    state.Cache.erase(key);
-    return Invalid(fmt::format("Could not write save file {}: {}", key, text.Error.Message));
+  std::string text = "{";
+  for (const auto& [name, value] : entry.Texts) {
+    if (text.size() > 1) text += ',';
+    JsonText::AppendQuoted(text, name);  // keys are checked when they are set
+    text += ':';
+    text += value;
   }
-  StorageResult written = AtomicFile::Write(path, text.Value, true);
+  text += '}';
+  StorageResult written = AtomicFile::Write(path, text, true);
   FileStamp stamp;
   if (!written.IsOk() || StampOf(path, stamp) != 0) {
     state.Cache.erase(key);
     return written;
   }
-  CachedFile& entry = state.Cache[key];
-  entry.Object = std::move(object);
   entry.Stamp = stamp;
   return written;
 }
 
-// The file's current object for a change: empty when there is none (or the damaged one was
-// moved aside), an error when it exists but cannot be read, so it is never overwritten blindly.
-StorageValue<json> ObjectForChange(SaveState& state, const fs::path& path) {
-  StorageValue<json> result;
+// The file's entry for a change: empty when there is no file (or the damaged one was moved
+// aside), an error when it exists but cannot be read, so it is never overwritten blindly.
+StorageValue<CachedFile*> EntryForChange(SaveState& state, const fs::path& path) {
   StorageValue<CachedFile*> opened = Open(state, path);
-  if (opened.IsOk()) {
-    result.Value = opened.Value->Object;
-    return result;
-  }
+  if (opened.IsOk()) return opened;
   std::error_code ignored;
   bool gone = opened.Status.Kind == StorageErrorKind::NotFound ||
               (opened.Status.Kind == StorageErrorKind::Corrupt && !fs::exists(path, ignored));
-  if (gone) {
-    result.Value = json::object();
-  } else {
-    result.Status = opened.Status;
-  }
-  return result;
+  if (!gone) return opened;
+  CachedFile& entry = state.Cache[path.string()] = CachedFile{};
+  StorageValue<CachedFile*> fresh;
+  fresh.Value = &entry;
+  return fresh;
 }
 
 }  // namespace
@@ -299,16 +300,23 @@ StorageValue<fs::path> SaveFile::ResolveFile(std::string_view file) {
 }
 
 StorageResult SaveFile::SaveJson(std::string_view key, const json& value, std::string_view file) {
+  JsonResult<std::string> text = JsonText::TryDump(value);
+  if (!text.IsOk()) return Invalid(fmt::format("Key \"{}\" cannot be stored: {}", key, text.Error.Message));
+  return SaveValueText(key, text.Value, file);
+}
+
+StorageResult SaveFile::SaveValueText(std::string_view key, const std::string& text, std::string_view file) {
   SaveState& state = State();
   std::lock_guard lock(state.Mutex);
+  if (!JsonText::IsValidUtf8(key)) return Invalid("Save key is not valid UTF-8");
   StorageValue<fs::path> path = Resolve(state, file, true);
   if (!path.IsOk()) return path.Status;
   StorageResult folder = EnsureFolder(path.Value.parent_path());
   if (!folder.IsOk()) return folder;
-  StorageValue<json> object = ObjectForChange(state, path.Value);
-  if (!object.IsOk()) return object.Status;
-  object.Value[std::string(key)] = value;
-  return WriteObject(state, path.Value, std::move(object.Value));
+  StorageValue<CachedFile*> entry = EntryForChange(state, path.Value);
+  if (!entry.IsOk()) return entry.Status;
+  entry.Value->Texts.insert_or_assign(std::string(key), text);
+  return Commit(state, path.Value, *entry.Value);
 }
 
 StorageValue<json> SaveFile::LoadJson(std::string_view key, std::string_view file) {
@@ -325,13 +333,18 @@ StorageValue<json> SaveFile::LoadJson(std::string_view key, std::string_view fil
     result.Status = opened.Status;
     return result;
   }
-  auto it = opened.Value->Object.find(std::string(key));
-  if (it == opened.Value->Object.end()) {
+  auto it = opened.Value->Texts.find(key);
+  if (it == opened.Value->Texts.end()) {
     result.Status = StorageResult::Failure(StorageErrorKind::NotFound,
                                            fmt::format("No key \"{}\" in save file {}", key, path.Value.string()));
     return result;
   }
-  result.Value = *it;
+  JsonResult<json> parsed = JsonText::Parse(it->second);
+  if (!parsed.IsOk()) {
+    result.Status = StorageResult::Failure(StorageErrorKind::Corrupt, parsed.Error.Message);
+    return result;
+  }
+  result.Value = std::move(parsed.Value);
   return result;
 }
 
@@ -371,7 +384,7 @@ bool SaveFile::KeyExists(std::string_view key, std::string_view file) {
   StorageValue<fs::path> path = Resolve(state, file, true);
   if (!path.IsOk()) return false;
   StorageValue<CachedFile*> opened = Open(state, path.Value);
-  return opened.IsOk() && opened.Value->Object.contains(std::string(key));
+  return opened.IsOk() && opened.Value->Texts.find(key) != opened.Value->Texts.end();
 }
 
 StorageResult SaveFile::DeleteKey(std::string_view key, std::string_view file) {
@@ -381,10 +394,10 @@ StorageResult SaveFile::DeleteKey(std::string_view key, std::string_view file) {
   if (!path.IsOk()) return path.Status;
   StorageValue<CachedFile*> opened = Open(state, path.Value);
   if (!opened.IsOk()) return opened.Status.Kind == StorageErrorKind::NotFound ? StorageResult::Ok() : opened.Status;
-  if (!opened.Value->Object.contains(std::string(key))) return StorageResult::Ok();
-  json object = opened.Value->Object;
-  object.erase(std::string(key));
-  return WriteObject(state, path.Value, std::move(object));
+  auto it = opened.Value->Texts.find(key);
+  if (it == opened.Value->Texts.end()) return StorageResult::Ok();
+  opened.Value->Texts.erase(it);
+  return Commit(state, path.Value, *opened.Value);
 }
 
 bool SaveFile::FileExists(std::string_view file) {

@@ -14,8 +14,8 @@
 //
 // Errors: every call returns a StorageResult / StorageValue; storage never throws and never logs a
 // failure itself (callers log StorageErrorMessage(result)); recoveries are logged as warnings.
-// The parsed file is kept in memory between calls and re-read when the file's identity, size or
-// time changes. Thread-safe (one lock); meant for the main thread.
+// The file is kept in memory between calls, as the JSON text of each key, so a save serialises only
+// the record it changes; it is read again when the file's identity, size or time changes. Thread-safe (one lock); meant for the main thread.
 #pragma once
 
 #include "runtime/JsonRecord.h"
@@ -41,7 +41,12 @@ class SaveFile {
   // Stores `value` (any JsonRecord-mappable type) under `key`, creating folders as needed.
   template <typename T>
   static StorageResult Save(std::string_view key, const T& value, std::string_view file = DefaultFile()) {
-    return SaveJson(key, ToJsonValue(value), file);
+    JsonResult<std::string> text = TryToJsonText(value);
+    if (!text.IsOk()) {
+      return StorageResult::Failure(StorageErrorKind::InvalidArgument,
+                                    fmt::format("Key \"{}\" cannot be stored: {}", key, text.Error.Message));
+    }
+    return SaveValueText(key, text.Value, file);
   }
   // The record under `key`: NotFound when the file or key is missing, Corrupt when damaged.
   template <typename T> static StorageValue<T> Load(std::string_view key, std::string_view file = DefaultFile());
@@ -67,6 +72,8 @@ class SaveFile {
   static StorageValue<std::filesystem::path> ResolveFile(std::string_view file);
 
  private:
+  // Stores JSON text this library produced itself (so it is known to be valid) under `key`.
+  static StorageResult SaveValueText(std::string_view key, const std::string& text, std::string_view file);
   // Called when `key` holds a record of the wrong types: copies the file aside (once) and returns
   // the key's value from the backup generation when there is one.
   static StorageValue<nlohmann::json> RecoverFromBackup(std::string_view key, std::string_view file,

@@ -99,6 +99,27 @@ TEST(JsonRecordTests, RoundTripKeepsEveryFieldTypeExactly) {
   }
 }
 
+// The compact writer goes straight to text; it must say exactly what the JSON tree says.
+TEST(JsonRecordTests, CompactTextMatchesTheJsonTree) {
+  GameRecord record = FullRecord();
+  record.Name = "quote\" back\\ nl\n tab\t ctl\x01\x1f del\x7f ü";
+  record.Precise = 1e300;
+  record.Ratio = -0.0f;
+  record.Counts["ke\"y"] = 3;
+  record.Bonus = 0;
+  for (double value : {1.0, 0.5, 1e-300, 123456789.125, -2.0}) {
+    record.Precise = value;
+    std::string text = ToJsonText(record);
+    EXPECT_EQ(nlohmann::json::parse(text), ToJsonValue(record)) << text;
+    JsonResult<GameRecord> back = FromJsonText<GameRecord>(text);
+    ASSERT_TRUE(back.IsOk()) << back.Error.Message;
+    ExpectSame(record, back.Value);
+  }
+  // Floating-point fields stay floating-point in the text.
+  record.Precise = 2.0;
+  EXPECT_NE(ToJsonText(record).find("\"Precise\":2.0"), std::string::npos);
+}
+
 TEST(JsonRecordTests, WrittenFormUsesFieldNamesIntegersForEnumsAndNullForEmptyOptionals) {
   nlohmann::json json;
   ToJson(json, FullRecord());
