@@ -15,6 +15,11 @@ constexpr float DegToRad = static_cast<float>(std::numbers::pi) / 180.0f;
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 }  // namespace
 
+// A slot whose node is gone or about to go (destroyed from outside) must not be used again.
+bool ParticleEmitter::IsUsable(const Particle& particle) {
+  return particle.Ref.IsAlive() && !particle.Body->IsDestroyed();
+}
+
 ParticleEmitter::ParticleEmitter(const ParticleEmitter& other) : Component(other), _settings(other._settings) {}
 
 void ParticleEmitter::Seed(uint64_t seed) {
@@ -79,7 +84,7 @@ Node* ParticleEmitter::Container() {
 ParticleEmitter::Particle* ParticleEmitter::FreeSlot() {
   Node* container = Container();
   for (Particle& particle : _pool) {
-    if (!particle.Alive && particle.Ref.IsAlive()) return &particle;
+    if (!particle.Alive && IsUsable(particle)) return &particle;
   }
   if (static_cast<int>(_pool.size()) >= _settings.MaxParticles) return nullptr;
   Particle particle;
@@ -155,7 +160,7 @@ void ParticleEmitter::Simulate(float dt) {
   const float keep = s.Drag > 0 ? std::exp(-s.Drag * dt) : 1.0f;
   for (Particle& p : _pool) {
     if (!p.Alive) continue;
-    if (!p.Ref.IsAlive() || p.Body->IsDestroyed()) {
+    if (!IsUsable(p)) {
       // Destroyed from outside: forget it.
       p.Alive = false;
       --_liveCount;
@@ -171,7 +176,7 @@ void ParticleEmitter::Simulate(float dt) {
     p.Rotation += p.Spin * dt;
     Show(p);
   }
-  std::erase_if(_pool, [](const Particle& p) { return !p.Alive && !p.Ref.IsAlive(); });
+  std::erase_if(_pool, [](const Particle& p) { return !p.Alive && !IsUsable(p); });
 }
 
 void ParticleEmitter::Step(float dt) {

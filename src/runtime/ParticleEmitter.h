@@ -94,6 +94,7 @@ class ParticleEmitter : public Component {
     Color StartColor;
   };
 
+  static bool IsUsable(const Particle& particle);
   void Step(float dt);
   void EmitOne();
   void Simulate(float dt);
