@@ -1,5 +1,6 @@
 #include "BoardTestFixture.h"
 
+#include "engine/EngineSound.h"
 #include "runtime/Log.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +285,52 @@ TEST_F(BoardTest, SwitchingTheBoardOffEmptiesIt) {
   _board->GetNode().SetActive(false);
   _board->GetNode().SetActive(true);
   EXPECT_EQ(_board->GetNonEmptyBlocksCountOnBoard(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class BoardRemovalTest : public EngineSceneTest {};
+
+TEST_F(BoardRemovalTest, TopBlockRemovalPlaysItsSoundAndEffect) {
+  BoardInstance* board = MakeBoard();
+  Node* effectTemplate = Root().CreateChild("SparkTemplate");
+  effectTemplate->SetActive(false);
+  auto block = _registry->GetBlockSO("B");
+  block->LoadedRemovalSound = "block_pop";
+  block->LoadedRemovalEffect = effectTemplate;
+  auto list = BoardWith({});
+  list[12] = "A;B";
+  list[13] = "B";
+  board->GenerateBlocksOnBoard(list);
+  EngineSound::ClearLog();
+  std::vector<BlockIndex> tiles = {{1, 2}, {1, 3}, {1, 4}};
+  board->RemoveBlocksOnBoard(tiles);
+  EXPECT_EQ(board->GetBlocksOnBoard()[12], "A");
+  EXPECT_EQ(board->GetBlocksOnBoard()[13], "");
+  ASSERT_EQ(EngineSound::PlayLog().size(), 2u);
+  EXPECT_EQ(EngineSound::PlayLog()[0].Clip, "block_pop");
+  int effects = 0;
+  for (const auto& child : Root().Children()) effects += child->Name() == "SparkTemplate" ? 1 : 0;
+  EXPECT_EQ(effects, 3);
+  Step(70, 1.0 / 60);  // the copies go after a second
+  effects = 0;
+  for (const auto& child : Root().Children()) effects += child->Name() == "SparkTemplate" ? 1 : 0;
+  EXPECT_EQ(effects, 1);
+  block->LoadedRemovalEffect = nullptr;
+}
+
+TEST_F(BoardRemovalTest, HandMadeAndCopiedRecords) {
+  BlockAnimation made(3, 4, {1, 2, 0});
+  EXPECT_EQ(made.BlockId, ClassicBlockId);
+  made.OnComplete = [] {};
+  BlockAnimation copy = BlockAnimation::CopyOf(made);
+  EXPECT_EQ(copy.BlockId, made.BlockId);
+  EXPECT_EQ(copy.X, 3);
+  EXPECT_EQ(copy.Y, 4);
+  EXPECT_EQ(copy.InitialPosition, Vector3(1, 2, 0));
+  EXPECT_FALSE(static_cast<bool>(copy.OnComplete));
 }
 
 }  // namespace
