@@ -1,5 +1,6 @@
 #include "runtime/Ease.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -177,6 +178,50 @@ float Easing::Evaluate(Ease ease, float t, float overshoot) {
     case Ease::InOutBounce: return InOutBounce(t);
   }
   return Linear(t);  // a value outside the enumeration (from bad data) eases linearly
+}
+
+namespace {
+// One row per curve, SampleCount + 1 points from t = 0 to t = 1, and whether the row follows its
+// formula closely enough between the points (checked once, when the table is built).
+struct SampleTable {
+  float Rows[EaseCount][Easing::SampleCount + 1];
+  bool Usable[EaseCount];
+  SampleTable() {
+    constexpr float step = 1.0f / Easing::SampleCount;
+    for (int e = 0; e < EaseCount; ++e) {
+      const Ease ease = static_cast<Ease>(e);
+      for (int i = 0; i <= Easing::SampleCount; ++i) Rows[e][i] = Easing::Evaluate(ease, static_cast<float>(i) * step);
+      float worst = 0;
+      for (int i = 1; i < Easing::SampleCount - 1; ++i) {
+        for (float f : {0.25f, 0.5f, 0.75f}) {
+          const float t = (static_cast<float>(i) + f) * step;
+          const float sampled = Rows[e][i] + (Rows[e][i + 1] - Rows[e][i]) * f;
+          worst = std::max(worst, std::abs(sampled - Easing::Evaluate(ease, t)));
+        }
+      }
+      // Half the budget: the probes only see three points per step.
+      Usable[e] = worst <= Easing::SampleError / 2;
+    }
+  }
+};
+
+// Built during start-up, before any tween runs (no lazy-init guard on the per-frame path).
+const SampleTable table;
+}  // namespace
+
+bool Easing::IsSampled(Ease ease) {
+  const int row = static_cast<int>(ease);
+  return row >= 0 && row < EaseCount && table.Usable[row];
+}
+
+float Easing::Sample(Ease ease, float t) {
+  const int row = static_cast<int>(ease);
+  if (row < 0 || row >= EaseCount || !table.Usable[row]) return Evaluate(ease, t);
+  const float f = Clamp01(t) * SampleCount;
+  const int i = static_cast<int>(f);
+  if (i <= 0 || i >= SampleCount - 1) return Evaluate(ease, t);
+  const float* samples = table.Rows[row];
+  return samples[i] + (samples[i + 1] - samples[i]) * (f - static_cast<float>(i));
 }
 
 std::string_view Easing::Name(Ease ease) {

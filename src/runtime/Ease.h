@@ -31,6 +31,16 @@ class Easing {
 
   // Value of `ease` at t. `overshoot` only changes the back curves.
   static float Evaluate(Ease ease, float t, float overshoot = DefaultOvershoot);
+  // The same curve read from a table of SampleCount points with straight lines between them,
+  // for per-frame use by tweens: no trigonometry and no branch on the curve. Curves that a table
+  // cannot follow within SampleError (corners, infinite slopes) and the first and last table
+  // step of every curve (where some curves are pinned to 0 and 1) use the formula instead, so
+  // the result is always within SampleError of Evaluate. Default overshoot only.
+  static constexpr int SampleCount = 1024;
+  static constexpr float SampleError = 1e-4f;
+  static float Sample(Ease ease, float t);
+  // Whether Sample reads `ease` from the table (false: it evaluates the formula).
+  static bool IsSampled(Ease ease);
   // "OutBack" for Ease::OutBack; "" for a value outside the enumeration.
   static std::string_view Name(Ease ease);
 

@@ -35,6 +35,7 @@ enum SlotFlag : uint16_t {
   HasLink = 1 << 7,    // dies with Link's node
   PathLocal = 1 << 8,
   FadeOut = 1 << 9,
+  HasUpdate = 1 << 10,  // an OnUpdate is set (saves reading the cold part every step)
 };
 
 struct Value {
@@ -47,7 +48,7 @@ Vector3 ToVector(const Value& v) { return {v.x, v.y, v.z}; }
 Color ToColor(const Value& v) { return {v.x, v.y, v.z, v.w}; }
 
 // Hot part of a tween: what the step reads every frame.
-struct Slot {
+struct alignas(64) Slot {
   uint32_t Generation = 1;
   SlotState State = SlotState::Free;
   TweenKind Kind = TweenKind::Empty;
@@ -56,22 +57,22 @@ struct Slot {
   uint16_t Flags = 0;
   uint8_t AxisMask = 7;
   int32_t Loops = 1;
-  int32_t Vibrato = 10;
   float Duration = 0;
+  float InvDuration = 0;  // 1 / Duration (0 for zero-length tweens)
+  float LoopStart = 0;    // where the loop LoopIndex begins, cached so a step needs no division
+  int32_t LoopIndex = 0;
   float Delay = 0;
   float DelayLeft = 0;
   float Position = 0;
   float TimeScale = 1;
   float Overshoot = Easing::DefaultOvershoot;
-  float Shape = 1;  // punch elasticity or shake randomness (degrees)
-  uint32_t Seed = 0;
   uint32_t Aux = NoIndex;     // sequence or path record
-  uint32_t Parent = NoIndex;  // owning sequence slot
   Value From;
   Value To;
   void* Target = nullptr;
   NodeRef Link;
 };
+static_assert(sizeof(Slot) <= 128, "the hot part of a tween should stay within two cache lines");
 
 // Cold part: callbacks, touched only when set.
 struct Callbacks {
@@ -81,10 +82,17 @@ struct Callbacks {
   TweenFunction<void()> OnKill;
   TweenFunction<float()> Getter;
   TweenFunction<void(float)> Setter;
+  // Shape of paths, punches and shakes.
+  int32_t Vibrato = 10;  // path resolution, punch swings, shakes per second
+  float Shape = 1;       // punch elasticity or shake randomness (degrees)
+  uint32_t Seed = 0;
 };
 
 struct Block {
   Slot Slots[BlockSize];
+};
+
+struct ColdBlock {
   Callbacks Cold[BlockSize];
 };
 
@@ -111,6 +119,7 @@ struct PathRecord {
 
 struct Pool {
   std::vector<std::unique_ptr<Block>> Blocks;
+  std::vector<std::unique_ptr<ColdBlock>> ColdBlocks;
   std::vector<uint32_t> FreeSlots;
   std::vector<uint32_t> Active;   // top-level tweens in creation order
   std::vector<uint32_t> Pending;  // killed, released when nothing runs
@@ -120,23 +129,23 @@ struct Pool {
   std::vector<uint32_t> FreePaths;
   size_t AliveCount = 0;
   int Busy = 0;  // > 0 while a step or a callback runs: releases wait
+  bool ActiveDirty = false;  // Active holds entries to drop
   uint32_t RandomState = 0x9E3779B9u;
   uint64_t InstallGeneration = 0;
 };
 
-Pool& P() {
-  static Pool pool;
-  return pool;
-}
+Pool pool;
+inline Pool& P() { return pool; }
 
 Slot& At(uint32_t index) { return P().Blocks[index / BlockSize]->Slots[index % BlockSize]; }
-Callbacks& ColdAt(uint32_t index) { return P().Blocks[index / BlockSize]->Cold[index % BlockSize]; }
+Callbacks& ColdAt(uint32_t index) { return P().ColdBlocks[index / BlockSize]->Cold[index % BlockSize]; }
 
 void GrowSlots(size_t wanted) {
   Pool& pool = P();
   while (pool.Blocks.size() * BlockSize < wanted) {
     const uint32_t first = static_cast<uint32_t>(pool.Blocks.size() * BlockSize);
     pool.Blocks.push_back(std::make_unique<Block>());
+    pool.ColdBlocks.push_back(std::make_unique<ColdBlock>());
     // Free slots are taken from the back: push high indices first so low ones go out first.
     for (uint32_t i = BlockSize; i-- > 0;) pool.FreeSlots.insert(pool.FreeSlots.begin(), first + i);
   }
@@ -341,23 +350,23 @@ void BuildPath(PathRecord& path, Vector3 start, int resolution) {
 }
 
 // Offset of a punch at eased time e: swings that die out linearly, back at the start at e = 1.
-Vector3 PunchOffset(const Slot& slot, float e) {
-  const float swing = std::sin(Pi * static_cast<float>(std::max(slot.Vibrato, 1)) * e);
-  const float side = swing < 0 ? swing * std::clamp(slot.Shape, 0.0f, 1.0f) : swing;
+Vector3 PunchOffset(const Slot& slot, const Callbacks& shape, float e) {
+  const float swing = std::sin(Pi * static_cast<float>(std::max(shape.Vibrato, 1)) * e);
+  const float side = swing < 0 ? swing * std::clamp(shape.Shape, 0.0f, 1.0f) : swing;
   return ToVector(slot.To) * (side * (1.0f - e));
 }
 
 // Offset of a shake at eased time e: a zig-zag through random points, zero at both ends.
-Vector3 ShakeOffset(const Slot& slot, float e) {
-  const int steps = std::max(2, static_cast<int>(std::ceil(static_cast<float>(slot.Vibrato) * slot.Duration)));
+Vector3 ShakeOffset(const Slot& slot, const Callbacks& shape, float e) {
+  const int steps = std::max(2, static_cast<int>(std::ceil(static_cast<float>(shape.Vibrato) * slot.Duration)));
   const float f = std::clamp(e, 0.0f, 1.0f) * static_cast<float>(steps);
   const int i = std::min(static_cast<int>(f), steps);
   const float frac = f - static_cast<float>(i);
   const Vector3 strength = ToVector(slot.To);
   auto point = [&](int k) -> Vector3 {
     if (k <= 0 || k >= steps) return {};
-    const float base = Hash01(slot.Seed, 0) * 2.0f * Pi;
-    const float jitter = (Hash01(slot.Seed, static_cast<uint32_t>(k)) * 2.0f - 1.0f) * slot.Shape * Pi / 180.0f;
+    const float base = Hash01(shape.Seed, 0) * 2.0f * Pi;
+    const float jitter = (Hash01(shape.Seed, static_cast<uint32_t>(k)) * 2.0f - 1.0f) * shape.Shape * Pi / 180.0f;
     const float angle = base + static_cast<float>(k) * Pi + jitter;
     const float size = (slot.Flags & FadeOut) ? 1.0f - static_cast<float>(k) / static_cast<float>(steps) : 1.0f;
     return Vector3(std::cos(angle) * strength.x, std::sin(angle) * strength.y, std::cos(angle) * strength.z) * size;
@@ -365,24 +374,38 @@ Vector3 ShakeOffset(const Slot& slot, float e) {
   return Lerp(point(i), point(i + 1), frac);
 }
 
+void WriteAt(Slot& slot, uint32_t index, int loop, float t);
+
 // Puts the target where the tween is at `position` (time since its start, loops included).
-void ApplyTween(Slot& slot, Callbacks& cold, float position) {
+void ApplyTween(Slot& slot, uint32_t index, float position) {
   int loop = 0;
   float t = 1.0f;
   if (slot.Duration > 0) {
-    const float loops = std::floor(position / slot.Duration);
-    loop = static_cast<int>(loops);
-    float local = position - loops * slot.Duration;
+    float local = position - slot.LoopStart;
+    if (!(local >= 0 && local < slot.Duration)) {
+      const float loops = std::floor(position * slot.InvDuration);
+      slot.LoopIndex = static_cast<int32_t>(loops);
+      slot.LoopStart = loops * slot.Duration;
+      local = std::max(position - slot.LoopStart, 0.0f);
+    }
+    loop = slot.LoopIndex;
     if (slot.Loops >= 0 && loop >= slot.Loops) {
       loop = std::max(slot.Loops - 1, 0);
       local = slot.Duration;
     }
-    t = local / slot.Duration;
+    t = std::min(local * slot.InvDuration, 1.0f);
   } else if (slot.Loops > 0) {
     loop = slot.Loops - 1;
   }
+  WriteAt(slot, index, loop, t);
+}
+
+// Writes the target at time t (0..1) of loop `loop`.
+[[gnu::always_inline]] inline void WriteAt(Slot& slot, uint32_t index, int loop, float t) {
   if (slot.Loop == LoopType::Yoyo && (loop & 1)) t = 1.0f - t;
-  const float e = Easing::Evaluate(slot.EaseType, t, slot.Overshoot);
+  // The table is close enough for the eye and much cheaper; a custom overshoot needs the formula.
+  const float e = slot.Overshoot == Easing::DefaultOvershoot ? Easing::Sample(slot.EaseType, t)
+                                                             : Easing::Evaluate(slot.EaseType, t, slot.Overshoot);
   const float step = slot.Loop == LoopType::Incremental ? static_cast<float>(loop) : 0.0f;
 
   switch (slot.Kind) {
@@ -408,12 +431,12 @@ void ApplyTween(Slot& slot, Callbacks& cold, float position) {
     case TweenKind::PunchPosition:
     case TweenKind::PunchScale:
     case TweenKind::PunchRotation:
-      WriteVector(slot, ToVector(slot.From) + PunchOffset(slot, e));
+      WriteVector(slot, ToVector(slot.From) + PunchOffset(slot, ColdAt(index), e));
       return;
     case TweenKind::ShakePosition:
     case TweenKind::ShakeScale:
     case TweenKind::ShakeRotation:
-      WriteVector(slot, ToVector(slot.From) + ShakeOffset(slot, e));
+      WriteVector(slot, ToVector(slot.From) + ShakeOffset(slot, ColdAt(index), e));
       return;
     case TweenKind::Fade: {
       Graphic* graphic = static_cast<Graphic*>(slot.Target);
@@ -435,7 +458,7 @@ void ApplyTween(Slot& slot, Callbacks& cold, float position) {
       } else if (slot.Kind == TweenKind::FloatPointer) {
         *static_cast<float*>(slot.Target) = v;
       } else {
-        cold.Setter(v);
+        ColdAt(index).Setter(v);
       }
       return;
     }
@@ -449,13 +472,7 @@ void KillSlot(uint32_t index);
 void ReleaseNow(uint32_t index) {
   Pool& pool = P();
   Slot& slot = At(index);
-  Callbacks& cold = ColdAt(index);
-  cold.OnStart.Reset();
-  cold.OnUpdate.Reset();
-  cold.OnComplete.Reset();
-  cold.OnKill.Reset();
-  cold.Getter.Reset();
-  cold.Setter.Reset();
+  ColdAt(index) = Callbacks();
   if (slot.Kind == TweenKind::Sequence && slot.Aux != NoIndex) {
     SequenceRecord& record = pool.Sequences[slot.Aux];
     record.Entries.clear();
@@ -481,6 +498,8 @@ void Compact() {
     for (uint32_t index : pool.Pending) ReleaseNow(index);
     pool.Pending.clear();
   }
+  if (!pool.ActiveDirty) return;
+  pool.ActiveDirty = false;
   auto& active = pool.Active;
   active.erase(std::remove_if(active.begin(), active.end(),
                               [](uint32_t index) {
@@ -504,6 +523,7 @@ void KillSlot(uint32_t index) {
   ++slot.Generation;
   --pool.AliveCount;
   pool.Pending.push_back(index);
+  pool.ActiveDirty = true;
   if (slot.Kind == TweenKind::Sequence && slot.Aux != NoIndex) {
     // Index loop: an OnKill below may not add entries (the sequence is dead), but be careful anyway.
     auto& entries = pool.Sequences[slot.Aux].Entries;
@@ -526,14 +546,17 @@ bool StartSlot(uint32_t index) {
     case TweenKind::NumberCallback:
       break;
     case TweenKind::Sequence: {
+      // Insertion sort: stable, in place (std::stable_sort would take a heap buffer) and quick
+      // for the few, mostly ordered entries of a sequence.
       auto& entries = P().Sequences[slot.Aux].Entries;
-      std::stable_sort(entries.begin(), entries.end(),
-                       [](const SequenceEntry& a, const SequenceEntry& b) { return a.Time < b.Time; });
+      for (size_t i = 1; i < entries.size(); ++i) {
+        for (size_t j = i; j > 0 && entries[j].Time < entries[j - 1].Time; --j) std::swap(entries[j], entries[j - 1]);
+      }
       break;
     }
     case TweenKind::Path: {
       PathRecord& path = P().Paths[slot.Aux];
-      BuildPath(path, ToVector(ReadTarget(slot, cold)), std::max(1, slot.Vibrato));
+      BuildPath(path, ToVector(ReadTarget(slot, cold)), std::max(1, cold.Vibrato));
       break;
     }
     case TweenKind::PunchPosition:
@@ -562,6 +585,7 @@ bool StartSlot(uint32_t index) {
 }
 
 bool FireUpdate(uint32_t index) {
+  if ((At(index).Flags & HasUpdate) == 0) return true;
   Callbacks& cold = ColdAt(index);
   if (!cold.OnUpdate) return true;
   const uint32_t generation = At(index).Generation;
@@ -727,7 +751,7 @@ bool Render(uint32_t index, float position) {
   const float previous = slot.Position;
   slot.Position = position;
   if (slot.Kind == TweenKind::Sequence) return RenderSequence(index, previous, position);
-  ApplyTween(slot, ColdAt(index), position);
+  ApplyTween(slot, index, position);
   return true;
 }
 
@@ -808,6 +832,7 @@ uint32_t NewSlot(TweenKind kind, float duration) {
   slot.State = SlotState::Alive;
   slot.Kind = kind;
   slot.Duration = std::isfinite(duration) && duration > 0 ? duration : 0;
+  slot.InvDuration = slot.Duration > 0 ? 1.0f / slot.Duration : 0.0f;
   if (kind >= TweenKind::PunchPosition || kind == TweenKind::Sequence || kind == TweenKind::Empty) {
     slot.EaseType = Ease::Linear;
   }
@@ -857,13 +882,34 @@ void TweenManager::Step(float deltaTime, float unscaledDeltaTime) {
     const size_t count = pool.Active.size();  // tweens made during the step start next step
     for (size_t i = 0; i < count; ++i) {
       const uint32_t index = pool.Active[i];
+      // The slots and targets ahead are scattered in memory: ask for them early.
+      if (i + 8 < count) __builtin_prefetch(&At(pool.Active[i + 8]));
+      if (i + 4 < count) {
+        const Slot& ahead = At(pool.Active[i + 4]);
+        __builtin_prefetch(ahead.Target, 1);
+        __builtin_prefetch(static_cast<const char*>(ahead.Target) + 64, 1);
+        __builtin_prefetch(static_cast<const char*>(ahead.Target) + 128, 1);
+      }
       Slot& slot = At(index);
       if (slot.State != SlotState::Alive || (slot.Flags & (Owned | Paused))) continue;
+      const float step = ((slot.Flags & Unscaled) ? unscaledDeltaTime : deltaTime) * slot.TimeScale;
+      // Most steps stay inside the current loop of a started tween: play those straight here. A
+      // node switched off by Destroy is still in memory until the end of the frame, so writing it
+      // is harmless; only the weak check (freed or not) is needed when no callback runs.
+      if ((slot.Flags & (Started | HasUpdate)) == Started && slot.DelayLeft <= 0 &&
+          slot.Kind != TweenKind::Sequence && ((slot.Flags & HasLink) == 0 || slot.Link.IsAlive())) {
+        const float position = slot.Position + step;
+        const float local = position - slot.LoopStart;
+        if (local >= 0 && local < slot.Duration) {
+          slot.Position = position;
+          WriteAt(slot, index, slot.LoopIndex, std::min(local * slot.InvDuration, 1.0f));
+          continue;
+        }
+      }
       if (IsTargetGone(slot)) {
         KillSlot(index);
         continue;
       }
-      const float step = ((slot.Flags & Unscaled) ? unscaledDeltaTime : deltaTime) * slot.TimeScale;
       Advance(index, step);
     }
   }
@@ -1032,7 +1078,7 @@ TweenId TweenManager::CreatePath(Node* node, std::span<const Vector3> points, fl
   slot.Target = node;
   slot.Aux = pool.FreePaths.back();
   pool.FreePaths.pop_back();
-  slot.Vibrato = std::clamp(resolution, 1, 100);
+  ColdAt(index).Vibrato = std::clamp(resolution, 1, 100);
   if (space == PathSpace::Local) slot.Flags |= PathLocal;
   pool.Paths[slot.Aux].Points.assign(points.begin(), points.end());
   LinkTo(slot, node);
@@ -1046,8 +1092,8 @@ TweenId TweenManager::CreatePunch(TweenKind kind, Node* node, Vector3 strength, 
   Slot& slot = At(index);
   slot.Target = node;
   slot.To = FromVector(strength);
-  slot.Vibrato = std::max(vibrato, 1);
-  slot.Shape = std::clamp(elasticity, 0.0f, 1.0f);
+  ColdAt(index).Vibrato = std::max(vibrato, 1);
+  ColdAt(index).Shape = std::clamp(elasticity, 0.0f, 1.0f);
   LinkTo(slot, node);
   return IdOf(index);
 }
@@ -1059,9 +1105,9 @@ TweenId TweenManager::CreateShake(TweenKind kind, Node* node, Vector3 strength, 
   Slot& slot = At(index);
   slot.Target = node;
   slot.To = FromVector(strength);
-  slot.Vibrato = std::max(vibrato, 1);
-  slot.Shape = std::clamp(randomness, 0.0f, 180.0f);
-  slot.Seed = NextRandom();
+  ColdAt(index).Vibrato = std::max(vibrato, 1);
+  ColdAt(index).Shape = std::clamp(randomness, 0.0f, 180.0f);
+  ColdAt(index).Seed = NextRandom();
   if (fadeOut) slot.Flags |= FadeOut;
   LinkTo(slot, node);
   return IdOf(index);
@@ -1138,7 +1184,7 @@ void TweenManager::SetFrom(TweenId id, Color from) {
   slot->From = slot->Kind == TweenKind::Fade ? Value{0, 0, 0, from.r} : FromColor(from);
   slot->Flags |= HasFrom;
   // Put the target at the start value now, so a delayed tween does not show its end first.
-  if (!IsTargetGone(*slot)) ApplyTween(*slot, ColdAt(id.Index), 0);
+  if (!IsTargetGone(*slot)) ApplyTween(*slot, id.Index, 0);
 }
 
 void TweenManager::SetLink(TweenId id, Node* node) {
@@ -1155,7 +1201,10 @@ void TweenManager::SetOnStart(TweenId id, TweenFunction<void()> callback) {
   if (Find(id)) ColdAt(id.Index).OnStart = std::move(callback);
 }
 void TweenManager::SetOnUpdate(TweenId id, TweenFunction<void()> callback) {
-  if (Find(id)) ColdAt(id.Index).OnUpdate = std::move(callback);
+  Slot* slot = Find(id);
+  if (slot == nullptr) return;
+  slot->Flags = callback ? (slot->Flags | HasUpdate) : (slot->Flags & static_cast<uint16_t>(~HasUpdate));
+  ColdAt(id.Index).OnUpdate = std::move(callback);
 }
 void TweenManager::SetOnComplete(TweenId id, TweenFunction<void()> callback) {
   if (Find(id)) ColdAt(id.Index).OnComplete = std::move(callback);
@@ -1283,7 +1332,7 @@ void TweenManager::SequenceInsert(TweenId sequence, float time, TweenId tween) {
   }
   time = std::isfinite(time) && time > 0 ? time : 0;
   child->Flags |= Owned;
-  child->Parent = sequence.Index;
+  P().ActiveDirty = true;
   child->DelayLeft = 0;
   SequenceEntry& entry = record->Entries.emplace_back();
   entry.Time = time;

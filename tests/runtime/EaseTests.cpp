@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -108,5 +109,26 @@ TEST(EaseTests, ValueOutsideTheEnumerationEasesLinearlyAndHasNoName) {
   EXPECT_FLOAT_EQ(Easing::Evaluate(bad, 0.25f), 0.25f);
   EXPECT_EQ(Easing::Name(bad), "");
   EXPECT_EQ(Easing::Name(Ease::InOutElastic), "InOutElastic");
+}
+}  // namespace
+
+namespace {
+TEST(EaseTests, SampledCurvesStayWithinTheirStatedErrorOfTheFormulas) {
+  for (int i = 0; i < EaseCount; ++i) {
+    const Ease ease = static_cast<Ease>(i);
+    float worst = 0;
+    for (int k = 0; k <= 10000; ++k) {
+      const float t = static_cast<float>(k) / 10000.0f;
+      worst = std::max(worst, std::abs(Easing::Sample(ease, t) - Easing::Evaluate(ease, t)));
+    }
+    EXPECT_LE(worst, Easing::SampleError) << Easing::Name(ease);
+    EXPECT_EQ(Easing::Sample(ease, 0), Easing::Evaluate(ease, 0));
+    EXPECT_EQ(Easing::Sample(ease, 1), Easing::Evaluate(ease, 1));
+  }
+  EXPECT_FLOAT_EQ(Easing::Sample(static_cast<Ease>(99), 0.3f), 0.3f);
+  // The smooth, costly curves are the ones worth a table.
+  for (Ease ease : {Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::InOutQuint, Ease::OutBack}) {
+    EXPECT_TRUE(Easing::IsSampled(ease)) << Easing::Name(ease);
+  }
 }
 }  // namespace
