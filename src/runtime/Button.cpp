@@ -39,6 +39,16 @@ Graphic* TopmostAt(size_t eventIndex, Vector2 screen) {
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 }  // namespace
 
+Button::Button(const Button& other)
+    : Component(other),
+      _onPress(other._onPress),
+      _onRelease(other._onRelease),
+      _onClick(other._onClick),
+      _interactable(other._interactable),
+      _pressedTint(other._pressedTint),
+      _disabledTint(other._disabledTint),
+      _pressedPicture(other._pressedPicture) {}
+
 void Button::RemoveAllListeners() {
   _onPress.clear();
   _onRelease.clear();

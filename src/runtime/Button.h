@@ -21,6 +21,11 @@ class Button : public Component {
  public:
   using Callback = std::function<void()>;
 
+  Button() = default;
+  // A copy (Node::Instantiate) keeps the listeners and looks but starts released and targets the
+  // copy's own graphic: a pointer into the original tree would be wrong.
+  Button(const Button& other);
+
   void AddOnPress(Callback callback) { _onPress.push_back(std::move(callback)); }
   void AddOnRelease(Callback callback) { _onRelease.push_back(std::move(callback)); }
   void AddOnClick(Callback callback) { _onClick.push_back(std::move(callback)); }

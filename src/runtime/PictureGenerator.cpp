@@ -335,7 +335,13 @@ Picture PictureGenerator::Glow(int size) {
   Picture picture(size, size);
   P painter(picture);
   const float s = static_cast<float>(size);
-  painter.Fill([&](Vector2 p) { return P::Circle(p, {s / 2, s / 2}, s * 0.05f); }, Color::White(), s * 0.8f);
+  const Vector2 c{s / 2, s / 2};
+  const float radius = s / 2 - 1;
+  painter.FillShaded([&](Vector2 p) { return P::Circle(p, c, radius); },
+                     [&](Vector2 p) {
+                       float t = std::clamp(1 - (p - c).Length() / radius, 0.0f, 1.0f);
+                       return Color(1, 1, 1, t * t);
+                     });
   return picture;
 }
 

@@ -150,3 +150,22 @@ TEST_F(ButtonTest, ClickAndScreenCentreServeTheScriptDriver) {
   Tap(where, where);
   EXPECT_EQ(_log.back(), "Play click");
 }
+
+TEST_F(ButtonTest, AnInstantiatedButtonWorksOnItsOwnGraphic) {
+  _button->SetTargetGraphic(_button->GetComponent<Image>());
+  Node* copy = Node::Instantiate(_button->GetNode(), _canvas);
+  copy->GetComponent<RectTransform>()->SetAnchoredPosition({0, 300});
+  Step();
+  Button* clone = copy->GetComponent<Button>();
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(clone->TargetGraphic(), copy->GetComponent<Image>());
+  Vector2 where = clone->ScreenCenter();
+  Input::InjectPointer(PointerPhase::Down, where);
+  Step();
+  EXPECT_TRUE(clone->IsPressed());
+  EXPECT_FALSE(_button->IsPressed());
+  EXPECT_EQ(_button->GetComponent<Image>()->GetColor(), Color(0.5f, 1, 1, 1));  // the original keeps its look
+  Input::InjectPointer(PointerPhase::Up, where);
+  Step();
+  EXPECT_EQ(_log.back(), "Play click");  // the listeners came along
+}
