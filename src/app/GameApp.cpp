@@ -18,10 +18,13 @@
 #include "runtime/SceneManager.h"
 #include "runtime/Screen.h"
 #include "runtime/StateDump.h"
+#include "runtime/platform/SdlAudio.h"
 #include "runtime/platform/SdlScreenshot.h"
 #include "runtime/platform/SdlSystem.h"
 #include "runtime/platform/SdlWindow.h"
 #include "services/ServiceSettings.h"
+#include "ui/PopupGallery.h"
+#include "ui/UiScriptCommands.h"
 
 #include <algorithm>
 #include <chrono>
@@ -163,12 +166,14 @@ bool GameApp::RegisterScenes() {
     }
   }
   BoardPlayground::Register(_options.LevelFile);
+  PopupGallery::Register();
   return true;
 }
 
 std::string GameApp::StartSceneName() const {
   if (_options.Sample == "runtime") return SampleScene::SceneName;
   if (_options.Sample == "board" || _options.Sample.empty()) return BoardPlayground::SceneName;
+  if (_options.Sample == "popups") return PopupGallery::SceneName;
   return "";
 }
 
@@ -193,6 +198,13 @@ void GameApp::RegisterScriptCommands() {
                  BoardDriver::Parse({words.begin() + 1, words.end()}, command);
                  return BoardDriver::Perform(command, [&context](int frames) { context.RunFrames(frames); });
                }});
+  _script.RegisterCommand("press", {"press NAME", oneFile("press NAME"),
+                                    [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
+                                      std::string problem = UiScriptCommands::Press(words[1]);
+                                      // The press reaches the button in the next frame.
+                                      if (problem.empty()) context.RunFrames(1);
+                                      return problem;
+                                    }});
   _script.RegisterCommand("state", {"state FILE", oneFile("state FILE"),
                                     [](const std::vector<std::string>& words, ScriptContext&) -> std::string {
                                       return WriteWholeFile(words[1], StateDump::Collect().dump(2) + "\n");
@@ -216,6 +228,7 @@ int GameApp::Run() {
   PrepareClockAndRandom();
   PrepareContent();
   Canvas::RegisterStateSection();
+  UiScriptCommands::RegisterStateSections();
   if (!RegisterScenes()) return 2;
   RegisterScriptCommands();
   const std::string scene = StartSceneName();
@@ -261,6 +274,8 @@ int GameApp::RunWindowed() {
     return 1;
   }
   window.Attach(*_app);
+  // Without a sound device the game carries on silently.
+  SdlAudio::Start();
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   int frames = 0;
@@ -274,6 +289,7 @@ int GameApp::RunWindowed() {
   }
   _app->NotifyQuit();
   if (!_options.ScreenshotFile.empty()) WriteScreenshot(_options.ScreenshotFile);
+  SdlAudio::Stop();
   window.Detach();
   window.Close();
   return 0;
