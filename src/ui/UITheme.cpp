@@ -178,13 +178,14 @@ PopupFrame UITheme::BuildPopupFrame(Node* layer, const std::string& name, Vector
   // Square off the ribbon's lower corners so it reads as the card's top band.
   Node* band = UiNode(header, "Band", {0.5f, 0}, {cardSize.x, 30}, {0, 0}, {0.5f, 0});
   band->GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 0});
-  band->GetComponent<RectTransform>()->SetSizeDelta({0, 30});
+  // Inset by the panel picture's transparent rim so the band never pokes out of the card.
+  band->GetComponent<RectTransform>()->SetSizeDelta({-3, 30});
   auto* bandImage = band->AddComponent<Image>();
   bandImage->SetColor(HeaderDark);
   bandImage->SetRaycastTarget(false);
   Node* bandFace = UiNode(header, "BandFace", {0.5f, 0}, {cardSize.x, 27}, {0, 6}, {0.5f, 0});
   bandFace->GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 0});
-  bandFace->GetComponent<RectTransform>()->SetSizeDelta({0, 24});
+  bandFace->GetComponent<RectTransform>()->SetSizeDelta({-3, 24});
   auto* bandFaceImage = bandFace->AddComponent<Image>();
   bandFaceImage->SetColor(Header);
   bandFaceImage->SetRaycastTarget(false);
