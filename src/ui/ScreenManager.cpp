@@ -9,6 +9,14 @@
 #include <algorithm>
 
 void ScreenManager::Start() {
+  const bool first = !_started;
+  Prepare();
+  if (first && FirstScreenRule) FirstScreenRule(*this);
+}
+
+void ScreenManager::Prepare() {
+  if (_started) return;
+  _started = true;
   backStack.clear();
   for (UIScreen* screen : screens) {
     if (screen == nullptr) continue;
@@ -16,8 +24,6 @@ void ScreenManager::Start() {
     screen->GetNode().SetActive(true);
     screen->Hide(false, true);
   }
-  _started = true;
-  if (FirstScreenRule) FirstScreenRule(*this);
 }
 
 void ScreenManager::Update() {
@@ -43,6 +49,9 @@ void ScreenManager::Show(const std::string& screenId) {
 }
 
 void ScreenManager::Show(const std::string& screenId, bool back, bool immediate) {
+  // A caller that runs before our Start (another component's Start) must not have its screen
+  // hidden again by the preparation afterwards.
+  Prepare();
   UIScreen* next = GetScreenById(screenId);
   if (next == nullptr) {
     Log::Error("[ScreenController] Could not find screen with the given screenId: {}", screenId);

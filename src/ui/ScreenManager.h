@@ -4,7 +4,7 @@
 // when one screen gives way to another and OnShowingScreen(id) after each screen shown. The
 // platform back key quits the game only on "menu".
 // At Start every configured screen gets its CanvasGroup, is initialised, activated and hidden at
-// once; no screen is shown until the first-screen rule (FirstScreenRule, run right after) or a
+// once (or at the first Show, when that comes first); no screen is shown until the first-screen rule (FirstScreenRule, run right after) or a
 // caller picks one. An unknown id is logged and changes nothing; Back on an empty stack is a
 // warning. Scene singleton; main thread only; never throws.
 #pragma once
@@ -45,6 +45,8 @@ class ScreenManager : public SingletonComponent<ScreenManager> {
   UIScreen* GetScreenById(const std::string& id) const;
   // Whether Start has prepared the screens.
   bool IsStarted() const { return _started; }
+  // Gets every screen ready and hidden, once (Start, or the first Show if that comes earlier).
+  void Prepare();
 
   void Start() override;
   void Update() override;

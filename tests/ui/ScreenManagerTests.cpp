@@ -250,4 +250,31 @@ TEST_F(ScreenManagerTest, BackKeyQuitsOnlyOnTheMenu) {
   EXPECT_TRUE(log.Contains(LogLevel::Info, "Quit Game"));
   EXPECT_TRUE(_app->IsQuitRequested());
 }
+
+// A start-up component whose Start runs before the screen service's still sees its screen shown.
+class EarlyShowTest : public RuntimeTest {};
+
+TEST_F(EarlyShowTest, ShowBeforeTheServiceStartsIsNotUndone) {
+  TweenManager::Install(*_app);
+  Node* canvas = Root().CreateChild("Canvas");
+  canvas->AddComponent<Canvas>();
+  auto* manager = Root().CreateChild("Screens")->AddComponent<ScreenManager>();
+  std::vector<UIScreen*> made;
+  for (const char* id : {"menu", "game"}) {
+    Node* node = canvas->CreateChild(id);
+    node->AddComponent<RectTransform>()->Stretch();
+    auto* screen = node->AddComponent<UIScreen>();
+    screen->id = id;
+    manager->screens.push_back(screen);
+    made.push_back(screen);
+  }
+  int ruleRuns = 0;
+  manager->FirstScreenRule = [&](ScreenManager&) { ++ruleRuns; };
+  manager->Show("game", false, true);
+  Step(2);
+  EXPECT_EQ(manager->CurrentScreenId(), "game");
+  EXPECT_TRUE(made[1]->IsVisible());
+  EXPECT_FALSE(made[0]->IsVisible());
+  EXPECT_EQ(ruleRuns, 0);
+}
 }  // namespace
