@@ -39,6 +39,19 @@ class FillAnimator : public Component {
   }
 };
 
+// Keeps one world unit at 64 canvas units with the world's top at the canvas's top, so the
+// world rows stay lined up with the top-anchored labels on any screen shape.
+class CameraToCanvas : public Component {
+ public:
+  void Update() override {
+    Camera* camera = GetComponent<Camera>();
+    if (camera == nullptr) return;
+    float halfHeight = Canvas::Size().y / 128.0f;
+    camera->SetOrthographicSize(halfHeight);
+    GetNode().SetLocalPosition({0, 10 - halfHeight, -10});
+  }
+};
+
 const Color ink = Color::Hex(0xF4F6FB);
 const Color muted = Color::Hex(0xA9B2CC);
 const Color panelColor = Color::Hex(0x2A3354);
@@ -84,6 +97,7 @@ void BuildWorld(Node& root) {
   Camera* camera = cameraNode->AddComponent<Camera>();
   camera->SetOrthographicSize(10);
   camera->SetBackgroundColor(PictureGenerator::Background());
+  cameraNode->AddComponent<CameraToCanvas>()->Update();
 
   Node* world = root.CreateChild("World");
   // The palette: one large probe block, then the other colours.

@@ -166,13 +166,18 @@ bool SdlRenderer::DrawTriangles(const DrawList& list, const DrawCommand& command
     if (!geometry(pending, at - pending)) return false;
     pending = at + 6;
     const DrawVertex &ll = v[0], &ur = v[2];
-    SDL_FRect target{ll.X, ur.Y, ur.X - ll.X, ll.Y - ur.Y};
+    // Edges on whole pixels: neighbouring pieces of a sliced picture then meet exactly, with
+    // no gap and no doubled seam.
+    int left = static_cast<int>(std::lround(ll.X)), right = static_cast<int>(std::lround(ur.X));
+    int top = static_cast<int>(std::lround(ur.Y)), bottom = static_cast<int>(std::lround(ll.Y));
+    SDL_Rect target{left, top, right - left, bottom - top};
+    if (target.w <= 0 || target.h <= 0) continue;
     SDL_Rect from{static_cast<int>(std::lround(ll.U * width)), static_cast<int>(std::lround(ur.V * height)),
                   static_cast<int>(std::lround((ur.U - ll.U) * width)), static_cast<int>(std::lround((ll.V - ur.V) * height))};
     if (from.w <= 0 || from.h <= 0) continue;
     SDL_SetTextureColorMod(texture, ll.R, ll.G, ll.B);
     SDL_SetTextureAlphaMod(texture, ll.A);
-    if (SDL_RenderCopyF(_renderer, texture, &from, &target) != 0) {
+    if (SDL_RenderCopy(_renderer, texture, &from, &target) != 0) {
       Log::Error("[SdlRenderer] Drawing failed: {}", SDL_GetError());
       return false;
     }
