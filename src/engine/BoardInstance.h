@@ -55,6 +55,8 @@ class BoardInstance : public Component {
   // Placement.
   bool CheckSelectedPieceCanPlaceOnBoard(PieceInstance* piece);
   void PlacePieceOnBoard(PieceInstance* piece);
+  // Takes back whatever the last preview shows (shadows, pre-placed blocks, line highlights).
+  void ClearPreview();
   std::vector<BlockAnimation> DestroyHighlightBlocks();
   bool CheckPieceCanPlaceOnBoard(const std::array<bool, ShapeCellCount>& shape);
   bool CheckPieceCanPlaceOnBoard(const PieceInstance* piece);
@@ -73,7 +75,6 @@ class BoardInstance : public Component {
   void EnsureTiles();
   bool IsRowFull(int x);
   bool IsColumnFull(int y);
-  void ClearPreview();
   void AddLineTile(BoardTile* tile);
   Routine FailSweep(std::function<void()> callback);
   Routine ReviveRing(int ring, std::function<void()> callback);

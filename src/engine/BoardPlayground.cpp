@@ -271,7 +271,10 @@ void BoardPlayground::OnPlayEngineEvent(const PlayEngineEvent& event) {
     case PlayEngineEventType::PIECE_PLACED_ON_BOARD: {
       int points = GameUtils::GetPiecePlacementScore(event.piece);
       bool cleared = event.blockDestroy != nullptr;
-      if (cleared) points += GameUtils::GetBlockDestroyScore(*event.blockDestroy);
+      if (cleared) {
+        points += GameUtils::GetBlockDestroyScore(*event.blockDestroy);
+        PopClearedBlocks(*event.blockDestroy);
+      }
       _record->AddScore(points);
       if (_messageText) {
         _messageText->SetText(cleared && GameUtils::IsComboDestroy(*event.blockDestroy)
@@ -295,6 +298,42 @@ void BoardPlayground::OnPlayEngineEvent(const PlayEngineEvent& event) {
       if (_messageText) _messageText->SetText("no space left - tap to play again");
       break;
     default: break;
+  }
+}
+
+void BoardPlayground::PopClearedBlocks(const std::vector<BlockAnimation>& cleared) {
+  RemoteAssetManager* registry = RemoteAssetManager::Instance();
+  std::vector<NodeRef> pops;
+  for (const BlockAnimation& record : cleared) {
+    auto definition = registry && !record.BlockId.empty() ? registry->GetBlockSO(record.BlockId) : nullptr;
+    if (!definition) continue;
+    Node* pop = GetNode().CreateChild("ClearedBlock");
+    pop->SetPosition(record.InitialPosition);
+    auto* sprite = pop->AddComponent<Sprite>(BlockPictures::Ensure(*definition).Highlight);
+    sprite->SetSortingOrder(50);
+    pops.emplace_back(pop);
+  }
+  if (!pops.empty()) StartRoutine(PopRoutine(std::move(pops)));
+}
+
+Routine BoardPlayground::PopRoutine(std::vector<NodeRef> pops) {
+  const float duration = 0.3f;
+  float elapsed = 0;
+  while (elapsed < duration) {
+    float t = elapsed / duration;
+    // Swell a little, then shrink away while fading.
+    float scale = t < 0.3f ? 1.0f + t * 0.5f : 1.15f * (1.0f - (t - 0.3f) / 0.7f);
+    for (const NodeRef& ref : pops) {
+      if (Node* node = ref.Get()) {
+        node->SetLocalScale({scale, scale, 1});
+        if (auto* sprite = node->GetComponent<Sprite>()) sprite->SetAlpha(1.0f - t * t);
+      }
+    }
+    co_await NextFrame();
+    elapsed += Time::DeltaTime();
+  }
+  for (const NodeRef& ref : pops) {
+    if (Node* node = ref.Get()) Node::Destroy(node);
   }
 }
 

@@ -61,6 +61,9 @@ class BoardPlayground : public Component {
   std::vector<PieceInstance*> GeneratePieces(const std::vector<Node*>& containers);
   void OnPlayEngineEvent(const PlayEngineEvent& event);
   void ShowScore();
+  // A short pop of the cleared blocks (the real destroy sweep belongs to the modes).
+  void PopClearedBlocks(const std::vector<BlockAnimation>& cleared);
+  Routine PopRoutine(std::vector<NodeRef> pops);
 
   Layout _layout;
   std::optional<Level> _level;

@@ -37,6 +37,15 @@ void PlayEngine::PausePlaying() {
   if (!_isPlaying) return;
   Log::Info("PlayEngine: Pause playing");
   _isPlaying = false;
+  // A piece held when play pauses would stay stuck to a finger that no longer counts: send it home.
+  if (_selectedPiece) {
+    PlayEnginePiece* held = _selectedPiece;
+    _selectedPiece = nullptr;
+    _previousPosition = {0, 0};
+    held->CanPlaceOnSelection = false;
+    if (_board) _board->ClearPreview();
+    PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_PLACED_BACK, held->PieceInstance);
+  }
   if (_config.OnPause) _config.OnPause();
 }
 
@@ -389,7 +398,7 @@ void PlayEngine::TouchUp() {
       ReleaseOnStack(held);
       PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_PLACED_ON_STACK, held->PieceInstance);
     } else {
-      if (_board) _board->CheckSelectedPieceCanPlaceOnBoard(nullptr);
+      if (_board) _board->ClearPreview();
       PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_PLACED_BACK, held->PieceInstance);
     }
   } else if (held->CanPlaceOnSelection) {
@@ -424,7 +433,7 @@ void PlayEngine::ReleaseOnStack(PlayEnginePiece* piece) {
     if (slot == piece) slot = nullptr;
   }
   // The preview of the drag must not linger under the parked piece.
-  if (_board) _board->CheckSelectedPieceCanPlaceOnBoard(nullptr);
+  if (_board) _board->ClearPreview();
   WritePanelToRecord();
   if (_config.GameInstanceData) _config.GameInstanceData->UpdatePieceInStack(piece->PieceInstance);
 }

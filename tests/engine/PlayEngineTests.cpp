@@ -331,6 +331,41 @@ TEST_F(PlayEngineTest, TouchesOnEmptySpaceOrWhilePausedDoNothing) {
   EXPECT_EQ(Count(T::PIECE_CAN_PLACE), 3);
 }
 
+TEST_F(PlayEngineTest, PausingWhileAPieceIsHeldSendsItHome) {
+  for (int index : RowExcept(0, {0, 1})) _record.BlocksOnBoard[index] = "A";
+  _record.PiecesOnPanel = {Across, std::nullopt, std::nullopt};
+  Start();
+  Camera* camera = Camera::Main();
+  PieceInstance* piece = _engine->PanelPiece(0);
+  Input::InjectPointer(PointerPhase::Down, camera->WorldToScreenPoint(piece->GetNode().Position()));
+  Step();
+  // Hover so that the preview lands on (0, 0) and (0, 1) and lights row 0.
+  Vector3 target = _engine->Board()->GetTilePosition(0, 0) - piece->Blocks()[0]->GetNode().LocalPosition();
+  float half = piece->GetNode().GetComponent<PlayEnginePiece>()->PieceOriginalHeightY() / 2;
+  for (int i = 0; i < 10; ++i) {
+    Input::InjectPointer(PointerPhase::Move, camera->WorldToScreenPoint({target.x, target.y - 2.5f - half + i * 0.001f, 0}));
+    Step();
+  }
+  ASSERT_EQ(_engine->Board()->HighlightTilesOnBoard().size(), 10u);
+  _log.clear();
+  _engine->PausePlaying();
+  EXPECT_EQ(Types(), (std::vector<T>{T::PIECE_PLACED_BACK}));
+  EXPECT_EQ(_engine->SelectedPiece(), nullptr);
+  EXPECT_TRUE(_engine->Board()->HighlightTilesOnBoard().empty());
+  EXPECT_TRUE(_engine->Board()->ShadowTilesOnBoard().empty());
+  EXPECT_EQ(_engine->Board()->GetTile(0, 5)->GetTopBlock()->Look(), BlockLook::Normal);
+  Input::InjectPointer(PointerPhase::Up, camera->WorldToScreenPoint({0, 0, 0}));
+  Step(10);
+  EXPECT_EQ(piece->GetNode().LocalPosition(), Vector3(0, 21, 0));
+  EXPECT_EQ(_record.BlocksOnBoard[0], "");
+
+  // The application going to the background and back runs the callbacks either way.
+  _app->NotifyPause(true);
+  _app->NotifyPause(false);
+  EXPECT_EQ(_pauses, 2);
+  EXPECT_EQ(_resumes, 2);
+}
+
 TEST_F(PlayEngineTest, StopEmptiesEverythingAndPanelCallsCheckTheirInput) {
   _record.PiecesOnPanel = {Single, Across, Up};
   _record.BlocksOnBoard[3] = "A";
