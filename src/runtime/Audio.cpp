@@ -54,6 +54,8 @@ bool Audio::IsAlive(const Voice& voice) {
   if (voice.BackendVoice != 0) {
     return voice.BackendEpoch == _backendEpoch && _backend != nullptr && _backend->IsPlaying(voice.BackendVoice);
   }
+  // The clock went back (a new App): this voice belongs to a run that is over.
+  if (Time::RealTime() < voice.StartedAt) return false;
   if (voice.Loop) return true;
   const double elapsed = Time::RealTime() - voice.StartedAt - (PausedSeconds() - voice.PausedAtStart);
   return elapsed < static_cast<double>(voice.Clip->LengthSeconds());
