@@ -883,7 +883,11 @@ void TweenManager::Step(float deltaTime, float unscaledDeltaTime) {
     for (size_t i = 0; i < count; ++i) {
       const uint32_t index = pool.Active[i];
       // The slots and targets ahead are scattered in memory: ask for them early.
-      if (i + 8 < count) __builtin_prefetch(&At(pool.Active[i + 8]));
+      if (i + 8 < count) {
+        const char* ahead = reinterpret_cast<const char*>(&At(pool.Active[i + 8]));
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+      }
       if (i + 4 < count) {
         const Slot& ahead = At(pool.Active[i + 4]);
         __builtin_prefetch(ahead.Target, 1);
