@@ -73,8 +73,11 @@ std::string BoardDriver::Perform(const DragCommand& command, const InjectPointer
     while (anchor < ShapeCellCount && !flags[anchor]) ++anchor;
     BlockInstance* anchorBlock = anchor < ShapeCellCount ? piece->Blocks()[anchor] : nullptr;
     if (!anchorBlock) return "the piece has no anchor block";
-    // Held pieces are drawn at board size: one block per world unit.
-    centre = board->GetTilePosition(command.TileX, command.TileY) - anchorBlock->GetNode().LocalPosition();
+    // A held piece has scale 100 inside its container, which is one block per world unit when the
+    // container keeps the usual hundredth scale.
+    Node* parent = piece->GetNode().Parent();
+    float heldScale = (parent ? parent->LossyScale().x : 1.0f) * static_cast<float>(PieceScaleType::Original);
+    centre = board->GetTilePosition(command.TileX, command.TileY) - anchorBlock->GetNode().LocalPosition() * heldScale;
   }
   float lift = handle->CanPlace ? PlayEngine::LiftCanPlace : PlayEngine::LiftCanNotPlace;
   float halfHeight = std::isnan(handle->PieceOriginalHeightY()) ? 0 : handle->PieceOriginalHeightY() / 2;
