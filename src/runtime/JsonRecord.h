@@ -500,24 +500,24 @@ template <typename T> JsonResult<T> FromJsonText(std::string_view text, const Js
   ::JsonRecordDetail::WriteFieldText(writer, first, "\"" #field "\":", value.field);
 
 #define TESSERA_JSON_RECORD_BODY(prefix, Type, ...)                                                    \
-  prefix void JsonWriteRecord(nlohmann::json& json, const Type& value) {                              \
+  [[maybe_unused]] prefix void JsonWriteRecord(nlohmann::json& json, const Type& value) {                              \
     json = nlohmann::json::object();                                                                   \
     TESSERA_JSON_FOR_EACH(TESSERA_JSON_WRITE_FIELD, __VA_ARGS__)                                       \
   }                                                                                                    \
-  prefix void JsonWriteRecordText(::JsonRecordDetail::JsonTextWriter& writer, const Type& value) {     \
+  [[maybe_unused]] prefix void JsonWriteRecordText(::JsonRecordDetail::JsonTextWriter& writer, const Type& value) {     \
     bool first = true;                                                                                 \
     writer.Out += '{';                                                                                 \
     TESSERA_JSON_FOR_EACH(TESSERA_JSON_WRITE_FIELD_TEXT, __VA_ARGS__)                                  \
     writer.Out += '}';                                                                                 \
   }                                                                                                    \
-  prefix bool JsonReadRecord(const nlohmann::json& json, Type& value, JsonReadContext& context) {     \
+  [[maybe_unused]] prefix bool JsonReadRecord(const nlohmann::json& json, Type& value, JsonReadContext& context) {     \
     static constexpr std::string_view names[] = {TESSERA_JSON_FOR_EACH(TESSERA_JSON_FIELD_NAME, __VA_ARGS__)}; \
     if (!::JsonRecordDetail::CheckRecordObject(json, names, context)) return false;                   \
     TESSERA_JSON_FOR_EACH(TESSERA_JSON_READ_FIELD, __VA_ARGS__)                                        \
     return true;                                                                                       \
   }                                                                                                    \
-  prefix void ToJson(nlohmann::json& json, const Type& value) { JsonWriteRecord(json, value); }        \
-  prefix bool FromJson(const nlohmann::json& json, Type& value, JsonError& error,                     \
+  [[maybe_unused]] prefix void ToJson(nlohmann::json& json, const Type& value) { JsonWriteRecord(json, value); }        \
+  [[maybe_unused]] prefix bool FromJson(const nlohmann::json& json, Type& value, JsonError& error,                     \
                        const JsonReadOptions& options = {}) {                                          \
     JsonReadContext context;                                                                           \
     context.RejectUnknownKeys = options.RejectUnknownKeys;                                             \
