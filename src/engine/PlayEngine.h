@@ -69,6 +69,8 @@ class PlayEngine : public SingletonComponent<PlayEngine> {
   void Update() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
+  // Routines die with the switch-off, so a pending fit check is forgotten.
+  void OnDisable() override { _fitCheckPending = false; }
   void Awake() override { SingletonComponent<PlayEngine>::Awake(); }
   void OnDestroy() override { SingletonComponent<PlayEngine>::OnDestroy(); }
 
