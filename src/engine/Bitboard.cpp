@@ -18,11 +18,28 @@ uint32_t FullColumnBits(BoardBits bits) {
 
 uint32_t RowBitsOf(BoardBits bits, int x) { return static_cast<uint32_t>(bits >> (Side * x)) & RowFull; }
 
-constexpr std::array<BoardBits, Side> ColumnMasks = [] {
-  std::array<BoardBits, Side> masks{};
-  for (int y = 0; y < Side; ++y) masks[y] = ColumnMask(y);
-  return masks;
-}();
+// For each 10-bit row pattern: its bit count, and its bits spread one per byte (byte y = bit y),
+// so adding the spread rows of a board counts the occupied tiles of every column at once.
+struct RowTables {
+  std::array<uint8_t, 1024> Count{};
+  std::array<uint64_t, 1024> SpreadLow{};  // columns 0..7
+  std::array<uint16_t, 1024> SpreadHigh{};  // columns 8..9
+};
+
+constexpr RowTables MakeRowTables() {
+  RowTables tables;
+  for (uint32_t row = 0; row < 1024; ++row) {
+    for (int y = 0; y < Side; ++y) {
+      if (((row >> y) & 1) == 0) continue;
+      ++tables.Count[row];
+      if (y < 8) tables.SpreadLow[row] |= uint64_t{1} << (8 * y);
+      else tables.SpreadHigh[row] = static_cast<uint16_t>(tables.SpreadHigh[row] | (1u << (8 * (y - 8))));
+    }
+  }
+  return tables;
+}
+
+constexpr RowTables Rows = MakeRowTables();
 }  // namespace
 
 Bitboard::Bitboard() { Recount(); }
@@ -77,11 +94,20 @@ OccupancyGrid Bitboard::ToGrid() const {
 }
 
 void Bitboard::Recount() {
+  uint64_t columnsLow = 0;
+  uint32_t columnsHigh = 0;
   _fullLineCount = 0;
-  for (int i = 0; i < Side; ++i) {
-    _rowFree[i] = static_cast<uint8_t>(Side - __builtin_popcount(RowBitsOf(_bits, i)));
-    _columnFree[i] = static_cast<uint8_t>(Side - PopCount(_bits & ColumnMasks[i]));
-    _fullLineCount += (_rowFree[i] == 0) + (_columnFree[i] == 0);
+  for (int x = 0; x < Side; ++x) {
+    uint32_t row = RowBitsOf(_bits, x);
+    _rowFree[x] = static_cast<uint8_t>(Side - Rows.Count[row]);
+    _fullLineCount += _rowFree[x] == 0;
+    columnsLow += Rows.SpreadLow[row];  // a byte never exceeds 10, so no carry crosses columns
+    columnsHigh += Rows.SpreadHigh[row];
+  }
+  for (int y = 0; y < Side; ++y) {
+    uint32_t occupied = y < 8 ? static_cast<uint32_t>((columnsLow >> (8 * y)) & 0xFF) : (columnsHigh >> (8 * (y - 8))) & 0xFF;
+    _columnFree[y] = static_cast<uint8_t>(Side - occupied);
+    _fullLineCount += _columnFree[y] == 0;
   }
 }
 
