@@ -16,7 +16,8 @@
 // the field (1.5 into an int, 65536 into a uint16) is an error, never a truncation. The error
 // names the path: "PieceInPanel[2].ShapeId: expected an integer, got 1.5". On failure the target
 // may be partly filled, so read into a fresh value (FromJsonText does). Nothing throws.
-// Not-finite floats have no JSON form and are written as null (which then reads as an error).
+// Not-finite floats have no JSON form: ToJsonText writes null (which then reads as an error),
+// TryToJsonText and SaveFile refuse them.
 #pragma once
 
 #include "runtime/JsonResult.h"
@@ -251,7 +252,8 @@ template <typename T> bool Read(const nlohmann::json& json, T& out, JsonReadCont
 // Record straight to compact text, without building a JSON tree first (the save path's hot spot).
 struct JsonTextWriter {
   std::string Out;
-  bool BadUtf8 = false;  // some string was not valid UTF-8 (the text is then not to be used)
+  bool BadUtf8 = false;    // some string was not valid UTF-8 (the text is then not to be used)
+  bool NotFinite = false;  // some float was NaN or infinite (written as null)
 };
 
 template <typename T> void WriteText(JsonTextWriter& writer, const T& value);
@@ -278,8 +280,10 @@ template <typename T> void WriteText(JsonTextWriter& writer, const T& value) {
   } else if constexpr (IsInteger<T>) {
     AppendInteger(out, value);
   } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
+    writer.NotFinite = writer.NotFinite || !std::isfinite(value);
     JsonText::AppendNumber(out, value);
   } else if constexpr (std::is_floating_point_v<T>) {
+    writer.NotFinite = writer.NotFinite || !std::isfinite(value);
     JsonText::AppendNumber(out, static_cast<double>(value));
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (!JsonText::AppendQuoted(out, value)) {
@@ -361,7 +365,8 @@ bool CheckRecordObject(const nlohmann::json& json, const std::string_view (&name
 }  // namespace JsonRecordDetail
 
 // Record to JSON text (compact, or indented by two spaces). Invalid UTF-8 in a string is replaced
-// and logged; use TryToJsonText to refuse it instead.
+// and logged, NaN and infinities become null; TryToJsonText refuses both instead (the save path
+// uses it, so a record that would not read back is never stored).
 // Compact text keeps the fields in declaration order; indented text sorts them.
 template <typename T> std::string ToJsonText(const T& value, bool pretty = false) {
   if (!pretty) {
@@ -383,8 +388,9 @@ template <typename T> JsonResult<std::string> TryToJsonText(const T& value, bool
   JsonResult<std::string> result;
   JsonRecordDetail::JsonTextWriter writer;
   JsonRecordDetail::WriteText(writer, value);
-  if (writer.BadUtf8) {
-    result.Error.Message = "cannot write JSON: a string is not valid UTF-8";
+  if (writer.BadUtf8 || writer.NotFinite) {
+    result.Error.Message = writer.BadUtf8 ? "cannot write JSON: a string is not valid UTF-8"
+                                          : "cannot write JSON: a number is NaN or infinite";
     result.Error.Reason = result.Error.Message;
   } else {
     result.Value = std::move(writer.Out);

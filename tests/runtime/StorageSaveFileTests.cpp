@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -244,6 +245,10 @@ TEST_F(StorageSaveFileTest, ValuesWithoutAJsonFormAreRefusedAndTheFileKept) {
   ASSERT_TRUE(SaveFile::Save("Name", std::string("ok"), "F").IsOk());
   std::string before = ReadFileText(_dir.Path() / "F.sav");
   EXPECT_EQ(SaveFile::Save("Name", std::string("bad\xFF"), "F").Kind, StorageErrorKind::InvalidArgument);
+  EXPECT_EQ(SaveFile::Save("Ratio", std::nan(""), "F").Kind, StorageErrorKind::InvalidArgument);
+  EXPECT_EQ(SaveFile::Save("Ratio", std::vector<float>{1.0f, INFINITY}, "F").Kind, StorageErrorKind::InvalidArgument);
+  EXPECT_EQ(SaveFile::SaveJson("Ratio", nlohmann::json(std::string("\xC0")), "F").Kind, StorageErrorKind::InvalidArgument);
+  EXPECT_EQ(SaveFile::Save(std::string("key\xFF"), 1, "F").Kind, StorageErrorKind::InvalidArgument);
   EXPECT_EQ(ReadFileText(_dir.Path() / "F.sav"), before);
   EXPECT_EQ(SaveFile::Load<std::string>("Name", "F").Value, "ok");
 }
