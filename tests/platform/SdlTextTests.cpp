@@ -91,3 +91,28 @@ TEST_F(SdlTextTest, AFontFolderWithoutTheFontFallsBackToTheSystemCopy) {
   // The system copy is still found after the folder that lacks it.
   EXPECT_NE(path.find("DejaVuSans.ttf"), std::string::npos);
 }
+
+TEST_F(SdlTextTest, NewlinesBreakLinesEvenWithoutWrapping) {
+  _text->SetWrap(false);
+  _text->SetText("One");
+  Picture one;
+  ASSERT_EQ(SdlScreenshot::Render(one), "");
+  _text->SetText("One\nOne");
+  Picture two;
+  ASSERT_EQ(SdlScreenshot::Render(two), "");
+  // Rows with ink: the second line adds as many again.
+  auto inkedRows = [](const Picture& shot) {
+    Rgba8 background = shot.At(0, 0);
+    int rows = 0;
+    for (int y = 0; y < shot.Height(); ++y) {
+      for (int x = 0; x < shot.Width(); ++x) {
+        if (!(shot.At(x, y) == background)) {
+          ++rows;
+          break;
+        }
+      }
+    }
+    return rows;
+  };
+  EXPECT_GE(inkedRows(two), inkedRows(one) * 2 - 2);
+}

@@ -3,6 +3,7 @@
 #include "runtime/Log.h"
 #include "runtime/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -141,13 +142,10 @@ const SdlText::Entry* SdlText::Rendered(const std::string& text, int pixelSize, 
   if (font == nullptr) return nullptr;
   SDL_Color white{255, 255, 255, 255};
   SDL_Surface* surface = nullptr;
-  if (wrapWidth > 0) {
-    TTF_SetFontWrappedAlign(font, align == 0 ? TTF_WRAPPED_ALIGN_LEFT
-                                             : (align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER));
-    surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth));
-  } else {
-    surface = TTF_RenderUTF8_Blended(font, text.c_str(), white);
-  }
+  // A wrap width of 0 breaks lines only at newlines.
+  TTF_SetFontWrappedAlign(font, align == 0 ? TTF_WRAPPED_ALIGN_LEFT
+                                           : (align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER));
+  surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(wrapWidth, 0)));
   if (surface == nullptr) {
     Log::Warning("[SdlText] Could not render a text: {}", TTF_GetError());
     return nullptr;
