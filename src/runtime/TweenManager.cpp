@@ -604,6 +604,13 @@ void RewindSequence(SequenceRecord& record) {
     if (entry.IsCallback || !IsLive(entry.Index, entry.Generation)) continue;
     Slot& child = At(entry.Index);
     child.Flags &= static_cast<uint16_t>(~Completed);
+    if (child.Kind == TweenKind::Sequence) {
+      // A nested sequence rewinds its own children, without replaying them.
+      RewindSequence(P().Sequences[child.Aux]);
+      child.Position = 0;
+      entry.LastLocal = 0;
+      continue;
+    }
     if (entry.LastLocal > 0 && (child.Flags & Started) && !IsTargetGone(child)) {
       Render(entry.Index, 0);
       entry.LastLocal = 0;
@@ -808,11 +815,11 @@ void CompleteSlot(uint32_t index) {
   slot.DelayLeft = 0;
   if ((slot.Flags & Started) == 0 && !StartSlot(index)) return;
   Slot& live = At(index);
-  float end = TotalDuration(live);
   if (live.Loops < 0) {
     // An endless tween completes at the end of the loop it is in.
-    end = live.Duration > 0 ? (std::floor(live.Position / live.Duration) + 1) * live.Duration : 0;
+    live.Loops = live.Duration > 0 ? static_cast<int32_t>(std::floor(live.Position / live.Duration)) + 1 : 1;
   }
+  const float end = TotalDuration(live);
   if (!Render(index, end) || !IsLive(index, generation)) return;
   if (!FireUpdate(index)) return;
   FinishSlot(index);
@@ -1196,6 +1203,11 @@ void TweenManager::SetLink(TweenId id, Node* node) {
   if (slot == nullptr) return;
   if (node == nullptr) {
     Log::Warning("Tween: SetLink with no node is ignored");
+    return;
+  }
+  if (slot->Target != nullptr && slot->Kind != TweenKind::FloatPointer) {
+    // Its own target must stay the one whose life is watched.
+    Log::Warning("Tween: SetLink on a tween with a node or graphic target is ignored; it dies with its target");
     return;
   }
   LinkTo(*slot, node);

@@ -154,6 +154,22 @@ TEST_F(SequenceTest, RestartLoopsRewindAndRunCallbacksEachLoop) {
   EXPECT_FALSE(sequence.IsActive());
 }
 
+TEST_F(SequenceTest, RestartLoopsRewindNestedSequencesAndCompletingAnEndlessOneEndsItsLoop) {
+  int inner = 0;
+  Sequence nested = Sequence::Create().Append(MoveB(1, 0.5f)).AppendCallback([&inner] { ++inner; });
+  Sequence outer = Sequence::Create().Append(MoveA(1, 0.5f)).Append(nested).SetLoops(InfiniteLoops);
+  Frame(1.25);  // 0.25 into the second loop: A half way again, B rewound to its start
+  EXPECT_NEAR(_a->LocalPosition().x, 0.5f, 1e-5f);
+  EXPECT_FLOAT_EQ(_b->LocalPosition().x, 0);
+  EXPECT_EQ(inner, 1);
+  outer.Complete();
+  EXPECT_FLOAT_EQ(_a->LocalPosition().x, 1);
+  EXPECT_FLOAT_EQ(_b->LocalPosition().x, 1);
+  EXPECT_EQ(inner, 2);
+  EXPECT_FALSE(outer.IsActive());
+  EXPECT_FALSE(nested.IsActive());
+}
+
 TEST_F(SequenceTest, YoyoLoopsPlayBackwardsWithoutCallbacks) {
   int calls = 0;
   Sequence::Create()

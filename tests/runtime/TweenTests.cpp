@@ -221,6 +221,21 @@ TEST_F(TweenTest, EndlessLoopsNeverCompleteUntilKilled) {
   EXPECT_EQ(completed, 0);
 }
 
+TEST_F(TweenTest, CompletingAnEndlessTweenEndsTheLoopItIsIn) {
+  struct Case {
+    double Played;
+    float ExpectedX;  // a 0..1 yoyo of 1 s: loops 0, 2, ... end at 1; loops 1, 3, ... at 0
+  };
+  for (const Case& c : {Case{0.5, 1}, Case{1.5, 0}, Case{2.25, 1}}) {
+    _node->SetLocalPosition({0, 0, 0});
+    Tween tween = Tween::LocalMoveX(_node, 1, 1).SetLoops(InfiniteLoops, LoopType::Yoyo);
+    Frame(c.Played);
+    tween.Complete();
+    EXPECT_FALSE(tween.IsActive());
+    EXPECT_NEAR(_node->LocalPosition().x, c.ExpectedX, 1e-5f) << c.Played;
+  }
+}
+
 TEST_F(TweenTest, TimeScaleAndUnscaledTimeWhileTheGameIsPaused) {
   Node* other = Root().CreateChild("Other");
   Node* ui = Root().CreateChild("Ui");
@@ -332,6 +347,17 @@ TEST_F(TweenTest, KillByNodeFindsItsTweensAndLinkedOnesOnly) {
   EXPECT_EQ(Tween::KillAll(), 1);
   EXPECT_FALSE(kept.IsActive());
   EXPECT_EQ(TweenManager::ActiveCount(), 0u);
+}
+
+TEST_F(TweenTest, ATweenWithATargetKeepsWatchingItEvenWhenLinkedElsewhere) {
+  LogCapture log;
+  Node* doomed = Root().CreateChild("Doomed");
+  Tween tween = Tween::LocalMoveX(doomed, 1, 1).SetLink(_node);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "SetLink"));
+  Node::Destroy(doomed);
+  Frame(0.1);
+  Frame(0.1);  // the freed node must not be written
+  EXPECT_FALSE(tween.IsActive());
 }
 
 TEST_F(TweenTest, AStaleHandleStaysStaleWhenItsSlotIsReused) {
