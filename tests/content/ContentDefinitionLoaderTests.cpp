@@ -189,6 +189,17 @@ TEST_F(BuiltInDefinitionsTest, MissingFilesAreReportedAndNothingChanges) {
   EXPECT_TRUE(Registry().LocalPieceSOList.empty());
 }
 
+TEST(ContentDefinitionLoaderFileTest, OversizedFilesAreRefusedUnread) {
+  TempDir folder;
+  std::filesystem::path path = folder.Path() / "pieces.json";
+  WriteFileText(path, "{\"Pieces\": []}");
+  EXPECT_TRUE(ContentDefinitionLoader::LoadPiecesFile(path).IsOk());
+  std::filesystem::resize_file(path, ContentDefinitionLoader::MaxFileBytes + 1);
+  auto result = ContentDefinitionLoader::LoadPiecesFile(path);
+  EXPECT_FALSE(result.IsOk());
+  EXPECT_NE(result.Error.find("more than the 4194304 allowed"), std::string::npos) << result.Error;
+}
+
 TEST_F(BuiltInDefinitionsTest, ShippedBlocksHaveTheClassicBlockCollectablesAndAStone) {
   ASSERT_TRUE(ContentDefinitionLoader::LoadBuiltInDefinitions(ContentFolder(), Registry()));
   Registry().RegisterLocalAssets();
