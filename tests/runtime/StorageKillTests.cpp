@@ -63,6 +63,7 @@ std::optional<KillRecord> ReadRecord(const fs::path& file, std::string& problem)
 
 TEST(StorageKillTests, SigkillAtRandomMomentsLeavesTheOldOrTheNewRecord) {
   TempDir dir;
+  fs::path previousBase = SaveFile::BaseFolder();
   SaveFile::SetBaseFolder(dir.Path());
   fs::path file = dir.Path() / "Kill" / "Record.sav";
   fs::path backup = dir.Path() / "Kill" / "Record.sav.bak";
@@ -123,6 +124,7 @@ TEST(StorageKillTests, SigkillAtRandomMomentsLeavesTheOldOrTheNewRecord) {
   StorageValue<KillRecord> last = SaveFile::Load<KillRecord>("Record", "Kill/Record");
   ASSERT_TRUE(last.IsOk()) << last.Status.Message;
   EXPECT_EQ(std::optional<int>(last.Value.Sequence), onDisk);
+  SaveFile::SetBaseFolder(previousBase);
 }
 
 }  // namespace

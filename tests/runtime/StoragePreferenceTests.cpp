@@ -16,13 +16,20 @@ namespace {
 
 class StoragePreferenceTest : public ::testing::Test {
  protected:
-  void SetUp() override { SaveFile::SetBaseFolder(_dir.Path()); }
-  void TearDown() override { AtomicFile::SetFaultInjector(nullptr); }
+  void SetUp() override {
+    _previousBase = SaveFile::BaseFolder();
+    SaveFile::SetBaseFolder(_dir.Path());
+  }
+  void TearDown() override {
+    AtomicFile::SetFaultInjector(nullptr);
+    SaveFile::SetBaseFolder(_previousBase);
+  }
 
   fs::path File() const { return _dir.Path() / "preferences.json"; }
   nlohmann::json OnDisk() const { return nlohmann::json::parse(ReadFileText(File())); }
 
   TempDir _dir;
+  fs::path _previousBase;
 };
 
 TEST_F(StoragePreferenceTest, EveryChangeIsOnDiskBeforeTheCallReturns) {

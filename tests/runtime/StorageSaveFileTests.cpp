@@ -46,12 +46,19 @@ int CountMatching(const fs::path& folder, std::string_view marker) {
 
 class StorageSaveFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { SaveFile::SetBaseFolder(_dir.Path()); }
-  void TearDown() override { AtomicFile::SetFaultInjector(nullptr); }
+  void SetUp() override {
+    _previousBase = SaveFile::BaseFolder();
+    SaveFile::SetBaseFolder(_dir.Path());
+  }
+  void TearDown() override {
+    AtomicFile::SetFaultInjector(nullptr);
+    SaveFile::SetBaseFolder(_previousBase);
+  }
 
   fs::path Classic() const { return _dir.Path() / "Classic" / "Classic.sav"; }
 
   TempDir _dir;
+  fs::path _previousBase;
 };
 
 TEST_F(StorageSaveFileTest, SavesRecordsUnderKeysInNamedAndDefaultFiles) {
