@@ -160,3 +160,24 @@ TEST_F(SdlWindowTest, OpensDrawsAndClosesWithTheDummyVideoDriver) {
   Step(1);  // hooks are gone
   Screen::Reset();
 }
+
+TEST_F(SdlWindowTest, LifecycleEventsFromAnotherThreadWaitForThePollInOrder) {
+  Step();
+  SdlWindow* window = &_window;
+  SDL_Thread* thread = SDL_CreateThread(
+      [](void* data) {
+        auto* w = static_cast<SdlWindow*>(data);
+        SDL_Event event{};
+        event.type = SDL_APP_WILLENTERBACKGROUND;
+        w->HandleLifecycle(event);
+        event.type = SDL_APP_DIDENTERFOREGROUND;
+        w->HandleLifecycle(event);
+        return 0;
+      },
+      "lifecycle", window);
+  ASSERT_NE(thread, nullptr);
+  SDL_WaitThread(thread, nullptr);
+  EXPECT_TRUE(_pauses.empty());  // nothing ran on the other thread
+  _window.PollEvents();
+  EXPECT_EQ(_pauses, (std::vector<bool>{true, false}));
+}

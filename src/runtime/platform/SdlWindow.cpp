@@ -176,7 +176,8 @@ bool SdlWindow::HandleLifecycle(const SDL_Event& event) {
       if (onMain) {
         SetPaused(background);
       } else {
-        _heldPause = background ? 1 : 0;
+        std::lock_guard<std::mutex> lock(_heldLock);
+        _held.push_back(background ? Held::Background : Held::Foreground);
       }
       return true;
     }
@@ -184,7 +185,8 @@ bool SdlWindow::HandleLifecycle(const SDL_Event& event) {
       if (onMain) {
         Quit();
       } else {
-        _heldQuit = true;
+        std::lock_guard<std::mutex> lock(_heldLock);
+        _held.push_back(Held::Quit);
       }
       return true;
     case SDL_APP_DIDENTERBACKGROUND:
@@ -201,9 +203,18 @@ int SdlWindow::EventFilter(void* self, SDL_Event* event) {
 }
 
 void SdlWindow::ApplyHeldLifecycle() {
-  int pause = _heldPause.exchange(-1);
-  if (pause >= 0) SetPaused(pause == 1);
-  if (_heldQuit.exchange(false)) Quit();
+  std::vector<Held> held;
+  {
+    std::lock_guard<std::mutex> lock(_heldLock);
+    held.swap(_held);
+  }
+  for (Held event : held) {
+    if (event == Held::Quit) {
+      Quit();
+    } else {
+      SetPaused(event == Held::Background);
+    }
+  }
 }
 
 void SdlWindow::SetPaused(bool paused) {

@@ -14,7 +14,8 @@
 
 #include <SDL.h>
 
-#include <atomic>
+#include <mutex>
+#include <vector>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,9 +79,10 @@ class SdlWindow {
   SDL_FingerID _finger = 0;
   bool _paused = false;
   SDL_threadID _mainThread = 0;
-  // Lifecycle events raised on another thread wait here for the next poll.
-  std::atomic<int> _heldPause{-1};  // -1 none, 0 foreground, 1 background
-  std::atomic<bool> _heldQuit{false};
+  // Lifecycle events raised on another thread wait here, in order, for the next poll.
+  enum class Held { Background, Foreground, Quit };
+  std::mutex _heldLock;
+  std::vector<Held> _held;
   App* _app = nullptr;
   uint64_t _inputHook = 0;
   uint64_t _drawHook = 0;
