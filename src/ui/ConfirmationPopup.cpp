@@ -11,7 +11,7 @@ ConfirmationPopup* ConfirmationPopup::Create(Node* layer) {
   popup->animContainer = frame.container;
   popup->_background = frame.backdrop;
   popup->_titleText = frame.title;
-  popup->_contentText = UITheme::Label(frame.content, "Content", "", {0.5f, 1}, {520, 170}, {0, -100},
+  popup->_contentText = UITheme::Label(frame.content, "Content", "", {0.5f, 1}, {520, 190}, {0, -84},
                                        UITheme::BodySize, UITheme::Ink);
   const float width = 246;
   popup->_cancelButton = UITheme::MakeButton(frame.content, "CancelButton", UITheme::Localized("Common.CANCEL"),

@@ -10,6 +10,12 @@ GoodJobPopup* GoodJobPopup::Create(Node* layer) {
   auto* popup = frame.root->AddComponent<GoodJobPopup>();
   popup->animContainer = frame.container;
   popup->_background = frame.backdrop;
+  // A warm glow behind the badge.
+  if (frame.container->FindChild("Badge") != nullptr) {
+    Node* glow = UITheme::UiNode(frame.container, "Glow", {0.5f, 1}, {420, 420}, {0, 40});
+    glow->SetSiblingIndex(0);  // behind the card: it shines around the badge only
+    UITheme::Icon(glow, "Light", "glow", {0.5f, 0.5f}, 420, {0, 0}, UITheme::Gold.WithAlpha(0.55f));
+  }
   // Three stars, the middle one raised and larger.
   UITheme::Icon(frame.content, "StarLeft", "icon_star", {0.5f, 1}, 110, {-150, -130}, UITheme::Gold);
   UITheme::Icon(frame.content, "StarMiddle", "icon_star", {0.5f, 1}, 150, {0, -110}, UITheme::Gold);

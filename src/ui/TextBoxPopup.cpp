@@ -11,7 +11,7 @@ TextBoxPopup* TextBoxPopup::Create(Node* layer) {
   popup->animContainer = frame.container;
   popup->_background = frame.backdrop;
   popup->_titleText = frame.title;
-  popup->_contentText = UITheme::Label(frame.content, "Content", "", {0.5f, 1}, {520, 170}, {0, -100},
+  popup->_contentText = UITheme::Label(frame.content, "Content", "", {0.5f, 1}, {520, 190}, {0, -84},
                                        UITheme::BodySize, UITheme::Ink);
   popup->_okButton = UITheme::MakeButton(frame.content, "OkButton", UITheme::Localized("Common.OK"),
                                          ButtonStyle::Primary, {0.5f, 0}, {300, UITheme::ButtonHeight}, {0, 70})
