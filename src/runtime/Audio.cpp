@@ -3,6 +3,8 @@
 #include "runtime/AudioClip.h"
 #include "runtime/Time.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 void Audio::SetBackend(AudioMixer* backend) {
@@ -153,4 +155,26 @@ void Audio::Reset() {
   ApplyPause(was);
   _pausedTotal = 0;
   _pauseBegan = 0;
+}
+
+nlohmann::json Audio::DescribeState() {
+  nlohmann::json plays = nlohmann::json::array();
+  constexpr size_t shown = 20;
+  for (size_t i = _log.size() > shown ? _log.size() - shown : 0; i < _log.size(); ++i) {
+    const PlayRecord& r = _log[i];
+    plays.push_back({{"clip", r.Clip},
+                     {"source", r.Source},
+                     {"volume", r.Volume},
+                     {"muted", r.Muted},
+                     {"oneShot", r.OneShot},
+                     {"loop", r.Loop},
+                     {"started", r.Started},
+                     {"frame", r.Frame}});
+  }
+  return {{"device", HasBackend()},
+          {"paused", _paused},
+          {"applicationPaused", _applicationPaused},
+          {"liveVoices", LiveVoiceCount()},
+          {"lastPlayed", LastPlayedClip()},
+          {"plays", plays}};
 }

@@ -8,6 +8,8 @@
 
 #include "runtime/AudioMixer.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,6 +63,8 @@ class Audio {
   // How many started requests used this clip name.
   static size_t CountPlays(const std::string& clip);
   static void ClearPlayLog() { _log.clear(); }
+  // The audio part of the state dump: device, pauses, live voices, the newest plays.
+  static nlohmann::json DescribeState();
 
   // Called by ~AudioClip.
   static void ReleaseClip(uint64_t clipId);

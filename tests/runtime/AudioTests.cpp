@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>
@@ -300,6 +301,25 @@ TEST_F(AudioTest, PlayLogKeepsTheNewestRequests) {
   EXPECT_EQ(Audio::CountPlays("first"), 0u);
   Audio::ClearPlayLog();
   EXPECT_EQ(Audio::LastPlayedClip(), "");
+}
+
+TEST_F(AudioTest, StateDumpShowsPausesAndTheNewestPlays) {
+  auto coin = Clip("coin", 1);
+  for (int i = 0; i < 30; ++i) _sound->PlayOneShot(coin);
+  _music->SetMute(true);
+  _music->SetClip(Clip("music", 5));
+  _music->Play();
+  Audio::SetPaused(true);
+  const nlohmann::json state = Audio::DescribeState();
+  EXPECT_EQ(state["device"], false);
+  EXPECT_EQ(state["paused"], true);
+  EXPECT_EQ(state["applicationPaused"], false);
+  EXPECT_EQ(state["lastPlayed"], "music");
+  ASSERT_EQ(state["plays"].size(), 20u);
+  EXPECT_EQ(state["plays"].back()["clip"], "music");
+  EXPECT_EQ(state["plays"].back()["muted"], true);
+  EXPECT_EQ(state["plays"].back()["oneShot"], false);
+  EXPECT_EQ(state["liveVoices"], 31);
 }
 
 }  // namespace
