@@ -1,5 +1,6 @@
 #include "runtime/Canvas.h"
 
+#include "runtime/Camera.h"
 #include "runtime/CanvasGroup.h"
 #include "runtime/ClipMask.h"
 #include "runtime/Graphic.h"
@@ -123,6 +124,18 @@ Vector2 Canvas::ScreenToCanvas(Vector2 screen) {
 Vector2 Canvas::CanvasToScreen(Vector2 canvas) {
   float scale = ScaleFactor();
   return {canvas.x * scale, Screen::Height() - canvas.y * scale};
+}
+
+Vector2 Canvas::WorldToCanvas(Vector3 world) {
+  Camera* camera = Camera::Main();
+  if (camera == nullptr) return world.XY();
+  return ScreenToCanvas(camera->WorldToScreenPoint(world));
+}
+
+Vector3 Canvas::CanvasToWorld(Vector2 canvas) {
+  Camera* camera = Camera::Main();
+  if (camera == nullptr) return canvas;
+  return camera->ScreenToWorldPoint(CanvasToScreen(canvas));
 }
 
 Vector2 Canvas::ReferenceToScreen(Vector2 reference) {

@@ -42,6 +42,10 @@ class Canvas : public Component {
   Affine2 CanvasToScreenMatrix() const;
   static Vector2 ScreenToCanvas(Vector2 screen);
   static Vector2 CanvasToScreen(Vector2 canvas);
+  // Between the world and the canvas through Camera::Main() (for UI that follows world objects,
+  // such as a coin flying from the board to a counter). Without a camera the point is unchanged.
+  static Vector2 WorldToCanvas(Vector3 world);
+  static Vector3 CanvasToWorld(Vector2 canvas);
   // A point of the 720 x 1280 reference layout (origin top-left, as scripts give positions) on
   // the screen: the reference box is scaled by ScaleFactor() and centred.
   static Vector2 ReferenceToScreen(Vector2 reference);

@@ -1,3 +1,4 @@
+#include "runtime/Camera.h"
 #include "runtime/Canvas.h"
 #include "runtime/CanvasGroup.h"
 #include "runtime/ClipMask.h"
@@ -166,4 +167,19 @@ TEST_F(CanvasTest, TheStateDumpListsTheActiveCanvasNodes) {
   std::vector<std::string> nodes = runtime["canvasNodes"];
   std::string root = _canvasNode->Path();
   EXPECT_EQ(nodes, (std::vector<std::string>{root + "/Menu", root + "/Menu/Play"}));
+}
+
+TEST_F(CanvasTest, WorldPointsMapOntoTheCanvasThroughTheMainCamera) {
+  EXPECT_EQ(Canvas::WorldToCanvas({3, 4, 0}), Vector2(3, 4));  // no camera yet: unchanged
+  Screen::SetSize(1080, 2400);
+  Node* cameraNode = Root().CreateChild("Camera");
+  cameraNode->SetLocalPosition({1, 0, -10});
+  cameraNode->AddComponent<Camera>()->SetOrthographicSize(10);  // 120 pixels a unit, 80 canvas units
+  Step();
+  Vector2 canvas = Canvas::WorldToCanvas({2, 5, 0});
+  EXPECT_NEAR(canvas.x, 360 + 80, 1e-3f);
+  EXPECT_NEAR(canvas.y, 800 + 400, 1e-3f);
+  Vector3 world = Canvas::CanvasToWorld(canvas);
+  EXPECT_NEAR(world.x, 2, 1e-4f);
+  EXPECT_NEAR(world.y, 5, 1e-4f);
 }
