@@ -13,6 +13,7 @@
 #include "ui/TextBoxPopup.h"
 #include "ui/UIButton.h"
 #include "ui/UITheme.h"
+#include "ui/UiScriptCommands.h"
 
 #include <optional>
 #include <string>
@@ -209,6 +210,17 @@ TEST_F(PopupTest, BackdropTakesTouchesMeantForTheScreenBelow) {
   Graphic* hit = Canvas::Raycast(centre);
   ASSERT_NE(hit, nullptr);
   EXPECT_EQ(&hit->GetNode(), _textBox->_background);
+}
+
+TEST_F(PopupTest, StateDumpListsOpenPopupsInOrder) {
+  PopupData data{std::string("t"), std::string("c")};
+  _manager->Show(PopupName::CONFIRMATION, &data);
+  _manager->Show(PopupName::COMMON_TEXT_BOX, &data);
+  nlohmann::json expected = {{{"id", 14}, {"name", "CONFIRMATION"}}, {{"id", 5}, {"name", "COMMON_TEXT_BOX"}}};
+  EXPECT_EQ(UiScriptCommands::DescribePopups(), expected);
+  _confirmation->Hide(true);
+  EXPECT_EQ(UiScriptCommands::DescribePopups().size(), 1u);
+  EXPECT_EQ(UiScriptCommands::DescribePopups()[0]["name"], "COMMON_TEXT_BOX");
 }
 
 TEST(PopupNames, EveryIdHasItsName) {

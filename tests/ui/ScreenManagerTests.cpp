@@ -8,6 +8,8 @@
 #include "support/TestSupport.h"
 #include "ui/ScreenManager.h"
 #include "ui/UIScreen.h"
+#include "ui/UiScriptCommands.h"
+#include "runtime/StateDump.h"
 
 #include <string>
 #include <vector>
@@ -249,6 +251,17 @@ TEST_F(ScreenManagerTest, BackKeyQuitsOnlyOnTheMenu) {
   Step();
   EXPECT_TRUE(log.Contains(LogLevel::Info, "Quit Game"));
   EXPECT_TRUE(_app->IsQuitRequested());
+}
+
+TEST_F(ScreenManagerTest, StateDumpListsTheCurrentScreenAndTheBackStack) {
+  StateDump::Clear();
+  UiScriptCommands::RegisterStateSections();
+  for (const char* id : {"menu", "DailyChallengeCalendar", "DailyChallenge"}) _manager->Show(id);
+  nlohmann::json state = StateDump::Collect();
+  EXPECT_EQ(state["screen"]["current"], "DailyChallenge");
+  EXPECT_EQ(state["screen"]["backStack"], (nlohmann::json{"menu", "DailyChallengeCalendar"}));
+  EXPECT_EQ(state["popups"], nlohmann::json::array());
+  StateDump::Clear();
 }
 
 // A start-up component whose Start runs before the screen service's still sees its screen shown.
