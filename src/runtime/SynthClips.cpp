@@ -95,11 +95,12 @@ void ButtonPopup(ClipSynth& s) {
 }
 
 void BlockPlace(ClipSynth& s) {
-  Tone body = Glide(Soft(190, 0.12f, {0.002f, 0.05f, 0, 0.03f}), 120, 0.06f);
-  body.Partials = {{2, 0.3f}, {3, 0.1f}};
-  body.PartialDamping = 30;
+  // Low enough to feel solid, with overtones and a "tok" that small phone speakers still carry.
+  Tone body = Glide(Soft(300, 0.12f, {0.002f, 0.05f, 0, 0.03f}), 190, 0.06f);
+  body.Partials = {{2, 0.4f}, {3, 0.15f}};
+  body.PartialDamping = 25;
   s.Add(body);
-  s.Add(Soft(660, 0.04f, {0.001f, 0.012f, 0, 0.01f}, 0.25f));
+  s.Add(Soft(880, 0.04f, {0.001f, 0.01f, 0, 0.01f}, 0.35f));
   s.Add(Burst(Filter::LowPass, 1800, 600, 0.04f, {0.001f, 0.012f, 0, 0.01f}, 0.5f));
   s.Peak(0.6f);
 }
@@ -232,7 +233,8 @@ void Firework(ClipSynth& s) {
   static constexpr std::array<float, 7> crackles = {0.12f, 0.17f, 0.21f, 0.29f, 0.33f, 0.41f, 0.48f};
   uint32_t seed = 11;
   for (float at : crackles) {
-    s.Add(At(Burst(Filter::HighPass, 3500, 0, 0.015f, {0.0005f, 0.004f, 0, 0.005f}, 0.5f, 0.7f, seed++), at));
+    // Band-passed, not high-passed: pops rather than hiss.
+    s.Add(At(Burst(Filter::BandPass, 2500, 0, 0.015f, {0.0005f, 0.004f, 0, 0.005f}, 0.6f, 1.5f, seed++), at));
   }
   s.Peak(0.55f);
 }

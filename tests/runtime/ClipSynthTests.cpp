@@ -90,6 +90,16 @@ TEST_P(CatalogueClip, IsAudibleUnclippedAndStartsAndEndsInSilence) {
   EXPECT_LT(Rms(samples, 0, ms), 0.1);
   EXPECT_LT(Rms(samples, samples.size() - ms, ms), 0.1);
 
+  // No harsh hiss: the energy of the sample-to-sample change, relative to the energy, grows with
+  // the square of the frequency; 0.5 stands for a mean near 5 kHz, well above any of our tones.
+  double energy = 0, change = 0;
+  for (size_t i = 1; i < samples.size(); ++i) {
+    energy += double(samples[i]) * samples[i];
+    const double d = double(samples[i]) - samples[i - 1];
+    change += d * d;
+  }
+  EXPECT_LT(change / energy, 0.5) << "too much energy at the top of the spectrum";
+
   // Nothing left over at 0 Hz (a DC offset makes a thump when the clip starts and stops).
   double mean = 0;
   for (int16_t s : samples) mean += s;
