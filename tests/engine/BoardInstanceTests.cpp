@@ -242,6 +242,27 @@ TEST_F(BoardTest, FitTestOnTheLiveBoard) {
   EXPECT_FALSE(_board->CheckPieceCanPlaceOnBoard(up));
 }
 
+TEST_F(BoardTest, BestLineCountOnTheLiveBoardCountsStackedTilesOnce) {
+  std::vector<int> filled = RowExcept(0, {0, 1});
+  for (int index : ColumnExcept(0, {0, 1})) filled.push_back(index);
+  auto board = BoardWithIndexes(filled);
+  board[5] = "A;B";
+  _board->GenerateBlocksOnBoard(board);
+  std::array<bool, ShapeCellCount> up{}, across{};
+  up[0] = up[5] = true;
+  across[0] = across[1] = true;
+  LogCapture log;
+  EXPECT_EQ(_board->GetMaxDestructionsDestroyedByPiece(up), 1);
+  EXPECT_TRUE(log.Contains("This Piece can cause the maximum destructions of 1"));
+  EXPECT_EQ(_board->GetMaxDestructionsDestroyedByPiece(across), 1);
+  std::array<bool, ShapeCellCount> five{};
+  for (int k = 0; k < 5; ++k) five[k] = true;
+  std::vector<int> all;
+  for (int i = 0; i < 100; ++i) all.push_back(i);
+  _board->GenerateBlocksOnBoard(BoardWithIndexes(all));
+  EXPECT_EQ(_board->GetMaxDestructionsDestroyedByPiece(five), -1);
+}
+
 TEST_F(BoardTest, HintsAndLocksOnListedOrAllTiles) {
   std::vector<BlockIndex> tiles = {{1, 2}, {3, 4}};
   _board->SetHintOnTile(&tiles, true);
