@@ -157,7 +157,7 @@ void BuildEaseGallery(Node* canvas) {
     Panel(cell, panelColor);
     cell->AddComponent<ClipMask>();
     // The curve as dots, then a ball that a pair of tweens moves along it.
-    const float left = -40, right = 40, bottom = -30, top = 30;
+    const float left = -40, right = 40, bottom = -19, top = 33;  // room below for the name
     for (int k = 0; k <= 20; ++k) {
       float t = k / 20.0f;
       float y = bottom + (top - bottom) * Easing::Evaluate(eases[i], t);
