@@ -415,4 +415,15 @@ std::vector<std::shared_ptr<AudioClip>> SynthClips::StreakSteps() {
   return steps;
 }
 
+bool SynthClips::RenderNext() {
+  for (const std::string& name : Names()) {
+    std::shared_ptr<AudioClip> clip = Get(name);
+    if (clip != nullptr && !clip->IsReady()) {
+      clip->Samples();
+      return true;
+    }
+  }
+  return false;
+}
+
 void SynthClips::Clear() { Cache().clear(); }

@@ -29,6 +29,9 @@ class SynthClips {
   static std::vector<std::shared_ptr<AudioClip>> StreakSteps();
   // Fills `synth` with the recipe of a name; false when unknown.
   static bool Describe(std::string_view name, ClipSynth& synth);
+  // Renders the next clip not rendered yet; false once all are. A loading screen can call it once
+  // a frame so no clip has to be rendered in the middle of play.
+  static bool RenderNext();
   // Forgets the shared clips (they are rendered again when next asked for).
   static void Clear();
 };

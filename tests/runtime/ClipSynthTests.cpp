@@ -128,6 +128,17 @@ TEST(SynthClips, ClipsAreSharedAndRenderedOnlyWhenFirstNeeded) {
   EXPECT_EQ(clip->SampleRate(), 44100);
 }
 
+TEST(SynthClips, RenderNextRendersOneClipAtATimeUntilAllAreReady) {
+  SynthClips::Clear();
+  auto coin = SynthClips::Get("coin");
+  coin->Samples();
+  size_t calls = 0;
+  while (SynthClips::RenderNext()) ++calls;
+  EXPECT_EQ(calls, SynthClips::Names().size() - 1) << "the coin was ready already";
+  for (const std::string& name : SynthClips::Names()) EXPECT_TRUE(SynthClips::Get(name)->IsReady()) << name;
+  EXPECT_EQ(SynthClips::Get("coin"), coin);
+}
+
 TEST(SynthClips, UnknownNameIsAWarningAndNoClip) {
   LogCapture log;
   EXPECT_EQ(SynthClips::Get("no_such_sound"), nullptr);
