@@ -30,14 +30,14 @@ class SdlAudioTest : public RuntimeTest {
     RuntimeTest::SetUp();
     Audio::Reset();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ASSERT_TRUE(SdlAudio::Start());
+    ASSERT_TRUE(SdlAudio::Open());
     _source = Root().CreateChild("Sound")->AddComponent<AudioSource>();
   }
   void TearDown() override {
     _source = nullptr;
     Root().SetActive(true);
     Audio::Reset();
-    SdlAudio::Stop();
+    SdlAudio::Close();
     unsetenv("SDL_AUDIODRIVER");
     RuntimeTest::TearDown();
   }
@@ -47,7 +47,7 @@ class SdlAudioTest : public RuntimeTest {
 TEST_F(SdlAudioTest, RegistersAsTheBackendAndPlaysTheCatalogue) {
   EXPECT_TRUE(SdlAudio::IsRunning());
   EXPECT_EQ(Audio::Backend(), SdlAudio::Instance());
-  EXPECT_TRUE(SdlAudio::Start()) << "a second start is harmless";
+  EXPECT_TRUE(SdlAudio::Open()) << "opening twice is harmless";
 
   LogCapture log;
   for (const char* name : {"Button", "block_place", "combo_3", "whoosh"}) _source->PlayOneShot(SynthClips::Get(name));
@@ -153,7 +153,7 @@ TEST(SdlAudioWithoutDevice, StartFailsQuietlyAndTheGameStaysSilent) {
   Audio::Reset();
   setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
   LogCapture log;
-  EXPECT_FALSE(SdlAudio::Start());
+  EXPECT_FALSE(SdlAudio::Open());
   unsetenv("SDL_AUDIODRIVER");
   EXPECT_FALSE(SdlAudio::IsRunning());
   EXPECT_FALSE(Audio::HasBackend());
@@ -165,7 +165,7 @@ TEST(SdlAudioWithoutDevice, StartFailsQuietlyAndTheGameStaysSilent) {
   auto* source = SceneManager::ActiveRoot().CreateChild("Sound")->AddComponent<AudioSource>();
   source->PlayOneShot(SynthClips::Get("coin"));
   EXPECT_EQ(Audio::LastPlayedClip(), "coin");
-  SdlAudio::Stop();  // harmless when never started
+  SdlAudio::Close();  // harmless when never opened
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ constexpr int MaxChannels = 128;
 int MixVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 }  // namespace
 
-bool SdlAudio::Start() {
+bool SdlAudio::Open() {
   if (_instance != nullptr) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Info("Audio: no sound device ({}); the game plays silently", SDL_GetError());
@@ -37,7 +37,7 @@ bool SdlAudio::Start() {
   return true;
 }
 
-void SdlAudio::Stop() {
+void SdlAudio::Close() {
   if (_instance == nullptr) return;
   Audio::SetBackend(nullptr);
   delete _instance;

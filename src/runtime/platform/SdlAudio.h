@@ -1,8 +1,8 @@
-// SdlAudio: the SDL_mixer backend of Audio. Start() opens the sound device and registers it as
+// SdlAudio: the SDL_mixer backend of Audio. Open() opens the sound device and registers it as
 // the game's mixer; clips are turned into mixer chunks on their first play (synthesised clips
 // through an in-memory WAV, file clips by SDL_mixer's decoders) and kept until the clip goes.
 // Every voice is a mixer channel; more channels are added when all are busy. Without a device
-// (headless runs, CI, a driver that fails) Start answers false after one information line and the
+// (headless runs, CI, a driver that fails) Open answers false after one information line and the
 // game carries on silently through Audio; SDL_AUDIODRIVER=dummy opens a device that mixes and
 // discards, so everything runs as with sound. A clip that cannot be decoded is logged once and
 // plays nothing. Main thread only; never throws.
@@ -22,10 +22,10 @@ class SdlAudio : public AudioMixer {
   static constexpr int Frequency = 44100;
 
   // Opens the device and registers with Audio; true when sound will be heard (or, with the
-  // dummy driver, mixed). Calling it again while running answers true.
-  static bool Start();
+  // dummy driver, mixed). Calling it again while open answers true.
+  static bool Open();
   // Unregisters, stops every voice and closes the device.
-  static void Stop();
+  static void Close();
   static bool IsRunning() { return _instance != nullptr; }
   // The running backend, or nullptr.
   static SdlAudio* Instance() { return _instance; }
