@@ -11,6 +11,7 @@
 #include "runtime/Clock.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
+#include "runtime/PictureLibrary.h"
 #include "runtime/PreferenceStore.h"
 #include "runtime/Random.h"
 #include "runtime/SampleScene.h"
@@ -123,6 +124,8 @@ void GameApp::PrepareClockAndRandom() {
 }
 
 void GameApp::PrepareContent() {
+  // Every scene draws with the generated pictures (blocks, icons, panels).
+  PictureLibrary::AddGenerated();
   // Services that live through every scene: the definition registry and localisation.
   Node* services = SceneManager::PersistentRoot().CreateChild("Services");
   auto* registry = services->AddComponent<RemoteAssetManager>();
