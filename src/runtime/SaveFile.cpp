@@ -225,8 +225,15 @@ StorageValue<CachedFile*> Open(SaveState& state, const fs::path& path) {
 StorageResult EnsureFolder(const fs::path& folder) {
   std::error_code error;
   if (fs::is_directory(folder, error)) return StorageResult::Ok();
+  // The folders about to be made, so each new entry can be flushed into its parent.
+  std::vector<fs::path> missing;
+  for (fs::path at = folder; !at.empty() && !fs::exists(at, error); at = at.parent_path()) {
+    missing.push_back(at);
+    if (at == at.parent_path()) break;
+  }
   fs::create_directories(folder, error);
   if (error) return FromErrno(error.value(), fmt::format("Could not create folder {}", folder.string()));
+  for (const fs::path& made : missing) AtomicFile::SyncFolder(made.parent_path());
   return StorageResult::Ok();
 }
 
