@@ -14,7 +14,7 @@ std::vector<Camera*>& Enabled() {
 }  // namespace
 
 Camera::Camera(const Camera& other)
-    : Component(other), _orthographicSize(other._orthographicSize), _backgroundColor(other._backgroundColor) {}
+    : Component(other), _orthographicSize(other._orthographicSize), _viewScale(other._viewScale), _backgroundColor(other._backgroundColor) {}
 
 Camera::~Camera() {
   auto& cameras = Enabled();
@@ -30,6 +30,10 @@ void Camera::SetOrthographicSize(float size) {
   if (size > 0) _orthographicSize = size;
 }
 
+void Camera::SetViewScale(float scale) {
+  if (scale > 0) _viewScale = scale;
+}
+
 void Camera::OnEnable() {
   auto& cameras = Enabled();
   if (std::find(cameras.begin(), cameras.end(), this) == cameras.end()) cameras.push_back(this);
@@ -40,11 +44,11 @@ void Camera::OnDisable() {
   cameras.erase(std::remove(cameras.begin(), cameras.end(), this), cameras.end());
 }
 
-float Camera::PixelsPerUnit() const { return Screen::Height() / (2 * _orthographicSize); }
+float Camera::PixelsPerUnit() const { return Screen::Height() / (2 * _orthographicSize * _viewScale); }
 
 Rect Camera::ViewRect() const {
   Vector3 center = GetNode().Position();
-  float halfHeight = _orthographicSize;
+  float halfHeight = _orthographicSize * _viewScale;
   float halfWidth = halfHeight * Screen::Width() / Screen::Height();
   return {center.x - halfWidth, center.y - halfHeight, halfWidth * 2, halfHeight * 2};
 }

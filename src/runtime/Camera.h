@@ -20,6 +20,10 @@ class Camera : public Component {
   float OrthographicSize() const { return _orthographicSize; }
   // Sizes of 0 or below are ignored (the view would collapse).
   void SetOrthographicSize(float size);
+  // World units of half the visible height per unit of OrthographicSize (1 by default). Screen
+  // fits that size the camera by a formula in other units set it; values of 0 or below are ignored.
+  float ViewScale() const { return _viewScale; }
+  void SetViewScale(float scale);
   Color BackgroundColor() const { return _backgroundColor; }
   void SetBackgroundColor(Color color) { _backgroundColor = color; }
 
@@ -35,5 +39,6 @@ class Camera : public Component {
 
  private:
   float _orthographicSize = 5;
+  float _viewScale = 1;
   Color _backgroundColor = Color::Hex(0x1D2540);
 };
