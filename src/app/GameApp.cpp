@@ -278,7 +278,7 @@ int GameApp::RunWindowed() {
   }
   window.Attach(*_app);
   // Without a sound device the game carries on silently.
-  SdlAudio::Start();
+  SdlAudio::Open();
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   int frames = 0;
@@ -292,7 +292,7 @@ int GameApp::RunWindowed() {
   }
   _app->NotifyQuit();
   if (!_options.ScreenshotFile.empty()) WriteScreenshot(_options.ScreenshotFile);
-  SdlAudio::Stop();
+  SdlAudio::Close();
   window.Detach();
   window.Close();
   return 0;
