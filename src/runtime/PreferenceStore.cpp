@@ -12,7 +12,6 @@
 #include <cmath>
 #include <mutex>
 #include <optional>
-#include <system_error>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -112,12 +111,9 @@ PreferenceState& Current() {
 
 StorageResult WriteValues(PreferenceState& state) {
   if (!state.ReadFailure.IsOk()) return state.ReadFailure;
-  std::error_code error;
-  fs::create_directories(state.Path.parent_path(), error);
-  if (error) {
-    return StorageResult::Failure(StorageErrorKindFromErrno(error.value()),
-                                  fmt::format("Could not create folder {}: {}", state.Path.parent_path().string(), error.message()));
-  }
+  // The file lives in the base folder itself; SaveFile creates (and flushes) it.
+  StorageResult folder = SaveFile::CreateDirectory("");
+  if (!folder.IsOk()) return folder;
   JsonResult<std::string> text = JsonText::TryDump(state.Values);
   if (!text.IsOk()) return StorageResult::Failure(StorageErrorKind::InvalidArgument, text.Error.Message);
   return AtomicFile::Write(state.Path, text.Value, true);
