@@ -7,6 +7,7 @@
 #include "content/LocalizationManager.h"
 #include "content/RemoteAssetManager.h"
 #include "runtime/App.h"
+#include "runtime/Audio.h"
 #include "runtime/Canvas.h"
 #include "runtime/Clock.h"
 #include "runtime/Log.h"
@@ -232,6 +233,7 @@ int GameApp::Run() {
   PrepareContent();
   Canvas::RegisterStateSection();
   UiScriptCommands::RegisterStateSections();
+  StateDump::AddSection("audio", [] { return Audio::DescribeState(); });
   if (!RegisterScenes()) return 2;
   RegisterScriptCommands();
   const std::string scene = StartSceneName();
