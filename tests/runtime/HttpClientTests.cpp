@@ -1,5 +1,6 @@
 #include "runtime/HttpClient.h"
 #include "runtime/MainThreadQueue.h"
+#include "support/LoopbackServer.h"
 #include "support/TestSupport.h"
 
 #include <httplib.h>
@@ -9,27 +10,6 @@
 #include <thread>
 
 namespace {
-// A cpp-httplib server on a free loopback port, stopped when the test ends.
-class LoopbackServer {
- public:
-  LoopbackServer() {
-    _port = _server.bind_to_any_port("127.0.0.1");
-    _thread = std::thread([this] { _server.listen_after_bind(); });
-    while (!_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~LoopbackServer() {
-    _server.stop();
-    _thread.join();
-  }
-  httplib::Server& Server() { return _server; }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
-
- private:
-  httplib::Server _server;
-  int _port = 0;
-  std::thread _thread;
-};
-
 HttpRequest Get(const std::string& url, double timeout = 10) {
   HttpRequest request;
   request.Url = url;

@@ -4,6 +4,7 @@
 #include "runtime/SaveFile.h"
 #include "services/AnalyticsManager.h"
 #include "services/ServiceSettings.h"
+#include "support/LoopbackServer.h"
 #include "support/TestSupport.h"
 
 #include <httplib.h>
@@ -16,26 +17,6 @@
 #include <thread>
 
 namespace {
-class LoopbackServer {
- public:
-  LoopbackServer() {
-    _port = _server.bind_to_any_port("127.0.0.1");
-    _thread = std::thread([this] { _server.listen_after_bind(); });
-    while (!_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~LoopbackServer() {
-    _server.stop();
-    _thread.join();
-  }
-  httplib::Server& Server() { return _server; }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
-
- private:
-  httplib::Server _server;
-  int _port = 0;
-  std::thread _thread;
-};
-
 class AnalyticsManagerTest : public RuntimeTest {
  protected:
   void SetUp() override {
