@@ -7,6 +7,7 @@
 #include "runtime/Node.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Text.h"
+#include "runtime/Time.h"
 #include "runtime/TweenManager.h"
 #include "ui/CommonTextPopup.h"
 #include "ui/ConfirmationPopup.h"
@@ -15,6 +16,7 @@
 #include "ui/ScreenManager.h"
 #include "ui/SoundManager.h"
 #include "ui/TextBoxPopup.h"
+#include "ui/TweenAnimationManager.h"
 #include "ui/UIButton.h"
 #include "ui/UIScreen.h"
 #include "ui/UITheme.h"
@@ -75,6 +77,8 @@ void PopupGallery::Build(Node& root) {
                               {PopupName::COMMON_TEXT_BOX, textBox},
                               {PopupName::NO_PLACE_FOR_MORE_PIECES, noPlace}};
 
+  TweenAnimationManager::Create(&root);
+
   auto* gallery = root.CreateChild("PopupGallery")->AddComponent<PopupGallery>();
   gallery->popups = {confirmation, textBox, noPlace, goodJob};
 }
@@ -101,22 +105,52 @@ void PopupGallery::Open(size_t index) {
   }
 }
 
+std::vector<std::string> PopupGallery::AnimationIds() const {
+  std::vector<std::string> ids;
+  if (TweenAnimationManager* animations = TweenAnimationManager::Instance()) {
+    for (const AnimationInfo& info : animations->animationInfos) ids.push_back(info.animationId);
+  }
+  return ids;
+}
+
+bool PopupGallery::PlayAnimation(size_t index) {
+  TweenAnimationManager* animations = TweenAnimationManager::Instance();
+  std::vector<std::string> ids = AnimationIds();
+  if (animations == nullptr || index >= ids.size()) return false;
+  return animations->Play(ids[index]) != nullptr;
+}
+
 void PopupGallery::Start() {
   if (autoPlay) StartRoutine(Tour());
 }
 
 Routine PopupGallery::Tour() {
   co_await WaitRealSeconds(0.5f);
-  for (size_t index = 0;; index = (index + 1) % popups.size()) {
-    if (popups.empty()) co_return;
-    Open(index);
-    co_await WaitRealSeconds(standSeconds);
-    Popup* popup = popups[index];
-    if (popup != nullptr && popup->isShowing) {
-      // Close through the popup's own first button, as a player would.
-      Button* button = popup->GetNode().GetComponentInChildren<Button>();
-      if (button == nullptr || !button->Click()) popup->Hide(false);
+  for (;;) {
+    for (size_t index = 0; index < popups.size(); ++index) {
+      Open(index);
+      co_await WaitRealSeconds(standSeconds);
+      Popup* popup = popups[index];
+      if (popup != nullptr && popup->isShowing) {
+        // Close through the popup's own first button, as a player would.
+        Button* button = popup->GetNode().GetComponentInChildren<Button>();
+        if (button == nullptr || !button->Click()) popup->Hide(false);
+      }
+      co_await WaitRealSeconds(popup != nullptr ? popup->animDuration + gapSeconds : gapSeconds);
     }
-    co_await WaitRealSeconds(popup != nullptr ? popup->animDuration + gapSeconds : gapSeconds);
+    const std::vector<std::string> ids = AnimationIds();
+    for (size_t index = 0; index < ids.size(); ++index) {
+      if (!PlayAnimation(index)) continue;
+      const std::string id = ids[index];
+      const double until = Time::RealTime() + animationSeconds;
+      co_await WaitUntil([id, until] {
+        TweenAnimationManager* animations = TweenAnimationManager::Instance();
+        return animations == nullptr || !animations->IsAnimationPlaying(id) || Time::RealTime() >= until;
+      });
+      // Looping ones (the hand hint, halos) end here.
+      if (TweenAnimationManager* animations = TweenAnimationManager::Instance()) animations->Destroy(id);
+      co_await WaitRealSeconds(gapSeconds);
+    }
+    if (popups.empty() && ids.empty()) co_return;
   }
 }

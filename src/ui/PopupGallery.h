@@ -2,7 +2,9 @@
 // common popups (confirmation, text box, timed text, good job) wired to a PopupManager, a
 // SoundManager on the game's sound table, and a driver that opens each popup in turn, lets it
 // stand, closes it through its own button (so the click, block time and sound run for real) and
-// goes on to the next, forever. Register() adds the scene; the app picks it for the sample.
+// goes on to the next; then it plays each animation of the celebration catalogue in turn
+// (TweenAnimationManager), each until it ends (or a few seconds), and starts over. Register()
+// adds the scene; the app picks it for the sample.
 #pragma once
 
 #include "runtime/Component.h"
@@ -30,6 +32,11 @@ class PopupGallery : public Component {
   // Opens popup `index` now as the gallery would (with its sample in-data).
   void Open(size_t index);
   size_t StepCount() const { return popups.size(); }
+  // The catalogue ids in the order played (empty without an animation manager).
+  std::vector<std::string> AnimationIds() const;
+  // Plays animation `index` now on the overlay canvas; false when there is none to play.
+  bool PlayAnimation(size_t index);
+  float animationSeconds = 4.0f;
 
   void Start() override;
 
