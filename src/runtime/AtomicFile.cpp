@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <string>
 #include <system_error>
 
 #include <fcntl.h>
@@ -108,6 +109,31 @@ fs::path FreeSetAsidePath(const fs::path& file) {
   std::error_code ignored;
   for (int n = 2; fs::exists(candidate, ignored) && n < 1000; ++n) candidate = FolderOf(file) / fmt::format("{}-{}", base, n);
   return candidate;
+}
+
+// Temps are "<name>.tmp-[bak-]<pid>-<counter>", so a save that merely has ".tmp-" in its name
+// (and always ends in its extension) is never taken for one. Returns the pid, or -1.
+long TempOwner(std::string_view name) {
+  size_t marker = name.rfind(TempMarker);
+  if (marker == std::string_view::npos || marker == 0) return -1;
+  std::string_view rest = name.substr(marker + TempMarker.size());
+  if (rest.substr(0, 4) == "bak-") rest.remove_prefix(4);
+  size_t dash = rest.find('-');
+  auto allDigits = [](std::string_view part) {
+    if (part.empty() || part.size() > 18) return false;
+    for (char c : part) {
+      if (c < '0' || c > '9') return false;
+    }
+    return true;
+  };
+  if (dash == std::string_view::npos || !allDigits(rest.substr(0, dash)) || !allDigits(rest.substr(dash + 1))) return -1;
+  return std::stol(std::string(rest.substr(0, dash)));
+}
+
+// A temp of this process is a write in flight (its own failures remove theirs), never stray.
+bool IsStray(std::string_view name) {
+  long owner = TempOwner(name);
+  return owner >= 0 && owner != static_cast<long>(::getpid());
 }
 
 }  // namespace
@@ -246,7 +272,7 @@ int AtomicFile::RemoveStrayTemps(const fs::path& target) {
   int removed = 0;
   for (fs::directory_iterator it(FolderOf(target), error), end; !error && it != end; it.increment(error)) {
     std::string name = it->path().filename().string();
-    if (name.compare(0, prefix.size(), prefix) == 0 && IsTempFileName(name) && ::unlink(it->path().c_str()) == 0) {
+    if (name.compare(0, prefix.size(), prefix) == 0 && IsStray(name) && ::unlink(it->path().c_str()) == 0) {
       ++removed;
     }
   }
@@ -257,28 +283,13 @@ int AtomicFile::RemoveStrayTempsInFolder(const fs::path& folder) {
   std::error_code error;
   int removed = 0;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    if (IsTempFileName(it->path().filename().string()) && ::unlink(it->path().c_str()) == 0) ++removed;
+    if (IsStray(it->path().filename().string()) && ::unlink(it->path().c_str()) == 0) ++removed;
   }
   return removed;
 }
 
-// Temps are "<name>.tmp-[bak-]<pid>-<counter>", so a save that merely has ".tmp-" in its name
-// (and always ends in its extension) is never taken for one.
-bool AtomicFile::IsTempFileName(std::string_view name) {
-  size_t marker = name.rfind(TempMarker);
-  if (marker == std::string_view::npos || marker == 0) return false;
-  std::string_view rest = name.substr(marker + TempMarker.size());
-  if (rest.substr(0, 4) == "bak-") rest.remove_prefix(4);
-  size_t dash = rest.find('-');
-  auto allDigits = [](std::string_view part) {
-    if (part.empty()) return false;
-    for (char c : part) {
-      if (c < '0' || c > '9') return false;
-    }
-    return true;
-  };
-  return dash != std::string_view::npos && allDigits(rest.substr(0, dash)) && allDigits(rest.substr(dash + 1));
-}
+
+bool AtomicFile::IsTempFileName(std::string_view name) { return TempOwner(name) >= 0; }
 
 bool AtomicFile::IsBackupFileName(std::string_view name) {
   return name.size() > BackupSuffix.size() && name.substr(name.size() - BackupSuffix.size()) == BackupSuffix;

@@ -39,7 +39,8 @@ class AtomicFile {
   static StorageValue<std::filesystem::path> CopyAside(const std::filesystem::path& file);
   // "<target>.bak".
   static std::filesystem::path BackupPath(const std::filesystem::path& target);
-  // Deletes leftover temps of `target` (or of every file in `folder`); returns how many went.
+  // Deletes leftover temps of `target` (or of every file in `folder`) left by other, dead or
+  // past, processes; this process's own temps are writes in flight. Returns how many went.
   static int RemoveStrayTemps(const std::filesystem::path& target);
   static int RemoveStrayTempsInFolder(const std::filesystem::path& folder);
   // True for names of temps, backups and set-aside files (never listed as saves).

@@ -382,12 +382,16 @@ TEST_F(StorageSaveFileTest, ListingsSkipTempsBackupsAndSetAsideFilesAndCleanStra
   WriteFileText(daily / "Daily-2026-12.sav.tmp-bak-123-5", "{}");
   WriteFileText(daily / "Daily-2026-10.sav.corrupt-20261201-000000", "x");
   WriteFileText(daily / "notes.txt", "x");
+  // A temp named for this process is a write in flight on another thread: listed as nothing, kept.
+  std::string ownTemp = "Daily-2026-11.sav.tmp-" + std::to_string(::getpid()) + "-77";
+  WriteFileText(daily / ownTemp, "{");
   fs::create_directories(daily / "Nested.sav");
 
   StorageValue<std::vector<std::string>> files = SaveFile::GetFiles("Daily");
   ASSERT_TRUE(files.IsOk()) << files.Status.Message;
   EXPECT_EQ(files.Value, (std::vector<std::string>{"Daily-2026-11", "Daily-2026-12"}));
-  EXPECT_EQ(CountMatching(daily, ".tmp-"), 0);
+  EXPECT_EQ(CountMatching(daily, ".tmp-"), 1);
+  EXPECT_TRUE(fs::exists(daily / ownTemp));
   EXPECT_EQ(CountMatching(daily, ".corrupt-"), 1);  // kept for inspection
   EXPECT_EQ(SaveFile::GetFiles("Nowhere").Status.Kind, StorageErrorKind::NotFound);
 
