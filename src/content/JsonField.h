@@ -21,4 +21,20 @@ class JsonField {
   static std::string ReadStringList(const nlohmann::json& object, const char* key, std::vector<std::string>& out);
   // A key whose value must be an array (an empty list when missing); `array` points at it or null.
   static std::string FindArray(const nlohmann::json& object, const char* key, const nlohmann::json*& array);
+  // A list of records, each read by `T::FromJson(json, T&)`; errors name the entry ("key[2]: ...").
+  template <typename T>
+  static std::string ReadRecordList(const nlohmann::json& object, const char* key, std::vector<T>& out) {
+    const nlohmann::json* array = nullptr;
+    if (auto error = FindArray(object, key, array); !error.empty()) return error;
+    out.clear();
+    if (!array) return "";
+    for (size_t i = 0; i < array->size(); ++i) {
+      T entry;
+      if (auto error = T::FromJson((*array)[i], entry); !error.empty()) {
+        return std::string(key) + "[" + std::to_string(i) + "]: " + error;
+      }
+      out.push_back(std::move(entry));
+    }
+    return "";
+  }
 };

@@ -53,24 +53,6 @@ nlohmann::json Level::ToJson() const {
                         {"PieceSequence", pieces}};
 }
 
-namespace {
-template <typename T>
-std::string ReadRecordList(const nlohmann::json& json, const char* key, std::vector<T>& out) {
-  const nlohmann::json* array = nullptr;
-  if (auto error = JsonField::FindArray(json, key, array); !error.empty()) return error;
-  out.clear();
-  if (!array) return "";
-  for (size_t i = 0; i < array->size(); ++i) {
-    T entry;
-    if (auto error = T::FromJson((*array)[i], entry); !error.empty()) {
-      return std::string(key) + "[" + std::to_string(i) + "]: " + error;
-    }
-    out.push_back(std::move(entry));
-  }
-  return "";
-}
-}  // namespace
-
 std::string Level::FromJson(const nlohmann::json& json, Level& out) {
   if (!json.is_object()) return "a level must be a JSON object";
   if (auto error = JsonField::CheckKnownKeys(json, {"Name", "BlocksOnBoard", "PieceShapeProbabilityPresetName",
@@ -91,11 +73,11 @@ std::string Level::FromJson(const nlohmann::json& json, Level& out) {
     return error;
   }
   if (auto error = JsonField::ReadInt(json, "Difficulty", level.Difficulty); !error.empty()) return error;
-  if (auto error = ReadRecordList(json, "PossibleSpecialBlocks", level.PossibleSpecialBlocks); !error.empty()) {
+  if (auto error = JsonField::ReadRecordList(json, "PossibleSpecialBlocks", level.PossibleSpecialBlocks); !error.empty()) {
     return error;
   }
-  if (auto error = ReadRecordList(json, "TargetsToCollect", level.TargetsToCollect); !error.empty()) return error;
-  if (auto error = ReadRecordList(json, "PieceSequence", level.PieceSequence); !error.empty()) return error;
+  if (auto error = JsonField::ReadRecordList(json, "TargetsToCollect", level.TargetsToCollect); !error.empty()) return error;
+  if (auto error = JsonField::ReadRecordList(json, "PieceSequence", level.PieceSequence); !error.empty()) return error;
   out = std::move(level);
   return "";
 }

@@ -132,22 +132,6 @@ nlohmann::json OptionalPiece(const std::optional<PieceInfo>& piece) {
   return piece ? piece->ToJson() : nlohmann::json(nullptr);
 }
 
-template <typename T>
-std::string ReadList(const nlohmann::json& json, const char* key, std::vector<T>& out) {
-  const nlohmann::json* array = nullptr;
-  if (auto error = JsonField::FindArray(json, key, array); !error.empty()) return error;
-  out.clear();
-  if (!array) return "";
-  for (size_t i = 0; i < array->size(); ++i) {
-    T entry;
-    if (auto error = T::FromJson((*array)[i], entry); !error.empty()) {
-      return std::string(key) + "[" + std::to_string(i) + "]: " + error;
-    }
-    out.push_back(std::move(entry));
-  }
-  return "";
-}
-
 std::string ReadOptionalPiece(const nlohmann::json& value, const std::string& where, std::optional<PieceInfo>& out) {
   if (value.is_null()) {
     out.reset();
@@ -209,9 +193,9 @@ std::string GameInstanceData::FromJson(const nlohmann::json& json, GameInstanceD
     if (!it->is_string()) return "PieceShapeProbabilityPresetName: expected a text";
     data.PieceShapeProbabilityPresetName = it->get<std::string>();
   }
-  if (auto e = ReadList(json, "PossibleSpecialBlocks", data.PossibleSpecialBlocks); !e.empty()) return e;
-  if (auto e = ReadList(json, "TargetInfo", data.TargetInfo); !e.empty()) return e;
-  if (auto e = ReadList(json, "PieceSequence", data.PieceSequence); !e.empty()) return e;
+  if (auto e = JsonField::ReadRecordList(json, "PossibleSpecialBlocks", data.PossibleSpecialBlocks); !e.empty()) return e;
+  if (auto e = JsonField::ReadRecordList(json, "TargetInfo", data.TargetInfo); !e.empty()) return e;
+  if (auto e = JsonField::ReadRecordList(json, "PieceSequence", data.PieceSequence); !e.empty()) return e;
   const nlohmann::json* panel = nullptr;
   if (auto e = JsonField::FindArray(json, "PiecesOnPanel", panel); !e.empty()) return e;
   if (panel) {
