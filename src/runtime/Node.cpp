@@ -58,11 +58,14 @@ void Node::UpdateActiveInHierarchy(bool parentActive) {
   _activeInHierarchy = now;
   if (now) {
     for (size_t i = 0; i < _components.size(); ++i) {
+      // A component that switched its node off stops the activation; the rest wake next time.
+      if (!_activeInHierarchy) return;
       Component* component = _components[i].get();
       if (component->_destroyed) continue;
       component->CallAwake();
       if (_activeInHierarchy && component->_enabled) component->CallEnable();
     }
+    if (!_activeInHierarchy) return;
     for (size_t i = 0; i < _children.size(); ++i) _children[i]->UpdateActiveInHierarchy(_activeInHierarchy);
   } else {
     for (size_t i = 0; i < _children.size(); ++i) _children[i]->UpdateActiveInHierarchy(false);

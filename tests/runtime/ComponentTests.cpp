@@ -183,3 +183,26 @@ TEST_F(ComponentTest, LookupsFromAComponentGoThroughItsNode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Switches its own node off while waking up.
+class SelfDisabler : public Component {
+ public:
+  void Awake() override {
+    calls.push_back("off.Awake");
+    GetNode().SetActive(false);
+  }
+};
+
+TEST_F(ComponentTest, AComponentThatSwitchesItsNodeOffInAwakeStopsTheOthersWaking) {
+  auto node = std::make_unique<Node>("n");
+  node->AddComponent<SelfDisabler>();
+  node->AddComponent<Recorder>("later");
+  Node* attached = Root().AddChild(std::move(node));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"off.Awake"}));
+  attached->SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"later.Awake", "later.OnEnable"}));
+}
+
+}  // namespace
