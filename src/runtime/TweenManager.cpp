@@ -889,18 +889,6 @@ void TweenManager::Step(float deltaTime, float unscaledDeltaTime) {
     const size_t count = pool.Active.size();  // tweens made during the step start next step
     for (size_t i = 0; i < count; ++i) {
       const uint32_t index = pool.Active[i];
-      // The slots and targets ahead are scattered in memory: ask for them early.
-      if (i + 8 < count) {
-        const char* ahead = reinterpret_cast<const char*>(&At(pool.Active[i + 8]));
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(ahead + 64);
-      }
-      if (i + 4 < count) {
-        const Slot& ahead = At(pool.Active[i + 4]);
-        __builtin_prefetch(ahead.Target, 1);
-        __builtin_prefetch(static_cast<const char*>(ahead.Target) + 64, 1);
-        __builtin_prefetch(static_cast<const char*>(ahead.Target) + 128, 1);
-      }
       Slot& slot = At(index);
       if (slot.State != SlotState::Alive || (slot.Flags & (Owned | Paused))) continue;
       const float step = ((slot.Flags & Unscaled) ? unscaledDeltaTime : deltaTime) * slot.TimeScale;
