@@ -51,3 +51,8 @@ void CommonTextPopup::OnShowing(const PopupData* inData) {
   Popup::OnShowing(inData);
   Timer::Schedule(this, delay, [this] { Hide(false); });
 }
+
+void CommonTextPopup::OnHiding() {
+  Timer::StopSchedule(this);
+  Popup::OnHiding();
+}

@@ -21,4 +21,6 @@ class CommonTextPopup : public Popup {
 
   void OnShowing(const PopupData* inData) override;
   using Popup::OnShowing;
+  // Drops a pending self-hide, so a later opening keeps its own full delay.
+  void OnHiding() override;
 };

@@ -190,6 +190,22 @@ TEST_F(PopupTest, TimedTextHidesAfterItsDelay) {
   }
 }
 
+TEST_F(PopupTest, ReopenedTimedTextKeepsItsOwnDelay) {
+  PopupData longDelay{1.0f};
+  _manager->Show(PopupName::NO_PLACE_FOR_MORE_PIECES, &longDelay, Record());
+  StepSeconds(0.3f);
+  _timed->Hide(false);  // closed early by someone else, and opened again while it shrinks
+  StepSeconds(0.1f);
+  _manager->Show(PopupName::NO_PLACE_FOR_MORE_PIECES, &longDelay, Record());
+  // The first opening's timer would fire 1.0 s after it, about 0.6 s from now.
+  StepSeconds(0.8f);
+  EXPECT_TRUE(_timed->isShowing);
+  EXPECT_EQ(_closed.size(), 1u);
+  StepSeconds(0.3f);
+  EXPECT_FALSE(_timed->isShowing);
+  EXPECT_EQ(_closed.size(), 2u);
+}
+
 TEST_F(PopupTest, TimedTextWithAnUnknownSoundLogsAndStillOpens) {
   _timed->soundName = "no_such_sound";
   LogCapture log;
