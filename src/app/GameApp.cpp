@@ -20,6 +20,7 @@
 #include "runtime/SceneManager.h"
 #include "runtime/Screen.h"
 #include "runtime/StateDump.h"
+#include "runtime/TweenManager.h"
 #include "runtime/platform/SdlAudio.h"
 #include "runtime/platform/SdlScreenshot.h"
 #include "runtime/platform/SdlSystem.h"
@@ -227,6 +228,7 @@ bool GameApp::WriteScreenshot(const std::string& path) {
 int GameApp::Run() {
   Screen::SetSize(_options.Width, _options.Height);
   _app = std::make_unique<App>();
+  TweenManager::Install(*_app);
   if (!PrepareSettings()) return 2;
   if (!PrepareStorage()) return 1;
   PrepareClockAndRandom();
