@@ -1,6 +1,8 @@
 #include "ui/PopupGallery.h"
 
 #include "runtime/App.h"
+#include "runtime/AudioClip.h"
+#include "runtime/AudioSource.h"
 #include "runtime/Button.h"
 #include "runtime/Canvas.h"
 #include "runtime/Image.h"
@@ -59,6 +61,7 @@ void PopupGallery::Build(Node& root) {
   Node* services = root.CreateChild("Services");
   auto* sound = services->CreateChild("SoundManager")->AddComponent<SoundManager>();
   sound->soundClipInfors = SoundManager::DefaultTable();
+  if (sound->musicSource != nullptr) sound->musicSource->SetClip(SoundManager::DefaultMusic());
 
   Node* canvas = root.CreateChild("ScreenCanvas");
   canvas->AddComponent<Canvas>()->SetSortOrder(0);

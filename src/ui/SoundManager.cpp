@@ -18,6 +18,8 @@ std::vector<SoundClipInfor> SoundManager::DefaultTable() {
   return table;
 }
 
+std::shared_ptr<AudioClip> SoundManager::DefaultMusic() { return SynthClips::Get("music_loop"); }
+
 void SoundManager::Awake() {
   SingletonComponent<SoundManager>::Awake();
   if (musicSource == nullptr) {
@@ -30,6 +32,10 @@ void SoundManager::Awake() {
 void SoundManager::Start() {
   MuteSource(true);
   MuteSource(false);
+  if (musicSource != nullptr && musicSource->Clip() != nullptr && !musicSource->IsPlaying()) {
+    musicSource->SetLoop(true);
+    musicSource->Play();
+  }
 }
 
 bool SoundManager::HasSound(const std::string& id) const {

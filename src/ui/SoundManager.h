@@ -1,6 +1,7 @@
 // SoundManager: the sound service. Plays one-shot clips by table id ("block_place", "Button",
 // ...) on its sound source, and owns the music source; both follow the mute flags of GameSetting
-// (applied at Start and by MuteSource). The table (soundClipInfors) is scene data; DefaultTable()
+// (applied at Start and by MuteSource). A music clip set on the music source loops from Start
+// (silently while music is muted, so unmuting picks it up where it is). The table (soundClipInfors) is scene data; DefaultTable()
 // gives the game's synthesised clips. An unknown name plays nothing, logs
 // "[SoundManager] No sound with the id <name>" and answers false. Scene singleton; main thread.
 #pragma once
@@ -23,6 +24,8 @@ class SoundManager : public SingletonComponent<SoundManager> {
 
   // Every synthesised clip of the game (the runtime's catalogue and the UI's own), volume 1.
   static std::vector<SoundClipInfor> DefaultTable();
+  // The game's synthesised music loop.
+  static std::shared_ptr<AudioClip> DefaultMusic();
 
   // Plays the entry `nameSound` once at full volume; false (logged) when there is none.
   bool SoundPlayOneShot(const std::string& nameSound);

@@ -102,6 +102,19 @@ TEST_F(SoundManagerTest, SourcesFollowTheSettings) {
   EXPECT_FALSE(_sound->musicSource->IsMuted());
 }
 
+TEST_F(SoundManagerTest, MusicLoopsSilentlyUntilUnmuted) {
+  auto* music = Root().CreateChild("Music")->AddComponent<SoundManager>();  // a second scene's service
+  music->musicSource->SetClip(SoundManager::DefaultMusic());
+  Step();
+  EXPECT_TRUE(music->musicSource->IsPlaying());
+  EXPECT_TRUE(music->musicSource->IsMuted());
+  EXPECT_TRUE(music->musicSource->IsLooping());
+  GameSetting::SetMuteMusic(false);
+  music->MuteSource(false);
+  EXPECT_FALSE(music->musicSource->IsMuted());
+  EXPECT_TRUE(music->musicSource->IsPlaying());
+}
+
 TEST(GameSoundsCatalogue, UnknownNamesHaveNoClip) {
   ClipSynth synth;
   EXPECT_FALSE(GameSounds::Describe("nothing", synth));
