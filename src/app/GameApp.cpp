@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
 
+#include "app/ServicesStartup.h"
+
 #include "content/ContentDefinitionLoader.h"
 #include "content/Level.h"
 #include "engine/BoardDriver.h"
@@ -25,7 +27,11 @@
 #include "runtime/platform/SdlScreenshot.h"
 #include "runtime/platform/SdlSystem.h"
 #include "runtime/platform/SdlWindow.h"
+#include "services/AnalyticsManager.h"
+#include "services/FirebaseManager.h"
+#include "services/RemoteConfigManager.h"
 #include "services/ServiceSettings.h"
+#include "services/SystemManager.h"
 #include "ui/PopupGallery.h"
 #include "ui/UiScriptCommands.h"
 
@@ -141,6 +147,12 @@ void GameApp::PrepareContent() {
   const std::string systemLanguage = SdlSystem::SystemLanguageCode();
   LocalizationManager::SetSystemLanguageCode(systemLanguage);
   LocalizationManager::ChooseStartLocale(_options.Locale, systemLanguage);
+
+  services->AddComponent<FirebaseManager>();
+  services->AddComponent<RemoteConfigManager>();
+  services->AddComponent<AnalyticsManager>();
+  services->AddComponent<SystemManager>();
+  services->AddComponent<ServicesStartup>();
 }
 
 bool GameApp::PrepareSettings() {
