@@ -75,6 +75,33 @@ constexpr float Pi = 3.14159265f;
   painter.Fill([&](Vector2 p) { return PicturePainter::Circle(p, {s / 2, s / 2}, s * 0.14f); }, Color::White(), s * 0.1f);
   return picture;
 }
+::Picture Laurel(int width, int height) {
+  ::Picture picture(width, height);
+  PicturePainter painter(picture);
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  // A sprig curving up and to the right, leaves alternating along it.
+  painter.Fill([&](Vector2 p) { return PicturePainter::Capsule(p, {w * 0.7f, h * 0.96f}, {w * 0.35f, h * 0.1f}, w * 0.03f); },
+               Color::Hex(0xC9962B));
+  for (int i = 0; i < 6; ++i) {
+    float t = 0.12f + 0.14f * i;
+    Vector2 on{Lerp(w * 0.7f, w * 0.35f, t), Lerp(h * 0.96f, h * 0.1f, t)};
+    float side = i % 2 == 0 ? -1.0f : 1.0f;
+    Vector2 tip{on.x + side * w * 0.3f, on.y - h * 0.07f};
+    painter.Fill([&](Vector2 p) { return PicturePainter::Capsule(p, on, tip, w * 0.085f); }, Color::Hex(0xF6CB45), 1.5f);
+    painter.Fill([&](Vector2 p) { return PicturePainter::Capsule(p, on, {Lerp(on.x, tip.x, 0.6f), Lerp(on.y, tip.y, 0.6f) - 2}, w * 0.03f); },
+                 Color(1, 1, 1, 0.35f), 1.5f);
+  }
+  return picture;
+}
+
+// Black with a round hole: the iris wipe.
+::Picture Iris(int size) {
+  ::Picture picture(size, size);
+  PicturePainter painter(picture);
+  const float s = static_cast<float>(size);
+  painter.Fill([&](Vector2 p) { return -PicturePainter::Circle(p, {s / 2, s / 2}, s * 0.42f); }, Color::Hex(0x0B0E1C), 2.0f);
+  return picture;
+}
 }  // namespace
 
 void AnimationArt::EnsurePictures() {
@@ -83,6 +110,8 @@ void AnimationArt::EnsurePictures() {
   if (!PictureLibrary::Has("anim_rays")) PictureLibrary::Add("anim_rays", Rays(256));
   if (!PictureLibrary::Has("anim_ribbon")) PictureLibrary::Add("anim_ribbon", ::Ribbon(512, 128));
   if (!PictureLibrary::Has("anim_ring")) PictureLibrary::Add("anim_ring", Ring(128));
+  if (!PictureLibrary::Has("anim_laurel")) PictureLibrary::Add("anim_laurel", Laurel(128, 256));
+  if (!PictureLibrary::Has("anim_iris")) PictureLibrary::Add("anim_iris", Iris(256));
   if (!PictureLibrary::Has("anim_sparkle")) PictureLibrary::Add("anim_sparkle", Sparkle(64));
 }
 
@@ -197,4 +226,22 @@ float AnimationArt::RandomRange(float min, float max) {
   static std::minstd_rand generator(20261223u);
   std::uniform_real_distribution<float> pick(0.0f, 1.0f);
   return min + (max - min) * pick(generator);
+}
+
+void AnimationArt::SetScale(Node* node, float scale) {
+  if (node != nullptr) node->SetLocalScale({scale, scale, scale});
+}
+
+Tween AnimationArt::Spin(Node* node, float secondsPerTurn) {
+  node->SetLocalEulerAngles({0, 0, 0});
+  return Tween::RotateZ(node, -360, secondsPerTurn).SetEase(Ease::Linear).SetLoops(InfiniteLoops, LoopType::Restart);
+}
+
+Image* AnimationArt::Backdrop(Node* parent, const std::string& name, Color color) {
+  Node* node = parent->CreateChild(name);
+  node->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {4000, 4000});
+  Image* image = node->AddComponent<Image>();
+  image->SetColor(color);
+  image->SetRaycastTarget(false);
+  return image;
 }

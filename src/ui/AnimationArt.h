@@ -17,7 +17,7 @@ class Text;
 
 class AnimationArt {
  public:
-  // Adds "anim_rays", "anim_ribbon", "anim_ring" and "anim_sparkle" (and the generated set) once.
+  // Adds "anim_rays", "anim_ribbon", "anim_ring", "anim_sparkle", "anim_laurel" and "anim_iris" (and the generated set) once.
   static void EnsurePictures();
 
   // A centred UI node of `size` at `position` (anchored to the parent's centre).
@@ -40,6 +40,12 @@ class AnimationArt {
   static Vector2 WorldToAnchored(Node* parent, Vector3 world);
   // The anchored position under `parent` (centre anchors) of another UI node's pivot.
   static Vector2 NodeToAnchored(Node* parent, const Node* other);
+  static void SetScale(Node* node, float scale);
+  // Turns the node by -360 degrees every `secondsPerTurn`, without end.
+  static Tween Spin(Node* node, float secondsPerTurn = 10);
+  // A stretched image of one colour over the parent (dim backgrounds).
+  static Image* Backdrop(Node* parent, const std::string& name, Color color);
+
   // A number in [min, max] from the effects' own generator, so looks never shift the game's
   // random sequence (piece generation).
   static float RandomRange(float min, float max);

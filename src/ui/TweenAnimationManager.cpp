@@ -6,7 +6,22 @@
 #include "runtime/RectTransform.h"
 #include "runtime/StateDump.h"
 #include "runtime/TweenManager.h"
+#include "ui/BestEverTweenAnimation.h"
+#include "ui/ComboTweenAnimation.h"
+#include "ui/DailyCalendarStarAnimation.h"
+#include "ui/DailyComboTweenAnimation.h"
+#include "ui/DailyTargetShowingAnimation.h"
+#include "ui/FlyingCurrencyAnimation.h"
+#include "ui/GameOverCommonTweenAnimation.h"
+#include "ui/GameOverNewRecordTweenAnimation.h"
+#include "ui/HandMoveTweenAnimation.h"
+#include "ui/IrisInAndOutTweenAnimation.h"
+#include "ui/LightHaloTweenAnimation.h"
+#include "ui/LikesTweenAnimation.h"
+#include "ui/RecordTargetShowingAnimation.h"
+#include "ui/ScoreAchievementTweenAnimation.h"
 #include "ui/StreakTweenAnimation.h"
+#include "ui/TutorialFinishedTweenAnimation.h"
 
 #include <algorithm>
 
@@ -206,5 +221,21 @@ template <typename T> AnimationInfo Entry(const char* id, bool coexist = true) {
 std::vector<AnimationInfo> TweenAnimationManager::DefaultCatalogue() {
   return {
       Entry<StreakTweenAnimation>("Streak"),
+      Entry<ComboTweenAnimation>("Combo"),
+      Entry<DailyComboTweenAnimation>("DailyCombo"),
+      Entry<FlyingCurrencyAnimation>("FlyingCurrency"),
+      Entry<ScoreAchievementTweenAnimation>("ScoreAchievement"),
+      Entry<RecordTargetShowingAnimation>("RecordTargetShowing"),
+      Entry<DailyTargetShowingAnimation>("DailyTargetShowing"),
+      Entry<DailyCalendarStarAnimation>("DailyCalendarStarAnimation"),
+      Entry<IrisInAndOutTweenAnimation>("IrisInAndOut"),
+      Entry<LightHaloTweenAnimation>("LightHalo"),
+      Entry<GameOverCommonTweenAnimation>("GameOverCommon"),
+      Entry<GameOverNewRecordTweenAnimation>("GameOverNewRecord"),
+      Entry<LikesTweenAnimation>("Likes"),
+      // One hand and one tutorial ending at a time.
+      Entry<HandMoveTweenAnimation>("HandMove", false),
+      Entry<TutorialFinishedTweenAnimation>("TutorialFinished", false),
+      Entry<BestEverTweenAnimation>("BestEver"),
   };
 }

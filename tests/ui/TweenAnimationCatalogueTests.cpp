@@ -1,0 +1,157 @@
+#include "runtime/Image.h"
+#include "runtime/Log.h"
+#include "runtime/Text.h"
+#include "runtime/TweenManager.h"
+#include "support/TestSupport.h"
+#include "ui/CurveMove.h"
+#include "ui/FlyingCurrencyArrivedEvent.h"
+#include "ui/HandMoveTweenAnimation.h"
+#include "ui/LightSweep.h"
+#include "ui/RecordTargetTextContent.h"
+#include "ui/StarsSurroundTargetBoard.h"
+#include "ui/TweenAnimationManager.h"
+#include "ui/TweenAnimationSamples.h"
+
+namespace {
+class TweenAnimationCatalogueTest : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    TweenManager::Install(*_app);
+    _manager = TweenAnimationManager::Create(&Root());
+    Step();
+  }
+  TweenAnimationManager* _manager = nullptr;
+};
+}  // namespace
+
+TEST_F(TweenAnimationCatalogueTest, EveryIdPlaysAndEndsByItselfOrWhenItsOwnerDestroysIt) {
+  const auto ids = TweenAnimationSamples::Ids();
+  ASSERT_EQ(ids.size(), 16u);
+  const size_t containers = _manager->canvasForAnimation->ChildCount();
+  for (const std::string& id : ids) {
+    bool called = false;
+    TweenAnimation* copy = _manager->Play(id, TweenAnimationSamples::Sample(id), [&] { called = true; });
+    ASSERT_NE(copy, nullptr) << id;
+    EXPECT_TRUE(_manager->IsAnimationPlaying(id)) << id;
+    Step(10, 0.02);
+    EXPECT_FALSE(copy->IsFinished()) << id << " ended too soon to be seen";
+    Step(240, 0.02);  // five seconds in all
+    if (TweenAnimationSamples::IsContinuous(id)) {
+      EXPECT_FALSE(copy->IsFinished()) << id << " should loop until destroyed";
+      _manager->Destroy(id);
+    }
+    EXPECT_TRUE(called) << id;
+    EXPECT_FALSE(_manager->IsAnimationPlaying(id)) << id;
+    Step();
+    EXPECT_EQ(_manager->canvasForAnimation->ChildCount(), containers) << id << " left objects behind";
+  }
+}
+
+TEST_F(TweenAnimationCatalogueTest, DailyComboCountsAsPlayingUntilItsCopyIsDestroyed) {
+  _manager->PlayInSequence("DailyCombo", {3, 60}, _manager->DailyGameAnimationContainerCenter());
+  int playingFrames = 0;
+  for (int i = 0; i < 100 && _manager->IsAnimationPlaying("DailyCombo"); ++i) {
+    ++playingFrames;
+    Step(1, 0.02);
+  }
+  // Aperture 0.2 + 1.2 + 0.15 s and texts 0.15 + 0.2 + 1.05 + 0.15 s: both end at 1.55 s.
+  EXPECT_GE(playingFrames, 77);
+  EXPECT_LE(playingFrames, 79);
+  EXPECT_EQ(_manager->PlayInSequenceCount(), 0u);
+}
+
+TEST_F(TweenAnimationCatalogueTest, HandMoveKeepsItsPositionsWithTooLittleOrUnreadableInData) {
+  LogCapture capture;
+  auto* one = dynamic_cast<HandMoveTweenAnimation*>(_manager->Play("HandMove", {Vector3{1, 2, 0}}));
+  ASSERT_NE(one, nullptr);
+  const HandMoveTweenAnimation defaults;
+  EXPECT_FLOAT_EQ(one->fromPosition.x, defaults.fromPosition.x);
+  EXPECT_FLOAT_EQ(one->toPosition.y, defaults.toPosition.y);
+  // A second hand is refused while one plays.
+  EXPECT_EQ(_manager->Play("HandMove"), nullptr);
+  _manager->Destroy("HandMove");
+
+  auto* bad = dynamic_cast<HandMoveTweenAnimation*>(_manager->Play("HandMove", {std::string("a"), 3}));
+  ASSERT_NE(bad, nullptr);
+  EXPECT_TRUE(capture.Contains(LogLevel::Error, "HandMoveTweenAnimation setup failed."));
+  EXPECT_FLOAT_EQ(bad->fromPosition.y, defaults.fromPosition.y);
+  // The loop goes on: after many rounds the hand is still there and moving.
+  Step(300, 0.02);
+  EXPECT_FALSE(bad->IsFinished());
+}
+
+TEST_F(TweenAnimationCatalogueTest, FlyingCurrencyRaisesTheArrivalOnceAndEndsWithTheLastCoin) {
+  std::vector<FlyingCurrencyArrivedEvent> arrivals;
+  auto subscription = EventBus::Subscribe<FlyingCurrencyArrivedEvent>(
+      [&](const FlyingCurrencyArrivedEvent& e) { arrivals.push_back(e); });
+  Node* start = _manager->canvasForAnimation->CreateChild("Start");
+  Node* end = _manager->canvasForAnimation->CreateChild("End");
+  end->SetLocalPosition({620, 1200, 0});
+  bool done = false;
+  _manager->PlayInSequence("FlyingCurrency", {std::string("gold"), start, end, 7, 25}, [&] { done = true; });
+  Node* copy = _manager->canvasForAnimation->FindChild("FlyingCurrency");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Find("Coins")->ChildCount(), 7u);
+  Step(20, 0.02);
+  EXPECT_TRUE(arrivals.empty());
+  Step(100, 0.02);
+  ASSERT_EQ(arrivals.size(), 1u);
+  EXPECT_EQ(arrivals[0].Amount, 25);
+  EXPECT_EQ(arrivals[0].Currency, "gold");
+  EXPECT_TRUE(done);
+}
+
+TEST_F(TweenAnimationCatalogueTest, SmallComponentsSweepScatterCountAndCurve) {
+  Node* canvas = _manager->canvasForAnimation;
+  LightSweep* sweep = LightSweep::Create(canvas, -40, 10);
+  sweep->duration = 0.4f;
+  NodeRef sweepNode(&sweep->GetNode());
+  sweep->Play();
+  Step(5, 0.02);
+  EXPECT_GT(sweep->GetComponent<Image>()->Alpha(), 0.5f);
+  Step(20, 0.02);
+  EXPECT_FALSE(sweepNode.IsAlive());
+
+  StarsSurroundTargetBoard* stars = StarsSurroundTargetBoard::Create(canvas, 4, 100);
+  Node* firstStar = stars->GetNode().Find("Stars")->GetChild(0);
+  const Vector3 offset = firstStar->LocalPosition();
+  NodeRef starsNode(&stars->GetNode());
+  stars->curve = Ease::Linear;
+  stars->Play(0.5f);
+  Step(1, 0.25f);
+  EXPECT_NEAR(firstStar->LocalPosition().x, offset.x * 3, 1.0f);  // halfway to 5 times the offset
+  EXPECT_NEAR(firstStar->LocalScale().x, 0.5f, 0.02f);
+  Step(2, 0.2f);
+  EXPECT_FALSE(starsNode.IsAlive());
+
+  RecordTargetTextContent* record = RecordTargetTextContent::Create(canvas);
+  record->Show(1, 300);
+  Step(1, 0.15f);
+  EXPECT_NEAR(record->ShownNumber(), 150, 2);
+  Step(1, 0.2f);
+  EXPECT_EQ(record->ShownNumber(), 300);
+  EXPECT_EQ(record->GetNode().Find("Number")->GetComponent<Text>()->String(), "300");
+  EXPECT_EQ(RecordTargetTextContent::TitleKey(4), "ScoreRecord.ALL_TIME");
+  EXPECT_EQ(RecordTargetTextContent::TitleKey(7), "");
+
+  Node* mover = Root().CreateChild("Mover");
+  mover->SetPosition({0, 2, 0});
+  Node* target = Root().CreateChild("Target");
+  target->SetPosition({4, -3, 0});
+  auto* curve = mover->AddComponent<CurveMove>();
+  curve->speed = 2;
+  int finished = 0;
+  curve->Move({-1, -1, 0}, target, [&] { ++finished; });
+  EXPECT_FLOAT_EQ(mover->Position().x, -1);
+  EXPECT_GE(curve->ControlPoint().x, 5.0f);
+  EXPECT_LE(curve->ControlPoint().x, 7.0f);
+  EXPECT_FLOAT_EQ(curve->ControlPoint().y, 2.4f);
+  Step(1, 0.25f);
+  EXPECT_NEAR(curve->Progress(), 0.5f, 0.01f);
+  // Halfway on the curve from p0 (0, 2): 0.25 p0 + 0.5 p1 + 0.25 p2.
+  EXPECT_NEAR(mover->Position().y, 0.25f * 2 + 0.5f * 2.4f + 0.25f * -3, 1e-3);
+  Step(3, 0.25f);
+  EXPECT_EQ(finished, 1);
+  EXPECT_FLOAT_EQ(mover->Position().x, 4);
+}
