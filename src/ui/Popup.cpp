@@ -43,7 +43,10 @@ void Popup::KillAnimations() {
   }
 }
 
-void Popup::OnDestroy() { KillAnimations(); }
+void Popup::OnDestroy() {
+  KillAnimations();
+  if (PopupManager* manager = PopupManager::Instance()) manager->ForgetPopup(this);
+}
 
 void Popup::Show() { Show(nullptr, nullptr, nullptr); }
 

@@ -66,3 +66,10 @@ bool PopupManager::IsShowing(PopupName name) const {
   Popup* popup = GetPopupById(name);
   return popup != nullptr && std::find(activePopups.begin(), activePopups.end(), popup) != activePopups.end();
 }
+
+void PopupManager::ForgetPopup(Popup* popup) {
+  std::erase(activePopups, popup);
+  for (PopupInfo& info : popupInfos) {
+    if (info.popup == popup) info.popup = nullptr;
+  }
+}

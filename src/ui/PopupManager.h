@@ -30,6 +30,8 @@ class PopupManager : public SingletonComponent<PopupManager> {
   // For a back key: hides the newest popup as cancelled when it allows it; true whenever one was open.
   bool CloseActivePopup();
   void OnPopupHiding(Popup* popup);
+  // A popup object going away: no list keeps a pointer to it (its id then opens nothing).
+  void ForgetPopup(Popup* popup);
   // Whether a popup for that id is open.
   bool IsShowing(PopupName name) const;
   // The id a popup object is configured under (the first match); false when it is not configured.

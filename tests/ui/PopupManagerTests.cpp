@@ -239,6 +239,18 @@ TEST_F(PopupTest, StateDumpListsOpenPopupsInOrder) {
   EXPECT_EQ(UiScriptCommands::DescribePopups()[0]["name"], "COMMON_TEXT_BOX");
 }
 
+TEST_F(PopupTest, DestroyedPopupLeavesNoDanglingEntry) {
+  _manager->Show(PopupName::COMMON_TEXT_BOX);
+  Node::Destroy(&_textBox->GetNode());
+  Step();
+  EXPECT_TRUE(_manager->activePopups.empty());
+  EXPECT_EQ(_manager->GetPopupById(PopupName::COMMON_TEXT_BOX), nullptr);
+  EXPECT_EQ(UiScriptCommands::DescribePopups(), nlohmann::json::array());
+  LogCapture log;
+  _manager->Show(PopupName::COMMON_TEXT_BOX);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Popup with id COMMON_TEXT_BOX does not exist"));
+}
+
 TEST(PopupNames, EveryIdHasItsName) {
   EXPECT_EQ(PopupNameToString(PopupName::GAME_OVER), "GAME_OVER");
   EXPECT_EQ(PopupNameToString(PopupName::CONFIRMATION), "CONFIRMATION");
