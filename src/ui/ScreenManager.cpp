@@ -88,3 +88,8 @@ void ScreenManager::Home() {
   // An unknown home id changed nothing, so the stack stays too.
   if (CurrentScreenId() == homeScreenId) backStack.clear();
 }
+
+void ScreenManager::ForgetScreen(UIScreen* screen) {
+  std::erase(screens, screen);
+  if (currentScreen == screen) currentScreen = nullptr;
+}

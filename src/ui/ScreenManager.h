@@ -43,6 +43,8 @@ class ScreenManager : public SingletonComponent<ScreenManager> {
   const std::string& HomeScreenId() const { return homeScreenId; }
   // The screen with that id, or nullptr (logged).
   UIScreen* GetScreenById(const std::string& id) const;
+  // A screen object going away: it leaves the list, and stops being current.
+  void ForgetScreen(UIScreen* screen);
   // Whether Start has prepared the screens.
   bool IsStarted() const { return _started; }
   // Gets every screen ready and hidden, once (Start, or the first Show if that comes earlier).

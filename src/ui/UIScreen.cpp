@@ -4,6 +4,7 @@
 #include "runtime/CanvasGroup.h"
 #include "runtime/Node.h"
 #include "runtime/RectTransform.h"
+#include "ui/ScreenManager.h"
 
 void UIScreen::Initialize() { Group(); }
 
@@ -35,7 +36,10 @@ void UIScreen::KillTransition() {
   _transition = Tween();
 }
 
-void UIScreen::OnDestroy() { KillTransition(); }
+void UIScreen::OnDestroy() {
+  KillTransition();
+  if (ScreenManager* manager = ScreenManager::Instance()) manager->ForgetScreen(this);
+}
 
 void UIScreen::RunTransition(TransitionInfo& transition, bool show, bool back, bool immediate) {
   KillTransition();

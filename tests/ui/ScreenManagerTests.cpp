@@ -253,6 +253,17 @@ TEST_F(ScreenManagerTest, BackKeyQuitsOnlyOnTheMenu) {
   EXPECT_TRUE(_app->IsQuitRequested());
 }
 
+TEST_F(ScreenManagerTest, DestroyedScreenIsNoLongerCurrentOrListed) {
+  _manager->Show("menu");
+  _manager->Show("game");
+  Node::Destroy(&ScreenOf("game")->GetNode());
+  Step();
+  EXPECT_EQ(_manager->CurrentScreenId(), "");
+  EXPECT_EQ(_manager->screens.size(), 4u);
+  _manager->Back("menu");
+  EXPECT_EQ(_manager->CurrentScreenId(), "menu");
+}
+
 TEST_F(ScreenManagerTest, StateDumpListsTheCurrentScreenAndTheBackStack) {
   StateDump::Clear();
   UiScriptCommands::RegisterStateSections();
