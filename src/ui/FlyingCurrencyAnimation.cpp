@@ -45,7 +45,7 @@ void FlyingCurrencyAnimation::Play() {
   const bool bendLeft = Canvas::ScreenToCanvas({endScreenX, 0}).x >= canvas.x * 0.5f;
 
   const float coinSize = 72;
-  const Vector3 columns[3] = {{-74, 0, 0}, {0, 0, 0}, {74, 0, 0}};
+  const Vector3 columns[3] = {{-110, 0, 0}, {0, 0, 0}, {110, 0, 0}};
   for (int i = 0; i < _coinCount; ++i) {
     Image* coin = AnimationArt::Picture(coins, "Coin" + std::to_string(i), "icon_coin", {coinSize, coinSize});
     Node* node = &coin->GetNode();
@@ -53,7 +53,7 @@ void FlyingCurrencyAnimation::Play() {
     node->SetLocalPosition(start);
     AnimationArt::SetScale(node, 0);
     const Vector3 risen{start.x + AnimationArt::RandomRange(-14, 14),
-                        start.y + 110 + AnimationArt::RandomRange(0, 60) + 12.0f * static_cast<float>(i / 3), 0};
+                        start.y + 150 + AnimationArt::RandomRange(0, 70) + 24.0f * static_cast<float>(i / 3), 0};
     const Vector3 end{to.x, to.y, 0};
     Vector3 mid = Lerp(risen, end, 0.5f);
     mid.x += (bendLeft ? -1.0f : 1.0f) * (140 + AnimationArt::RandomRange(0, 60));
@@ -65,7 +65,7 @@ void FlyingCurrencyAnimation::Play() {
     flight.Join(Tween::LocalMove(node, risen, riseDuration).SetEase(Ease::OutBack));
     flight.Join(Tween::RotateZ(node, 360, riseDuration).SetEase(Ease::OutQuad));
     flight.AppendInterval(pauseDuration);
-    flight.Append(Tween::Path(node, {mid, end}, flyDuration, 10, PathSpace::Local).SetEase(Ease::InQuad));
+    flight.Append(Tween::Path(node, {mid, end}, flyDuration, 10, PathSpace::Local).SetEase(Ease::InOutSine));
     flight.Join(Tween::Scale(node, 0.0f, flyDuration).SetEase(Ease::InExpo));
     flight.AppendCallback([this] {
       PlaySound(soundArrive);
@@ -78,8 +78,9 @@ void FlyingCurrencyAnimation::Play() {
     amount->SetActive(showAmount);
     if (auto* text = amount->GetComponent<Text>()) {
       text->SetText("+" + std::to_string(_amount));
-      amount->SetLocalPosition({from.x, from.y + 40, 0});
-      Track(Tween::LocalMoveY(amount, from.y + 190, 0.9f).SetEase(Ease::OutCubic));
+      // Above the rising coins, so both read.
+      amount->SetLocalPosition({from.x, from.y + 300, 0});
+      Track(Tween::LocalMoveY(amount, from.y + 400, 0.9f).SetEase(Ease::OutCubic));
       Track(Tween::Fade(text, 0, 0.35f).SetDelay(0.65f).SetEase(Ease::InQuad));
     }
   }

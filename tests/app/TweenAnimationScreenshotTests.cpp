@@ -1,0 +1,109 @@
+// Pictures of celebrations in mid-flight over the board, to look at (set TESSERA_SCREENSHOT_DIR to
+// keep them) and to check that each one really draws where it should.
+#include "content/LocalizationManager.h"
+#include "engine/BoardPlayground.h"
+#include "runtime/Image.h"
+#include "runtime/PictureLibrary.h"
+#include "runtime/Screen.h"
+#include "runtime/TweenManager.h"
+#include "runtime/platform/SdlPictures.h"
+#include "runtime/platform/SdlScreenshot.h"
+#include "support/TestSupport.h"
+#include "ui/AnimationArt.h"
+#include "ui/TweenAnimationManager.h"
+#include "ui/TweenAnimationSamples.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+class TweenAnimationScreenshotTest : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    Screen::SetSize(720, 1280);
+    TweenManager::Install(*_app);
+    LocalizationManager::LoadStringTables(std::filesystem::path(TESSERA_SOURCE_DIR) / "content" / "strings");
+    LocalizationManager::SelectLocale("en");
+    ASSERT_EQ(BoardPlayground::Build(Root()), "");
+    _manager = TweenAnimationManager::Create(&Root());
+    Step(3);
+  }
+  void TearDown() override {
+    RuntimeTest::TearDown();
+    Screen::Reset();
+  }
+
+  Picture Shoot(const std::string& name) {
+    std::string path = (_dir.Path() / name).string();
+    EXPECT_EQ(SdlScreenshot::Capture(path), "");
+    if (const char* keep = std::getenv("TESSERA_SCREENSHOT_DIR")) {
+      std::error_code ignored;
+      std::filesystem::copy_file(path, std::filesystem::path(keep) / name,
+                                 std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+    Picture shot;
+    EXPECT_EQ(SdlPictures::Load(path, shot), "");
+    return shot;
+  }
+
+  // Share of pixels inside a box (top-left origin) that changed from the picture without it.
+  static float Changed(const Picture& before, const Picture& after, int x0, int y0, int x1, int y1) {
+    int changed = 0, total = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        Rgba8 a = before.At(x, y), b = after.At(x, y);
+        changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
+        ++total;
+      }
+    }
+    return total > 0 ? static_cast<float>(changed) / static_cast<float>(total) : 0;
+  }
+  // Pixels in the box warm and bright like gold text and coins.
+  static int Golden(const Picture& shot, int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        Rgba8 p = shot.At(x, y);
+        count += p.r > 200 && p.g > 140 && p.b < 120;
+      }
+    }
+    return count;
+  }
+
+  TempDir _dir;
+  TweenAnimationManager* _manager = nullptr;
+};
+}  // namespace
+
+TEST_F(TweenAnimationScreenshotTest, StreakComboAndFlyingCoinsDrawMidFlight) {
+  Picture before = Shoot("animation_none.png");
+  ASSERT_EQ(before.Width(), 720);
+
+  _manager->PlayInSequence("Streak", {7, 70, Vector3{1, 2.2f, 0}, std::string("")}, _manager->ClassicGameAnimationContainerTop());
+  Step(27);  // 0.45 s: the streak text has settled, the count is swelling, the reward grows
+  Picture streak = Shoot("animation_streak.png");
+  EXPECT_GT(Changed(before, streak, 160, 380, 620, 700), 0.05f);
+  EXPECT_GT(Golden(streak, 160, 380, 620, 700), 800);
+  _manager->Destroy("Streak", _manager->ClassicGameAnimationContainerTop());
+  Step(2);
+
+  _manager->PlayInSequence("Combo", {}, _manager->ClassicGameAnimationContainer());
+  Step(60);  // 1 s: ribbon and every flower are in, the aperture turns
+  Picture combo = Shoot("animation_combo.png");
+  EXPECT_GT(Changed(before, combo, 100, 280, 620, 700), 0.15f);
+  EXPECT_GT(Golden(combo, 100, 280, 620, 560), 1500);
+  _manager->Destroy("Combo", _manager->ClassicGameAnimationContainer());
+  Step(2);
+
+  Node* canvas = _manager->canvasForAnimation;
+  Node* coinIcon = AnimationArt::Group(canvas, "CoinIcon", {56, 56}, {290, 590});
+  coinIcon->AddComponent<Image>("icon_coin");
+  Node* start = AnimationArt::Group(canvas, "Start", {10, 10}, {0, -120});
+  Picture withIcon = Shoot("animation_coins_before.png");
+  _manager->PlayInSequence("FlyingCurrency", {std::string("gold"), start, coinIcon, 9, 30});
+  Step(62);  // 1.03 s: the first coins are on their curve, the last still rising
+  Picture coins = Shoot("animation_flying_currency.png");
+  EXPECT_GT(Golden(coins, 0, 0, 720, 1280), Golden(withIcon, 0, 0, 720, 1280) + 3000);
+  EXPECT_TRUE(_manager->IsAnimationPlaying("FlyingCurrency"));
+}
