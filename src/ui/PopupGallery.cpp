@@ -73,7 +73,7 @@ void PopupGallery::Build(Node& root) {
   Node* layer = UITheme::CreatePopupLayer(&root);
   auto* confirmation = ConfirmationPopup::Create(layer);
   auto* textBox = TextBoxPopup::Create(layer);
-  auto* noPlace = CommonTextPopup::Create(layer, "Daily.LEVEL_FAILED");
+  auto* noPlace = CommonTextPopup::Create(layer, "Common.NO_SPACE");
   auto* goodJob = GoodJobPopup::Create(layer);
   auto* popupManager = services->CreateChild("PopupManager")->AddComponent<PopupManager>();
   popupManager->popupInfos = {{PopupName::CONFIRMATION, confirmation},

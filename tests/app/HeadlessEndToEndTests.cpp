@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
@@ -17,10 +18,12 @@ struct RunResult {
   std::string Output;
 };
 
+// Runs the game in `folder` (relative paths of a script land there).
 RunResult RunGame(const TempDir& folder, const std::string& arguments) {
   const std::string log = (folder.Path() / "run.log").string();
-  const std::string command = std::string("SDL_AUDIODRIVER=dummy '") + TESSERA_BINARY + "' --headless --data-dir '" +
-                              (folder.Path() / "data").string() + "' " + arguments + " > '" + log + "' 2>&1";
+  const std::string command = "cd '" + folder.String() + "' && SDL_AUDIODRIVER=dummy '" + TESSERA_BINARY +
+                              "' --headless --data-dir '" + (folder.Path() / "data").string() + "' " + arguments +
+                              " > '" + log + "' 2>&1";
   int status = std::system(command.c_str());
   RunResult result;
   result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -82,6 +85,23 @@ TEST(HeadlessEndToEnd, RefusesBadCommandLinesAndLevels) {
     RunResult run = RunGame(folder, arguments);
     EXPECT_EQ(run.ExitCode, 2) << arguments << "\n" << run.Output;
     EXPECT_NE(run.Output.find(expected), std::string::npos) << arguments << "\n" << run.Output;
+  }
+}
+
+TEST(HeadlessEndToEnd, PopupGalleryShowsEachPopupOnEveryScreenShape) {
+  const std::string script = std::string(TESSERA_SOURCE_DIR) + "/tests/ui/PopupGalleryScreenshots.script";
+  for (const char* size : {"720x1280", "1080x2400", "1536x2048"}) {
+    TempDir folder;
+    std::filesystem::create_directories(folder.Path() / "popup-shots");
+    RunResult run = RunGame(folder, std::string("--sample popups --size ") + size + " --script '" + script + "'");
+    ASSERT_EQ(run.ExitCode, 0) << size << "\n" << run.Output;
+    for (const char* shot : {"confirmation.png", "textbox.png", "commontext.png", "goodjob.png"}) {
+      EXPECT_GT(ReadFileText(folder.Path() / "popup-shots" / shot).size(), 5000u) << size << " " << shot;
+    }
+    auto open = nlohmann::json::parse(ReadFileText(folder.Path() / "popup-shots" / "state_confirmation.json"));
+    auto closed = nlohmann::json::parse(ReadFileText(folder.Path() / "popup-shots" / "state_after_cancel.json"));
+    EXPECT_EQ(open["popups"].size(), 1u) << size << " " << open["popups"].dump();
+    EXPECT_EQ(closed["popups"].size(), 0u) << size << " Cancel closes the confirmation";
   }
 }
 
