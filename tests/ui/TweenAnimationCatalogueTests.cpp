@@ -8,6 +8,7 @@
 #include "ui/HandMoveTweenAnimation.h"
 #include "ui/LightSweep.h"
 #include "ui/RecordTargetTextContent.h"
+#include "ui/SoundManager.h"
 #include "ui/StarsSurroundTargetBoard.h"
 #include "ui/TweenAnimationManager.h"
 #include "ui/TweenAnimationSamples.h"
@@ -19,6 +20,7 @@ class TweenAnimationCatalogueTest : public RuntimeTest {
     RuntimeTest::SetUp();
     TweenManager::Install(*_app);
     _manager = TweenAnimationManager::Create(&Root());
+    Root().CreateChild("Sounds")->AddComponent<SoundManager>()->soundClipInfors = SoundManager::DefaultTable();
     Step();
   }
   TweenAnimationManager* _manager = nullptr;
@@ -29,6 +31,9 @@ TEST_F(TweenAnimationCatalogueTest, EveryIdPlaysAndEndsByItselfOrWhenItsOwnerDes
   const auto ids = TweenAnimationSamples::Ids();
   ASSERT_EQ(ids.size(), 16u);
   const size_t containers = _manager->canvasForAnimation->ChildCount();
+  ASSERT_NE(SoundManager::Instance(), nullptr);
+  ASSERT_TRUE(SoundManager::Instance()->HasSound("coin"));
+  LogCapture capture;
   for (const std::string& id : ids) {
     bool called = false;
     TweenAnimation* copy = _manager->Play(id, TweenAnimationSamples::Sample(id), [&] { called = true; });
@@ -46,6 +51,8 @@ TEST_F(TweenAnimationCatalogueTest, EveryIdPlaysAndEndsByItselfOrWhenItsOwnerDes
     Step();
     EXPECT_EQ(_manager->canvasForAnimation->ChildCount(), containers) << id << " left objects behind";
   }
+  // Every sound the animations name is in the game's table.
+  EXPECT_FALSE(capture.Contains("No such sound name found"));
 }
 
 TEST_F(TweenAnimationCatalogueTest, DailyComboCountsAsPlayingUntilItsCopyIsDestroyed) {
