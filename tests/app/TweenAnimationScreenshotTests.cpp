@@ -107,3 +107,26 @@ TEST_F(TweenAnimationScreenshotTest, StreakComboAndFlyingCoinsDrawMidFlight) {
   EXPECT_GT(Golden(coins, 0, 0, 720, 1280), Golden(withIcon, 0, 0, 720, 1280) + 3000);
   EXPECT_TRUE(_manager->IsAnimationPlaying("FlyingCurrency"));
 }
+
+#include "runtime/Camera.h"
+#include "ui/CameraSize.h"
+
+TEST_F(TweenAnimationScreenshotTest, TheCameraFitShowsTheWholeBoardAndPanelsOnEveryShape) {
+  Camera* camera = Camera::Main();
+  ASSERT_NE(camera, nullptr);
+  auto* fit = camera->GetNode().AddComponent<CameraSize>();
+  const int shapes[][2] = {{1536, 2048}, {1080, 2400}, {1200, 1200}, {1080, 2520}};
+  for (const auto& shape : shapes) {
+    Screen::SetSize(shape[0], shape[1]);
+    fit->Initialize();
+    Step();
+    Picture shot = Shoot("camera_fit_" + std::to_string(shape[0]) + "x" + std::to_string(shape[1]) + ".png");
+    // The board frame's corners and the panel's bottom lie inside the picture.
+    Rect view = camera->ViewRect();
+    EXPECT_LT(view.x, -5.3f - 0.2f) << shape[0] << "x" << shape[1];
+    EXPECT_GT(view.x + view.width, 5.3f + 0.2f) << shape[0] << "x" << shape[1];
+    EXPECT_LT(view.y, -6.9f) << shape[0] << "x" << shape[1];
+    EXPECT_GT(view.y + view.height, 7.5f) << shape[0] << "x" << shape[1];
+    EXPECT_EQ(shot.Width(), shape[0]);
+  }
+}
