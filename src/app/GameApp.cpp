@@ -5,11 +5,13 @@
 #include "content/ContentDefinitionLoader.h"
 #include "content/Level.h"
 #include "engine/BoardDriver.h"
+#include "engine/EngineSound.h"
 #include "engine/BoardPlayground.h"
 #include "content/LocalizationManager.h"
 #include "content/RemoteAssetManager.h"
 #include "runtime/App.h"
 #include "runtime/Audio.h"
+#include "runtime/AudioSource.h"
 #include "runtime/Canvas.h"
 #include "runtime/Clock.h"
 #include "runtime/Log.h"
@@ -22,6 +24,7 @@
 #include "runtime/SceneManager.h"
 #include "runtime/Screen.h"
 #include "runtime/StateDump.h"
+#include "runtime/SynthClips.h"
 #include "runtime/TweenManager.h"
 #include "runtime/platform/SdlAudio.h"
 #include "runtime/platform/SdlScreenshot.h"
@@ -33,6 +36,7 @@
 #include "services/ServiceSettings.h"
 #include "services/SystemManager.h"
 #include "ui/PopupGallery.h"
+#include "ui/SoundManager.h"
 #include "ui/UiScriptCommands.h"
 
 #include <algorithm>
@@ -153,6 +157,21 @@ void GameApp::PrepareContent() {
   services->AddComponent<AnalyticsManager>();
   services->AddComponent<SystemManager>();
   services->AddComponent<ServicesStartup>();
+
+  // One sound service for every scene; it follows the player's mute settings, and the play
+  // engine's one-shots go through it too.
+  auto* sound = services->AddComponent<SoundManager>();
+  sound->soundClipInfors = SoundManager::DefaultTable();
+  if (sound->musicSource != nullptr) sound->musicSource->SetClip(SoundManager::DefaultMusic());
+  EngineSound::SetPlayer([](const std::string& clip, float volume) {
+    SoundManager* manager = SoundManager::Instance();
+    if (manager == nullptr) return;
+    if (SynthClips::Has(clip)) {
+      manager->SoundPlayOneShot(SynthClips::Get(clip), volume);
+    } else {
+      manager->SoundPlayOneShot(clip);
+    }
+  });
 }
 
 bool GameApp::PrepareSettings() {

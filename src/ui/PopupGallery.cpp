@@ -59,9 +59,12 @@ void PopupGallery::Build(Node& root) {
   if (App::Exists()) TweenManager::Install(App::Current());
 
   Node* services = root.CreateChild("Services");
-  auto* sound = services->CreateChild("SoundManager")->AddComponent<SoundManager>();
-  sound->soundClipInfors = SoundManager::DefaultTable();
-  if (sound->musicSource != nullptr) sound->musicSource->SetClip(SoundManager::DefaultMusic());
+  // The game keeps one sound service across scenes; a gallery run on its own brings its own.
+  if (SoundManager::Instance() == nullptr) {
+    auto* sound = services->CreateChild("SoundManager")->AddComponent<SoundManager>();
+    sound->soundClipInfors = SoundManager::DefaultTable();
+    if (sound->musicSource != nullptr) sound->musicSource->SetClip(SoundManager::DefaultMusic());
+  }
 
   Node* canvas = root.CreateChild("ScreenCanvas");
   canvas->AddComponent<Canvas>()->SetSortOrder(0);
