@@ -6,6 +6,7 @@
 #include "runtime/RectTransform.h"
 #include "runtime/Text.h"
 #include "ui/AnimationArt.h"
+#include "ui/UITheme.h"
 
 #include <fmt/format.h>
 
@@ -37,7 +38,7 @@ StreakTweenAnimation* StreakTweenAnimation::Create(Node* parent) {
 
   Node* effect = AnimationArt::Group(root, "StreakEffect", {460, 130}, {-16, 20});
   AnimationArt::Picture(effect, "Glow", "glow", {520, 200}, {0, 0}, Color(1.0f, 0.75f, 0.3f, 0.45f));
-  AnimationArt::Title(effect, "StreakText", "STREAK", 70, StreakGold, {-70, 0}, {300, 110});
+  AnimationArt::Title(effect, "StreakText", UITheme::Localized("Celebration.STREAK"), 70, StreakGold, {-70, 0}, {300, 110});
   Text* count = AnimationArt::Title(effect, "Count", "1", 96, CountOrange, {140, 4}, {180, 130});
   AnimationArt::Group(&count->GetNode(), "CountParticle", {20, 20}, {-66, 0});
 
