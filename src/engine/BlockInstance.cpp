@@ -11,25 +11,26 @@
 void BlockInstance::Setup(std::shared_ptr<BlockSO> definition) {
   _blockSO = std::move(definition);
   _look = _blockSO ? BlockLook::Normal : BlockLook::None;
+  _otherLooksSet = false;
   Node* main = MainSprite();
-  auto* sprite = main->GetComponent<Sprite>();
-  if (!sprite) sprite = main->AddComponent<Sprite>();
+  Sprite* sprite = _sprite;
+  if (!sprite) sprite = _sprite = main->AddComponent<Sprite>();
   Node* shadow = ShadowSprite();
-  auto* shadowSprite = shadow->GetComponent<Sprite>();
-  if (!shadowSprite) shadowSprite = shadow->AddComponent<Sprite>(BlockPictures::ShadowPicture());
-  shadowSprite->SetColor(Color::Black().WithAlpha(ShadowAlpha()));
-  if (Node* icon = main->FindChild("Icon")) Node::Destroy(icon);
+  if (!_shadowSprite) _shadowSprite = shadow->AddComponent<Sprite>(BlockPictures::ShadowPicture());
+  _shadowSprite->SetColor(Color::Black().WithAlpha(ShadowAlpha()));
+  if (_icon) Node::Destroy(_icon);
+  _icon = nullptr;
+  _iconSprite = nullptr;
   if (_blockSO) {
-    BlockPictures::Names names = BlockPictures::Ensure(*_blockSO);
+    const BlockPictures::Names& names = BlockPictures::Ensure(*_blockSO);
+    // Only the normal look is registered now: most blocks never take another, and the other
+    // three are added on the first switch (see ApplyLook).
     sprite->SetLookPicture("normal", names.Normal);
-    sprite->SetLookPicture("highlight", names.Highlight);
-    sprite->SetLookPicture("disabled", BlockPictures::DisabledPicture());
-    sprite->SetLookPicture("fail", BlockPictures::FailPicture());
     if (!names.Icon.empty()) {
-      Node* icon = main->CreateChild("Icon");
-      auto* iconSprite = icon->AddComponent<Sprite>(names.Icon);
-      iconSprite->SetSize({0.56f, 0.56f});
-      iconSprite->SetColor(Color::White().WithAlpha(0.92f));
+      _icon = main->CreateChild("Icon");
+      _iconSprite = _icon->AddComponent<Sprite>(names.Icon);
+      _iconSprite->SetSize({0.56f, 0.56f});
+      _iconSprite->SetColor(Color::White().WithAlpha(0.92f));
     }
   }
   // Without a definition nothing is drawn (an empty picture would draw a plain square).
@@ -40,25 +41,34 @@ void BlockInstance::Setup(std::shared_ptr<BlockSO> definition) {
 
 void BlockInstance::SetSortingOrder(int order) {
   _sortingOrder = order;
-  if (auto* sprite = MainSprite()->GetComponent<Sprite>()) sprite->SetSortingOrder(order);
-  if (auto* shadow = ShadowSprite()->GetComponent<Sprite>()) shadow->SetSortingOrder(order - 30);
-  if (Node* icon = MainSprite()->FindChild("Icon")) {
-    if (auto* iconSprite = icon->GetComponent<Sprite>()) iconSprite->SetSortingOrder(order + 1);
-  }
+  MainSprite();
+  ShadowSprite();
+  if (_sprite) _sprite->SetSortingOrder(order);
+  if (_shadowSprite) _shadowSprite->SetSortingOrder(order - 30);
+  if (_iconSprite) _iconSprite->SetSortingOrder(order + 1);
 }
 
 void BlockInstance::ApplyLook() {
-  auto* sprite = MainSprite()->GetComponent<Sprite>();
+  MainSprite();
+  Sprite* sprite = _sprite;
   if (!sprite || !_blockSO) return;
+  if (_look == BlockLook::Highlight || _look == BlockLook::Disable || _look == BlockLook::Fail) {
+    if (!_otherLooksSet) {
+      sprite->SetLookPicture("highlight", BlockPictures::Ensure(*_blockSO).Highlight);
+      sprite->SetLookPicture("disabled", BlockPictures::DisabledPicture());
+      sprite->SetLookPicture("fail", BlockPictures::FailPicture());
+      _otherLooksSet = true;
+    }
+  }
   switch (_look) {
     case BlockLook::Highlight: sprite->SetLook("highlight"); break;
     case BlockLook::Disable: sprite->SetLook("disabled"); break;
     case BlockLook::Fail: sprite->SetLook("fail"); break;
-    default: sprite->SetLook("normal"); break;
+    default:
+      if (sprite->Look() != "normal") sprite->SetLook("normal");
+      break;
   }
-  if (Node* icon = MainSprite()->FindChild("Icon")) {
-    icon->SetActive(_look != BlockLook::Disable && _look != BlockLook::Fail);
-  }
+  if (_icon) _icon->SetActive(_look != BlockLook::Disable && _look != BlockLook::Fail);
 }
 
 void BlockInstance::VisibleHighlight(bool visible) {
@@ -116,7 +126,7 @@ void BlockInstance::SetShadowStatus(BlockShadowStatus status) {
   shadow->SetActive(status != BlockShadowStatus::None);
   shadow->SetLocalPosition(ShadowOffset());
   shadow->SetLocalScale(ShadowScale());
-  if (auto* sprite = shadow->GetComponent<Sprite>()) sprite->SetColor(Color::Black().WithAlpha(ShadowAlpha()));
+  if (_shadowSprite) _shadowSprite->SetColor(Color::Black().WithAlpha(ShadowAlpha()));
 }
 
 float BlockInstance::ShadowAlpha() const {
@@ -139,16 +149,30 @@ Vector3 BlockInstance::ShadowScale() const {
   return _shadowStatus == BlockShadowStatus::Weak ? Vector3{0.9f, 0.9f, 1} : Vector3{1, 1, 1};
 }
 
+void BlockInstance::FindParts() {
+  // Children looked up once and remembered; a copy made by Node::Instantiate still points at
+  // the original's children, so those are found again by name.
+  Node& node = GetNode();
+  _main = node.FindChild("Sprite");
+  _shadow = node.FindChild("Shadow");
+  _sprite = _main ? _main->GetComponent<Sprite>() : nullptr;
+  _shadowSprite = _shadow ? _shadow->GetComponent<Sprite>() : nullptr;
+  _icon = _main ? _main->FindChild("Icon") : nullptr;
+  _iconSprite = _icon ? _icon->GetComponent<Sprite>() : nullptr;
+  _partsOwner = &node;
+}
+
 Node* BlockInstance::MainSprite() {
-  Node* sprite = GetNode().FindChild("Sprite");
-  return sprite ? sprite : GetNode().CreateChild("Sprite");
+  if (_partsOwner != &GetNode()) FindParts();
+  if (!_main) _main = GetNode().CreateChild("Sprite");
+  return _main;
 }
 
 Node* BlockInstance::ShadowSprite() {
-  Node* shadow = GetNode().FindChild("Shadow");
-  if (!shadow) {
-    shadow = GetNode().CreateChild("Shadow");
-    shadow->SetActive(false);
+  if (_partsOwner != &GetNode()) FindParts();
+  if (!_shadow) {
+    _shadow = GetNode().CreateChild("Shadow");
+    _shadow->SetActive(false);
   }
-  return shadow;
+  return _shadow;
 }

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+class Sprite;
+
 // The five looks a block picture can take (None: nothing is drawn).
 enum class BlockLook { None, Normal, Highlight, Disable, Shadow, Fail };
 
@@ -72,6 +74,7 @@ class BlockInstance : public Component {
  private:
   Routine ShakeRoutine();
   void ApplyLook();
+  void FindParts();
 
   std::shared_ptr<BlockSO> _blockSO;
   BlockLook _look = BlockLook::None;
@@ -79,4 +82,13 @@ class BlockInstance : public Component {
   int _sortingOrder = 0;
   BlockShakeClip _shakeClip;
   int _shakeCount = 0;
+  bool _otherLooksSet = false;  // highlight, disabled and fail registered on the sprite
+  // The picture children, remembered for the node they were found under.
+  const Node* _partsOwner = nullptr;
+  Node* _main = nullptr;
+  Node* _shadow = nullptr;
+  Node* _icon = nullptr;
+  Sprite* _sprite = nullptr;
+  Sprite* _shadowSprite = nullptr;
+  Sprite* _iconSprite = nullptr;
 };

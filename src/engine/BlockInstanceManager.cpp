@@ -35,7 +35,10 @@ std::shared_ptr<BlockSO> BlockInstanceManager::GetBlockSO(std::string_view block
 }
 
 BlockInstance* BlockInstanceManager::CreateBlock(std::string_view blockId, Node* parent) {
-  std::shared_ptr<BlockSO> definition = GetBlockSO(blockId);
+  return CreateBlock(GetBlockSO(blockId), parent);
+}
+
+BlockInstance* BlockInstanceManager::CreateBlock(std::shared_ptr<BlockSO> definition, Node* parent) {
   if (!definition || !parent) return nullptr;
   Node* node = parent->CreateChild("Block");
   auto* block = node->AddComponent<BlockInstance>();
@@ -45,6 +48,12 @@ BlockInstance* BlockInstanceManager::CreateBlock(std::string_view blockId, Node*
 
 BlockInstance* BlockInstanceManager::CreatePieceBlock(std::string_view blockId, Node* parent) {
   BlockInstance* block = CreateBlock(blockId, parent);
+  if (block) block->SetSortingOrder(PieceBlockSortingOrder);
+  return block;
+}
+
+BlockInstance* BlockInstanceManager::CreatePieceBlock(std::shared_ptr<BlockSO> definition, Node* parent) {
+  BlockInstance* block = CreateBlock(std::move(definition), parent);
   if (block) block->SetSortingOrder(PieceBlockSortingOrder);
   return block;
 }

@@ -33,6 +33,8 @@ class BlockInstanceManager : public SingletonComponent<BlockInstanceManager> {
   std::shared_ptr<BlockSO> GetBlockSO(std::string_view blockId) const;
 
   BlockInstance* CreatePieceBlock(std::string_view blockId, Node* parent);
+  // The same from a definition already looked up (nullptr for a null definition or parent).
+  BlockInstance* CreatePieceBlock(std::shared_ptr<BlockSO> definition, Node* parent);
   BlockInstance* CreateIndividualBlock(std::string_view blockId, Node* parent);
   BlockInstance* CreateBoardBlock(std::string_view blockId, Node* parent);
 
@@ -45,6 +47,7 @@ class BlockInstanceManager : public SingletonComponent<BlockInstanceManager> {
 
  private:
   BlockInstance* CreateBlock(std::string_view blockId, Node* parent);
+  BlockInstance* CreateBlock(std::shared_ptr<BlockSO> definition, Node* parent);
 
   static inline std::string _defaultBlockId;
 };

@@ -7,12 +7,12 @@
 void PieceInstance::Setup(std::shared_ptr<PieceSO> pieceSO, PieceScaleType scaleType,
                           const std::vector<std::string>* blockOverride) {
   _pieceSO = std::move(pieceSO);
-  std::vector<std::string> ids(ShapeCellCount);
+  BlockIds ids{};
   if (blockOverride) {
-    ids = *blockOverride;
+    for (int k = 0; k < ShapeCellCount && k < static_cast<int>(blockOverride->size()); ++k) ids[k] = (*blockOverride)[k];
   } else if (_pieceSO) {
     for (int k = 0; k < ShapeCellCount; ++k) {
-      ids[k] = _pieceSO->PieceShape[k] ? BlockInstanceManager::DefaultBlockId() : std::string();
+      if (_pieceSO->PieceShape[k]) ids[k] = BlockInstanceManager::DefaultBlockId();
     }
   }
   LayOut(ids, scaleType);
@@ -20,10 +20,14 @@ void PieceInstance::Setup(std::shared_ptr<PieceSO> pieceSO, PieceScaleType scale
 
 void PieceInstance::Setup(const PieceInfo& pieceInfo, std::shared_ptr<PieceSO> pieceSO, PieceScaleType scaleType) {
   _pieceSO = std::move(pieceSO);
-  LayOut(pieceInfo.PieceShape, scaleType);
+  BlockIds ids{};
+  for (int k = 0; k < ShapeCellCount && k < static_cast<int>(pieceInfo.PieceShape.size()); ++k) {
+    ids[k] = pieceInfo.PieceShape[k];
+  }
+  LayOut(ids, scaleType);
 }
 
-void PieceInstance::LayOut(const std::vector<std::string>& blockIds, PieceScaleType scaleType) {
+void PieceInstance::LayOut(const BlockIds& blockIds, PieceScaleType scaleType) {
   for (BlockInstance* block : _blockInstanceList) Node::Destroy(&block->GetNode());
   _blockInstanceList.clear();
   _blocks.fill(nullptr);
@@ -35,22 +39,33 @@ void PieceInstance::LayOut(const std::vector<std::string>& blockIds, PieceScaleT
   BlockInstanceManager* factory = BlockInstanceManager::Instance();
   if (!factory) Log::Error("PieceInstance: no BlockInstanceManager in the scene, {} has no blocks", Name());
   const float side = 1.0f;  // SideLength of the piece block template
-  std::vector<Cell> cells;
+  std::array<Cell, ShapeCellCount> cells;
+  int count = 0;
   float sumX = 0;
   float sumY = 0;
   for (int row = ShapeGridSide - 1; row >= 0; --row) {
     for (int column = 0; column < ShapeGridSide; ++column) {
       int k = row * ShapeGridSide + column;
-      if (k >= static_cast<int>(blockIds.size()) || blockIds[k].empty()) continue;
+      if (blockIds[k].empty()) continue;
       Cell cell{k, side * (column + 0.5f), side * (row + 0.5f)};
       sumX += cell.X;
       sumY += cell.Y;
-      cells.push_back(cell);
+      cells[count++] = cell;
     }
   }
-  const float n = static_cast<float>(cells.size());
-  for (const Cell& cell : cells) {
-    BlockInstance* block = factory ? factory->CreatePieceBlock(blockIds[cell.Index], &GetNode()) : nullptr;
+  _blockInstanceList.reserve(count);
+  const float n = static_cast<float>(count);
+  // Most pieces are one kind throughout: its definition is looked up once, not per cell.
+  std::string_view lastId;
+  std::shared_ptr<BlockSO> lastDefinition;
+  for (int i = 0; i < count && factory; ++i) {
+    const Cell& cell = cells[i];
+    std::string_view id = blockIds[cell.Index];
+    if (!lastDefinition || id != lastId) {
+      lastId = id;
+      lastDefinition = factory->GetBlockSO(id);
+    }
+    BlockInstance* block = lastDefinition ? factory->CreatePieceBlock(lastDefinition, &GetNode()) : nullptr;
     if (!block) continue;
     block->GetNode().SetLocalPosition({cell.X - sumX / n, cell.Y - sumY / n, 0});
     _blocks[cell.Index] = block;

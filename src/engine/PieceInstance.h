@@ -14,6 +14,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class PieceInstance : public Component {
@@ -41,7 +42,9 @@ class PieceInstance : public Component {
   void SetShadowStatus(BlockShadowStatus status);
 
  private:
-  void LayOut(const std::vector<std::string>& blockIds, PieceScaleType scaleType);
+  // One block id per cell, "" for none; views into strings that outlive the layout.
+  using BlockIds = std::array<std::string_view, ShapeCellCount>;
+  void LayOut(const BlockIds& blockIds, PieceScaleType scaleType);
 
   std::shared_ptr<PieceSO> _pieceSO;
   std::array<BlockInstance*, ShapeCellCount> _blocks{};
