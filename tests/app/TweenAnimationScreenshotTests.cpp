@@ -130,3 +130,15 @@ TEST_F(TweenAnimationScreenshotTest, TheCameraFitShowsTheWholeBoardAndPanelsOnEv
     EXPECT_EQ(shot.Width(), shape[0]);
   }
 }
+
+TEST_F(TweenAnimationScreenshotTest, EveryCatalogueAnimationDrawsSomethingPartWay) {
+  Picture before = Shoot("animation_none.png");
+  for (const std::string& id : TweenAnimationSamples::Ids()) {
+    ASSERT_NE(_manager->Play(id, TweenAnimationSamples::Sample(id)), nullptr) << id;
+    Step(36);  // 0.6 s
+    Picture shot = Shoot("catalogue_" + id + ".png");
+    EXPECT_GT(Changed(before, shot, 0, 0, 720, 1280), 0.002f) << id << " draws nothing";
+    _manager->Destroy(id);
+    Step(2);
+  }
+}
