@@ -31,6 +31,13 @@ class AnimationArt {
   static Node* Ribbon(Node* parent, const std::string& name, const std::string& text, float width, Color color,
                       Vector2 position = {});
 
+  // Puts a text on a ribbon made by Ribbon(), shrinking the type so long texts stay on the band.
+  static void SetRibbonText(Node* ribbon, const std::string& text);
+  // Sets a text and shrinks its type from `preferred` until it fits `width` on one line.
+  static void SetFittedText(Text* label, const std::string& text, float width, float preferred);
+  // The largest size up to `preferred` at which `text` fits `width` canvas units on one line (bold).
+  static float FitFontSize(const std::string& text, float width, float preferred);
+
   // `count` sparkles flying out from the node's centre to between `radiusMin` and `radiusMax`,
   // spinning and fading over `duration`; they live under a "Burst" child that removes itself.
   static void Burst(Node* parent, int count, float radiusMin, float radiusMax, float duration, Color tint,

@@ -26,7 +26,7 @@ void BestEverTweenAnimation::Play() {
     Destroy();
     return;
   }
-  if (Node* text = ribbon->Find("Text")) text->GetComponent<Text>()->SetText(UITheme::Localized(textKey));
+  AnimationArt::SetRibbonText(ribbon, UITheme::Localized(textKey));
   AnimationArt::SetScale(banner, initialScale);
   _spin = Track(AnimationArt::Spin(light, 10));
   NodeRef particlesRef(particles);

@@ -14,7 +14,8 @@ DailyComboTweenAnimation* DailyComboTweenAnimation::Create(Node* parent) {
   AnimationArt::Picture(root, "Aperture", "anim_rays", {560, 560}, {}, Color(0.55f, 0.85f, 1.0f, 0.6f));
   AnimationArt::Group(root, "Particle", {10, 10});
   Node* texts = AnimationArt::Group(root, "Texts", {560, 300});
-  AnimationArt::Title(texts, "ComboText", UITheme::Localized("Celebration.COMBO"), 66, Color::Hex(0x8FE3FF), {-60, 40}, {340, 100});
+  Text* combo = AnimationArt::Title(texts, "ComboText", "", 66, Color::Hex(0x8FE3FF), {-60, 40}, {340, 100});
+  AnimationArt::SetFittedText(combo, UITheme::Localized("Celebration.COMBO"), 320, 66);
   AnimationArt::Title(texts, "Count", "x3", 92, Color::Hex(0xFFD54A), {150, 44}, {200, 120});
   AnimationArt::Title(texts, "Score", "+0", 54, Color::Hex(0x7CF29A), {0, -54}, {300, 80});
   return animation;

@@ -39,7 +39,8 @@ StreakTweenAnimation* StreakTweenAnimation::Create(Node* parent) {
   Node* effect = AnimationArt::Group(root, "StreakEffect", {460, 130}, {-16, 20});
   // A wide warm halo behind the words keeps them readable over a busy board.
   AnimationArt::Picture(effect, "Glow", "glow", {560, 230}, {20, 0}, Color(1.0f, 0.72f, 0.3f, 0.4f))->SetPreserveAspect(false);
-  AnimationArt::Title(effect, "StreakText", UITheme::Localized("Celebration.STREAK"), 70, StreakGold, {-70, 0}, {300, 110});
+  Text* title = AnimationArt::Title(effect, "StreakText", "", 70, StreakGold, {-70, 0}, {300, 110});
+  AnimationArt::SetFittedText(title, UITheme::Localized("Celebration.STREAK"), 300, 70);
   Text* count = AnimationArt::Title(effect, "Count", "1", 96, CountOrange, {140, 4}, {180, 130});
   AnimationArt::Group(&count->GetNode(), "CountParticle", {20, 20}, {-66, 0});
 

@@ -36,7 +36,7 @@ void TutorialFinishedTweenAnimation::Play() {
     Destroy();
     return;
   }
-  if (Node* text = ribbon->Find("Text")) text->GetComponent<Text>()->SetText(UITheme::Localized(textKey));
+  AnimationArt::SetRibbonText(ribbon, UITheme::Localized(textKey));
   AnimationArt::SetScale(ribbon, 0);
   for (const auto& star : stars->Children()) AnimationArt::SetScale(star.get(), 0);
   _spin = Track(AnimationArt::Spin(sun, 10));
