@@ -25,7 +25,13 @@ void BlockInstance::Setup(std::shared_ptr<BlockSO> definition) {
     const BlockPictures::Names& names = BlockPictures::Ensure(*_blockSO);
     // Only the normal look is registered now: most blocks never take another, and the other
     // three are added on the first switch (see ApplyLook).
-    sprite->SetLookPicture("normal", names.Normal);
+    // A sprite set up before keeps a "normal" look that must follow the new kind; a fresh one
+    // needs only its picture.
+    if (sprite->HasLook("normal")) {
+      sprite->SetLookPicture("normal", names.Normal);
+    } else {
+      sprite->SetPicture(names.Normal);
+    }
     if (!names.Icon.empty()) {
       _icon = main->CreateChild("Icon");
       _iconSprite = _icon->AddComponent<Sprite>(names.Icon);
@@ -54,6 +60,7 @@ void BlockInstance::ApplyLook() {
   if (!sprite || !_blockSO) return;
   if (_look == BlockLook::Highlight || _look == BlockLook::Disable || _look == BlockLook::Fail) {
     if (!_otherLooksSet) {
+      if (sprite->Look() == "normal") sprite->SetLookPicture("normal", sprite->PictureName());
       sprite->SetLookPicture("highlight", BlockPictures::Ensure(*_blockSO).Highlight);
       sprite->SetLookPicture("disabled", BlockPictures::DisabledPicture());
       sprite->SetLookPicture("fail", BlockPictures::FailPicture());
