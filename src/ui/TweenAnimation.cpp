@@ -9,7 +9,6 @@ void TweenAnimation::Play(AnimationCallback callback) {
   Play();
 }
 
-void TweenAnimation::Setup(const AnimationInData& /*inData*/) { Setup(); }
 
 void TweenAnimation::Destroy() {
   StopTweens();

@@ -31,7 +31,7 @@ class TweenAnimation : public Component {
   // Keeps the callback for Destroy() and plays.
   virtual void Play(AnimationCallback callback);
   virtual void Setup() {}
-  virtual void Setup(const AnimationInData& inData);
+  virtual void Setup(const AnimationInData& /*inData*/) {}
   // Ends this copy once; later calls do nothing.
   virtual void Destroy();
   bool IsFinished() const { return _finished; }

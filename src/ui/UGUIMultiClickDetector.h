@@ -1,7 +1,7 @@
 // UGUIMultiClickDetector: raises onMultiClick when its object is clicked eventTriggerClickCount
 // times with less than timeLimitBetweenClick seconds between neighbouring clicks (a hidden
 // developer gesture; what it does is set by the scene). A slower click starts the count again at 1.
-// Main thread.
+// With a Button on the same node it counts that button's clicks at real time. Main thread.
 #pragma once
 
 #include "runtime/Component.h"
@@ -18,4 +18,8 @@ class UGUIMultiClickDetector : public Component {
 
   // One click at `clickTime` seconds.
   void OnPointerClick(float clickTime);
+  void Start() override;
+
+ private:
+  bool _listening = false;
 };

@@ -1,3 +1,6 @@
+#include "runtime/Button.h"
+#include "runtime/Image.h"
+#include "support/TestSupport.h"
 #include "ui/UGUIMultiClickDetector.h"
 
 #include <gtest/gtest.h>
@@ -35,4 +38,29 @@ TEST(MultiClickTest, APauseOfTheLimitOrMoreStartsAgainAtOne) {
     EXPECT_EQ(detector.clicks, c.clicksAfter) << c.gap;
     EXPECT_EQ(detector.fired, 0);
   }
+}
+
+namespace {
+class MultiClickButtonTest : public RuntimeTest {};
+}  // namespace
+
+TEST_F(MultiClickButtonTest, CountsTheClicksOfAButtonOnItsNodeAtRealTime) {
+  Node* node = Root().CreateChild("Logo");
+  node->AddComponent<Image>();
+  auto* button = node->AddComponent<Button>();
+  auto* detector = node->AddComponent<UGUIMultiClickDetector>();
+  int fired = 0;
+  detector->onMultiClick = [&] { ++fired; };
+  Step();
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(button->Click());
+    Step(6, 1.0 / 60.0);  // 0.1 s apart
+  }
+  EXPECT_EQ(fired, 1);
+  for (int i = 0; i < 5; ++i) {
+    button->Click();
+    Step(30, 1.0 / 60.0);  // 0.5 s apart: too slow
+  }
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(detector->clicks, 1);
 }
