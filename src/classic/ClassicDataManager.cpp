@@ -1,0 +1,216 @@
+#include "classic/ClassicDataManager.h"
+
+#include "classic/ClassicLegacyRecords.h"
+#include "common/DateUtil.h"
+#include "content/BlockTypes.h"
+#include "content/RemoteAssetManager.h"
+#include "runtime/Log.h"
+#include "runtime/PreferenceStore.h"
+#include "runtime/SaveFile.h"
+
+#include <utility>
+
+namespace {
+std::string& VersionText() {
+  static std::string version;
+  return version;
+}
+
+void LogIfFailed(const StorageResult& result) {
+  if (!result.IsOk()) Log::Error("{}", StorageErrorMessage(result));
+}
+
+// The older record under `key` read as T; nothing when the key is missing or the text is not a
+// valid record (logged, so the rest of the import still runs).
+template <typename T> std::optional<T> ReadLegacyRecord(std::string_view key) {
+  if (!PreferenceStore::HasKey(key)) return std::nullopt;
+  JsonResult<T> record = FromJsonText<T>(PreferenceStore::GetString(key));
+  if (!record.IsOk()) {
+    Log::Error("Older record \"{}\" cannot be read and is skipped: {}", key, record.Error.Message);
+    return std::nullopt;
+  }
+  return std::move(record.Value);
+}
+
+// An older best (value, time) as a period record; a time that does not parse drops the best.
+ClassicPeroidRecord ImportPeriod(std::string_view name, int value, const std::string& time) {
+  ClassicPeroidRecord record;
+  if (time.empty()) {
+    record.RecordValue = value;
+    return record;
+  }
+  if (!DateUtil::Parse(time, DateUtil::TimePattern)) {
+    Log::Error("Older record {} has a time that does not parse and is skipped: \"{}\"", name, time);
+    return record;
+  }
+  record.RecordValue = value;
+  record.RecordTime = time;
+  return record;
+}
+}  // namespace
+
+std::string ClassicDataManager::SaveFilePath() { return std::string(FolderName) + "/" + std::string(FileName); }
+
+void ClassicDataManager::SetApplicationVersion(std::string version) { VersionText() = std::move(version); }
+const std::string& ClassicDataManager::ApplicationVersion() { return VersionText(); }
+
+void ClassicDataManager::Initialize() { UpdateFromV203ToV210(); }
+
+void ClassicDataManager::UpdateFromV203ToV210() {
+  const std::string file = SaveFilePath();
+  const bool folderExists = SaveFile::DirectoryExists(FolderName);
+  const bool fileExists = SaveFile::FileExists(file);
+  if (folderExists && fileExists) {
+    Log::Info("Classic data folder already exist, no need to update");
+    return;
+  }
+  if (!folderExists) {
+    LogIfFailed(SaveFile::CreateDirectory(FolderName));
+    Log::Info("Create classic data folder");
+  }
+  if (!fileExists) {
+    SaveStatistics(ClassicGameStatistics{});
+    Log::Info("Create classic data file");
+  }
+  ImportGame();
+  ImportStatistics();
+  if (PreferenceStore::HasKey(LegacyFirstRunKey)) {
+    ClassicGameStatistics statistics = GetStatistics().value_or(ClassicGameStatistics{});
+    statistics.TutorialIndex = -1;
+    SaveStatistics(statistics);
+    Log::Info("Update the tutorial index to be completed");
+  }
+}
+
+void ClassicDataManager::ImportGame() {
+  std::optional<GameInstanceData> stored = GetGameInstance();
+  GameInstanceData game = stored ? std::move(*stored) : CreateGameInstance();
+  if (std::optional<DataInGame> older = ReadLegacyRecord<DataInGame>(LegacyGameKey)) {
+    Log::Info("Import the classic game from \"{}\"", LegacyGameKey);
+    for (const DataMode& mode : older->dataGameModes) {
+      if (mode.dataGameMode != DataGameMode::CLASSIC_10X10) continue;
+      for (int index : mode.blocksModeIndex) {
+        if (index < 0 || index >= static_cast<int>(game.BlocksOnBoard.size())) {
+          Log::Warning("Older classic board index {} is outside the board and is skipped", index);
+          continue;
+        }
+        game.BlocksOnBoard[index] = std::string(ClassicBlockId);
+      }
+      for (size_t slot = 0; slot < mode.piecesId.size() && slot < game.PiecesOnPanel.size(); ++slot) {
+        if (mode.piecesId[slot] < 0) continue;
+        if (std::optional<PieceInfo> piece = CreatePieceInfo(mode.piecesId[slot])) game.PiecesOnPanel[slot] = *piece;
+      }
+      game.PieceInStack.reset();
+      if (mode.stackPieceId != -1) game.PieceInStack = CreatePieceInfo(mode.stackPieceId);
+      game.ReviveChances = mode.continueChances;
+    }
+  }
+  if (std::optional<ScoreData> score = ReadLegacyRecord<ScoreData>(LegacyScoreKey)) {
+    Log::Info("Import the classic game score from \"{}\"", LegacyScoreKey);
+    game.Score = score->CurrentScoreInGame;
+    game.ComboCount = score->ComboCountInGame;
+    game.LineClearCount = score->LineClearCountInGame;
+    game.PiecePlaceCount = score->PiecePlaceCountInGame;
+  }
+  SaveGameInstance(game);
+}
+
+void ClassicDataManager::ImportStatistics() {
+  ClassicGameStatistics statistics = GetStatistics().value_or(ClassicGameStatistics{});
+  if (std::optional<ScoreData> score = ReadLegacyRecord<ScoreData>(LegacyScoreKey)) {
+    Log::Info("Import the classic records from \"{}\"", LegacyScoreKey);
+    statistics.ScoreAccumulation = score->TotalClassicModeScore;
+    auto keepFlag = [&](ScoreRecordType type, ClassicPeroidRecord record) {
+      record.HasBreakedInThisGame = statistics.Record(type).HasBreakedInThisGame;
+      statistics.Record(type) = std::move(record);
+    };
+    keepFlag(ScoreRecordType::BEST_EVER, ImportPeriod("BestScoreEver", score->BestScoreEver, score->BestScoreEverUpdateTime));
+    keepFlag(ScoreRecordType::BEST_YEAR,
+             ImportPeriod("BestScoreInYear", score->BestScoreInYear, score->BestScoreInYearUpdateTime));
+    keepFlag(ScoreRecordType::BEST_MONTH,
+             ImportPeriod("BestScoreInMonth", score->BestScoreInMonth, score->BestScoreInMonthUpdateTime));
+    keepFlag(ScoreRecordType::BEST_WEEK,
+             ImportPeriod("BestScoreInWeek", score->BestScoreInWeek, score->BestScoreInWeekUpdateTime));
+    keepFlag(ScoreRecordType::BEST_TODAY,
+             ImportPeriod("BestScoreToday", score->BestScoreToday, score->BestScoreTodayUpdateTime));
+  }
+  if (std::optional<TextAnimePlayable> flags = ReadLegacyRecord<TextAnimePlayable>(LegacyTextAnimeKey)) {
+    Log::Info("Import the record flags from \"{}\"", LegacyTextAnimeKey);
+    statistics.Record(ScoreRecordType::BEST_EVER).HasBreakedInThisGame = !flags->EverAnimePlayable;
+    statistics.Record(ScoreRecordType::BEST_YEAR).HasBreakedInThisGame = !flags->YearAnimePlayable;
+    statistics.Record(ScoreRecordType::BEST_MONTH).HasBreakedInThisGame = !flags->MonthAnimePlayable;
+    statistics.Record(ScoreRecordType::BEST_WEEK).HasBreakedInThisGame = !flags->WeekAnimePlayable;
+    statistics.Record(ScoreRecordType::BEST_TODAY).HasBreakedInThisGame = !flags->TodayAnimePlayable;
+  }
+  SaveStatistics(statistics);
+}
+
+std::optional<ClassicGameStatistics> ClassicDataManager::GetStatistics() {
+  StorageValue<nlohmann::json> stored = SaveFile::LoadJson(GameStatisticsKey, SaveFilePath());
+  if (!stored.IsOk()) {
+    if (stored.Status.Kind != StorageErrorKind::NotFound) LogIfFailed(stored.Status);
+    return std::nullopt;
+  }
+  ClassicGameStatistics statistics;
+  std::string error = ClassicGameStatistics::FromJson(stored.Value, statistics);
+  if (!error.empty()) {
+    Log::Error("Classic game statistics cannot be read: {}", error);
+    return std::nullopt;
+  }
+  return statistics;
+}
+
+void ClassicDataManager::SaveStatistics(const ClassicGameStatistics* statistics) {
+  if (statistics == nullptr) {
+    Log::Error("Can not save null to classic game statistics");
+    return;
+  }
+  LogIfFailed(SaveFile::SaveJson(GameStatisticsKey, statistics->ToJson(), SaveFilePath()));
+}
+
+std::optional<GameInstanceData> ClassicDataManager::GetGameInstance() {
+  StorageValue<nlohmann::json> stored = SaveFile::LoadJson(GameInstanceKey, SaveFilePath());
+  if (!stored.IsOk()) {
+    if (stored.Status.Kind != StorageErrorKind::NotFound) LogIfFailed(stored.Status);
+    return std::nullopt;
+  }
+  if (stored.Value.is_null()) return std::nullopt;
+  GameInstanceData game;
+  std::string error = GameInstanceData::FromJson(stored.Value, game);
+  if (!error.empty()) {
+    Log::Error("Classic game instance cannot be read: {}", error);
+    return std::nullopt;
+  }
+  return game;
+}
+
+GameInstanceData ClassicDataManager::CreateGameInstance() {
+  GameInstanceData game;
+  game.StartApplicationVersion = ApplicationVersion();
+  game.StartTime = DateUtil::NowString();
+  game.PieceShapeProbabilityPresetName = "Default";
+  SaveGameInstance(game);
+  return game;
+}
+
+void ClassicDataManager::SaveGameInstance(const GameInstanceData* game) {
+  if (game == nullptr) {
+    Log::Error("Game instance data is null");
+    return;
+  }
+  LogIfFailed(SaveFile::SaveJson(GameInstanceKey, game->ToJson(), SaveFilePath()));
+}
+
+void ClassicDataManager::DeleteGameInstance() {
+  LogIfFailed(SaveFile::SaveJson(GameInstanceKey, nlohmann::json(nullptr), SaveFilePath()));
+}
+
+std::optional<PieceInfo> ClassicDataManager::CreatePieceInfo(int pieceId) {
+  RemoteAssetManager* registry = RemoteAssetManager::Instance();
+  std::shared_ptr<PieceSO> definition = registry ? registry->GetPieceSO(pieceId) : nullptr;
+  if (!definition) {
+    Log::Error("Older piece id {} has no current definition and is skipped", pieceId);
+    return std::nullopt;
+  }
+  return PieceInfo(*definition, ClassicBlockId);
+}

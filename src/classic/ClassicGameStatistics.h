@@ -1,0 +1,58 @@
+// ClassicGameStatistics: the classic period bests (today, week, month, year, ever), the lifetime
+// score accumulation and the tutorial position. Decides when a record is beaten (CheckNewRecord),
+// which record to chase next, and when a period's best has expired (UpdatePeriodRecord, against
+// DateUtil::Now()). Depends on common (DateUtil) and runtime; saving goes through
+// ClassicDataManager. A stored time that does not parse is logged and that record left as it is;
+// FromJson refuses malformed records with a message and never throws.
+#pragma once
+
+#include "classic/ClassicPeroidRecord.h"
+#include "classic/ScoreRecordType.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <map>
+#include <string>
+
+class ClassicGameStatistics {
+ public:
+  // The record types kept, in this order. Not stored.
+  static constexpr std::array<ScoreRecordType, 5> ValidRecordTypes = {
+      ScoreRecordType::BEST_TODAY, ScoreRecordType::BEST_WEEK, ScoreRecordType::BEST_MONTH,
+      ScoreRecordType::BEST_YEAR, ScoreRecordType::BEST_EVER};
+
+  std::map<ScoreRecordType, ClassicPeroidRecord> PeriodRecords;
+  int ScoreAccumulation = 0;
+  // Next tutorial step, 0 for a new player, -1 once the tutorial is finished.
+  int TutorialIndex = 0;
+
+  // Fresh statistics: five empty records, no accumulation, tutorial at its start.
+  ClassicGameStatistics();
+
+  // Clears the bests of periods that have passed and saves when anything changed. Returns
+  // whether anything changed.
+  bool UpdatePeriodRecord();
+  // Feeds the current score into every record; answers the longest period whose existing best
+  // was beaten for the first time in this game by this call, or NONE. The caller saves.
+  ScoreRecordType CheckNewRecord(int currentScore);
+  void ResetRecordBreakStats();
+  // RecordValue of the type; -1 for NONE or a type that is not kept.
+  int GetRecord(ScoreRecordType type) const;
+  // The longest period whose record was beaten in this game, or NONE.
+  ScoreRecordType GetHighestRecordBreakInGame() const;
+  // The record to chase next at `score`: the smallest unbroken best not below it (the longest
+  // period among equals), BEST_EVER when there is none.
+  ScoreRecordType GetNextRecordTargetInGame(int score) const;
+  // Adds to the lifetime accumulation (held at the 32-bit limit rather than wrapping).
+  void AddAccumulation(int score);
+
+  // The record of a kept type (created fresh when missing).
+  ClassicPeroidRecord& Record(ScoreRecordType type) { return PeriodRecords[type]; }
+
+  bool operator==(const ClassicGameStatistics&) const = default;
+  // {"PeriodRecords": {"0": record, ...}, "ScoreAccumulation": n, "TutorialIndex": n}
+  nlohmann::json ToJson() const;
+  // "" on success, else what is wrong; `out` changes only on success. Missing records read fresh.
+  static std::string FromJson(const nlohmann::json& json, ClassicGameStatistics& out);
+};

@@ -1,0 +1,50 @@
+#include "classic/ClassicStateDump.h"
+
+#include "classic/ClassicDataManager.h"
+#include "content/LocalizationManager.h"
+#include "runtime/StateDump.h"
+#include "services/CurrencyManager.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace {
+std::array<uint64_t, 3> _sectionIds{};
+}  // namespace
+
+void ClassicStateDump::Register() {
+  Unregister();
+  _sectionIds[0] = StateDump::AddSection("classic", [] { return DescribeStatistics(); });
+  _sectionIds[1] = StateDump::AddSection("wallet", [] { return DescribeWallet(); });
+  _sectionIds[2] = StateDump::AddSection("locale", [] { return DescribeLocale(); });
+}
+
+void ClassicStateDump::Unregister() {
+  for (uint64_t& id : _sectionIds) {
+    if (id != 0) StateDump::RemoveSection(id);
+    id = 0;
+  }
+}
+
+nlohmann::json ClassicStateDump::DescribeStatistics() {
+  std::optional<ClassicGameStatistics> statistics = ClassicDataManager::GetStatistics();
+  if (!statistics) return nullptr;
+  nlohmann::json records = nlohmann::json::object();
+  for (const auto& [type, record] : statistics->PeriodRecords) {
+    records[std::string(ScoreRecordTypeName(type))] = ToJsonValue(record);
+  }
+  return nlohmann::json{{"PeriodRecords", std::move(records)},
+                        {"ScoreAccumulation", statistics->ScoreAccumulation},
+                        {"TutorialIndex", statistics->TutorialIndex}};
+}
+
+nlohmann::json ClassicStateDump::DescribeWallet() {
+  CurrencyManager* manager = CurrencyManager::Instance();
+  if (manager == nullptr) return nullptr;
+  nlohmann::json wallet = nlohmann::json::object();
+  for (const auto& [type, account] : manager->Wallet()) wallet[std::string(CurrencyTypeName(type))] = ToJsonValue(account);
+  return wallet;
+}
+
+nlohmann::json ClassicStateDump::DescribeLocale() { return LocalizationManager::SelectedLocale(); }

@@ -1,0 +1,175 @@
+#include "services/CurrencyManager.h"
+
+#include "common/JsonUtil.h"
+#include "runtime/Log.h"
+#include "runtime/PreferenceStore.h"
+#include "runtime/SaveFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <string>
+
+namespace {
+// The wallet as the save file holds it: currency type (as decimal text) -> account.
+using StoredWallet = std::map<std::string, CurrencyAccount>;
+
+bool IsKnownType(int value) {
+  for (CurrencyType type : AllCurrencyTypes) {
+    if (static_cast<int>(type) == value) return true;
+  }
+  return false;
+}
+}  // namespace
+
+void CurrencyManager::Awake() {
+  // Loaded before registering, so whoever finds the instance finds a loaded wallet.
+  LoadWallet();
+  SingletonComponent<CurrencyManager>::Awake();
+}
+
+CurrencyAccount CurrencyManager::NewAccount(const CurrencySO& definition) const {
+  CurrencyAccount account;
+  account.Balance = definition.AccountInitialAmount;
+  return account;
+}
+
+void CurrencyManager::LoadWallet() {
+  _wallet.clear();
+  if (!SaveFile::KeyExists(WalletKey)) {
+    std::map<CurrencyType, CurrencyAccount> wallet;
+    const std::string older = PreferenceStore::GetString(WalletKey);
+    bool converted = false;
+    if (!older.empty()) {
+      JsonResult<std::map<int, CurrencyAccount>> read = JsonUtil::DictFromJson<int, CurrencyAccount>(older);
+      if (read.IsOk()) {
+        for (const auto& [key, account] : read.Value) {
+          if (!IsKnownType(key)) {
+            Log::Warning("Older wallet holds an unknown currency type {}; it is skipped", key);
+            continue;
+          }
+          wallet[static_cast<CurrencyType>(key)] = account;
+        }
+        converted = true;
+        Log::Info("Converted the older wallet from the preference store");
+      } else {
+        Log::Error("Older wallet text cannot be read, a new wallet is made: {}", read.Error.Message);
+      }
+    }
+    if (!converted) {
+      for (const auto& definition : _supportedCurrencyList) {
+        if (definition && !wallet.contains(definition->Type)) wallet[definition->Type] = NewAccount(*definition);
+      }
+    }
+    _wallet = std::move(wallet);
+    SaveWallet();
+  }
+
+  StorageValue<StoredWallet> stored = SaveFile::Load<StoredWallet>(WalletKey);
+  if (stored.IsOk()) {
+    _wallet.clear();
+    for (const auto& [key, account] : stored.Value) {
+      int value = 0;
+      auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), value);
+      if (error != std::errc() || end != key.data() + key.size() || !IsKnownType(value)) {
+        Log::Warning("Wallet holds an unknown currency type \"{}\"; it is skipped", key);
+        continue;
+      }
+      _wallet[static_cast<CurrencyType>(value)] = account;
+    }
+  } else {
+    // The wallet built above (if any) stays in memory; a damaged file is logged and rebuilt.
+    Log::Error("{}", StorageErrorMessage(stored.Status));
+  }
+
+  bool added = false;
+  for (const auto& definition : _supportedCurrencyList) {
+    if (definition && !_wallet.contains(definition->Type)) {
+      _wallet[definition->Type] = NewAccount(*definition);
+      added = true;
+    }
+  }
+  if (added) SaveWallet();
+  _walletLoaded = true;
+}
+
+void CurrencyManager::SaveWallet() const {
+  StoredWallet stored;
+  for (const auto& [type, account] : _wallet) stored[std::to_string(static_cast<int>(type))] = account;
+  StorageResult result = SaveFile::Save(WalletKey, stored);
+  if (!result.IsOk()) Log::Error("{}", StorageErrorMessage(result));
+}
+
+const CurrencySO* CurrencyManager::GetCurrencySO(CurrencyType type) const {
+  for (const auto& definition : _supportedCurrencyList) {
+    if (definition && definition->Type == type) return definition.get();
+  }
+  return nullptr;
+}
+
+const CurrencyAccount* CurrencyManager::GetCurrencyAccount(CurrencyType type) const {
+  if (!_walletLoaded) return nullptr;
+  auto found = _wallet.find(type);
+  return found == _wallet.end() ? nullptr : &found->second;
+}
+
+bool CurrencyManager::HasSufficientBalance(CurrencyType type, int amount) const {
+  const CurrencyAccount* account = GetCurrencyAccount(type);
+  return account != nullptr && account->Balance >= amount;
+}
+
+void CurrencyManager::IncreaseCurrency(CurrencyType type, CurrencyChangeSource /*source*/, int amount) {
+  auto found = _wallet.find(type);
+  const CurrencySO* definition = GetCurrencySO(type);
+  if (found == _wallet.end() || definition == nullptr) {
+    Log::Error("CurrencyManager: no account or definition for currency type {}", CurrencyTypeName(type));
+    return;
+  }
+  CurrencyAccount& account = found->second;
+  if (amount < 0) {
+    // A negative increase would slip past the floor of 0; decreases go through DecreaseCurrency.
+    Log::Error("CurrencyManager: increase by a negative amount {} refused", amount);
+  } else if (static_cast<long long>(account.Balance) + amount > definition->AccountUpperLimitAmount) {
+    Log::Error("Currency overflow!");
+  } else {
+    account.Balance += amount;
+    account.TotalIncrease = static_cast<int>(std::min<long long>(static_cast<long long>(account.TotalIncrease) + amount,
+                                                                  std::numeric_limits<int>::max()));
+  }
+  SaveWallet();
+}
+
+void CurrencyManager::DecreaseCurrency(CurrencyType type, CurrencyChangeSource /*source*/, int amount) {
+  auto found = _wallet.find(type);
+  if (found == _wallet.end()) {
+    Log::Error("CurrencyManager: no account for currency type {}", CurrencyTypeName(type));
+    return;
+  }
+  CurrencyAccount& account = found->second;
+  if (amount < 0) {
+    Log::Error("CurrencyManager: decrease by a negative amount {} refused", amount);
+  } else if (account.Balance < amount) {
+    Log::Error("Currency Insufficient");
+  } else {
+    account.Balance -= amount;
+    account.TotalDecrease = static_cast<int>(std::min<long long>(static_cast<long long>(account.TotalDecrease) + amount,
+                                                                  std::numeric_limits<int>::max()));
+  }
+  SaveWallet();
+}
+
+void CurrencyManager::CheckSupportedCurrencies() const {
+  for (CurrencyType type : AllCurrencyTypes) {
+    int count = 0;
+    for (const auto& definition : _supportedCurrencyList) {
+      if (definition && definition->Type == type) ++count;
+    }
+    if (count == 0) {
+      Log::Error("CurrencyManager: _supportedCurrencyList hasn't covers all currency types yet.Check type {}",
+                 CurrencyTypeName(type));
+    } else if (count > 1) {
+      Log::Error("CurrencyManager: There's duplicate currency types exist in _supportedCurrencyList.Check type {}",
+                 CurrencyTypeName(type));
+    }
+  }
+}
