@@ -30,7 +30,7 @@ void TweenAnimation::Finish(bool runCallback, bool destroyObject) {
     _actionCallback = nullptr;
     callback();
   }
-  if (TweenAnimationManager* manager = TweenAnimationManager::Instance()) manager->OnAnimationFinished(this);
+  if (TweenAnimationManager* manager = TweenAnimationManager::Instance()) manager->OnAnimationFinished(this, destroyObject);
   if (destroyObject) Node::Destroy(&GetNode());
 }
 

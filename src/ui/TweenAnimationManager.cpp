@@ -107,6 +107,10 @@ TweenAnimation* TweenAnimationManager::Play(const std::string& animationId, cons
 TweenAnimation* TweenAnimationManager::Start(const AnimationInfo& info, const AnimationInData& inData, Node* parent,
                                              AnimationCallback actionCallback, bool fromSequence) {
   Node* where = parent != nullptr ? parent : (canvasForAnimation != nullptr ? canvasForAnimation : &GetNode());
+  if (where->IsDestroyed()) {
+    Log::Warning("[TweenAnimationManager] The parent of animation {} is being destroyed; it does not play", info.animationId);
+    return nullptr;
+  }
   TweenAnimation* copy = info.tweenAnimation(where);
   if (copy == nullptr) {
     Log::Error("Invalid tween animation id {}", info.animationId);
@@ -148,7 +152,7 @@ void TweenAnimationManager::StartQueueHead() {
     TweenAnimationPlayParams& head = _tweenAnimationPlaySequence.front();
     const AnimationInfo* info = Find(head.AnimationId);
     Node* parent = head.ParentObject.Get();
-    if (info == nullptr || (head.HasParent && parent == nullptr)) {
+    if (info == nullptr || (head.HasParent && (parent == nullptr || parent->IsDestroyed()))) {
       // Dropped so the celebrations queued behind it still play.
       if (info == nullptr) {
         Log::Error("Invalid tween animation id {}", head.AnimationId);
@@ -171,7 +175,13 @@ void TweenAnimationManager::StartQueueHead() {
   }
 }
 
-void TweenAnimationManager::OnAnimationFinished(TweenAnimation* animation) {
+void TweenAnimationManager::Update() {
+  if (!_headPending) return;
+  _headPending = false;
+  StartQueueHead();
+}
+
+void TweenAnimationManager::OnAnimationFinished(TweenAnimation* animation, bool startNextNow) {
   auto found = _activeAnimations.find(animation->AnimationId());
   if (found != _activeAnimations.end()) {
     auto& copies = found->second;
@@ -181,7 +191,11 @@ void TweenAnimationManager::OnAnimationFinished(TweenAnimation* animation) {
   }
   if (animation->FromTweenAnimationSequence && !_tweenAnimationPlaySequence.empty()) {
     _tweenAnimationPlaySequence.pop_front();
-    StartQueueHead();
+    if (startNextNow) {
+      StartQueueHead();
+    } else {
+      _headPending = true;
+    }
   }
 }
 

@@ -76,10 +76,12 @@ class TweenAnimationManager : public SingletonComponent<TweenAnimationManager> {
   // Ids with running copies, sorted (the state dump's "animations").
   std::vector<std::string> PlayingAnimationIds() const;
 
-  // Called by TweenAnimation when a copy ends.
-  void OnAnimationFinished(TweenAnimation* animation);
+  // Called by TweenAnimation when a copy ends. A copy destroyed with its parent (not by its own
+  // Destroy) lets the next queued entry start in the next frame, away from the teardown.
+  void OnAnimationFinished(TweenAnimation* animation, bool startNextNow = true);
 
   void Awake() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
@@ -97,5 +99,5 @@ class TweenAnimationManager : public SingletonComponent<TweenAnimationManager> {
   std::map<std::string, std::vector<TweenAnimation*>> _activeAnimations;
   std::deque<TweenAnimationPlayParams> _tweenAnimationPlaySequence;
   uint64_t _stateSection = 0;
-  bool _startingHead = false;
+  bool _headPending = false;
 };

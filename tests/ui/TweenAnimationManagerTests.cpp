@@ -157,10 +157,28 @@ TEST_F(TweenAnimationManagerTest, ARunningQueueHeadDestroyedWithItsParentStillLe
   _manager->PlayInSequence("Journal", {std::string("a")}, doomed, Note("never"));
   _manager->PlayInSequence("Journal", {std::string("b")}, layer);
   Node::Destroy(doomed);
-  Step(2);
+  Step();  // the head goes with its parent at the end of this frame
+  EXPECT_EQ(_journal.size(), 1u);
+  Step();  // and the next entry starts in the following one
   EXPECT_EQ(_manager->PlayInSequenceCount(), 1u);
   ASSERT_EQ(_journal.size(), 2u);
   EXPECT_EQ(_journal[1].substr(0, 7), "start b");
+}
+
+TEST_F(TweenAnimationManagerTest, ASceneTeardownWithAQueueDoesNotStartTheNextUnderDyingParents) {
+  JournalAnimation::seconds = 100;
+  Node* layer = _manager->ClassicGameAnimationContainer();
+  _manager->PlayInSequence("Journal", {std::string("a")}, layer);
+  _manager->PlayInSequence("Journal", {std::string("b")}, layer);
+  _manager->PlayInSequence("Journal", {std::string("c")});
+  Node::Destroy(layer);
+  Step(3);
+  // "b" was meant for the destroyed layer and is skipped; "c" plays on the canvas.
+  ASSERT_EQ(_journal.size(), 2u);
+  EXPECT_EQ(_journal[1].substr(0, 7), "start c");
+  Node::Destroy(&_manager->GetNode());
+  Step(2);
+  EXPECT_EQ(TweenAnimationManager::Instance(), nullptr);
 }
 
 TEST_F(TweenAnimationManagerTest, StreakCountsOfTenOrMoreUseTwoDigitTagsAndTheNearParticleSpot) {
