@@ -13,9 +13,11 @@ class Sprite;
 
 class SingleBlockDestroy : public Component {
  public:
-  float _duration = 0.42f;
-  // World units the stars may travel on each axis.
-  float _starRandomMoveRange = 0.7f;
+  // Template values: seconds of the effect, and world units the stars may travel on each axis.
+  float Duration() const { return _duration; }
+  void SetDuration(float seconds) { _duration = seconds > 0 ? seconds : _duration; }
+  float StarRandomMoveRange() const { return _starRandomMoveRange; }
+  void SetStarRandomMoveRange(float range) { _starRandomMoveRange = range >= 0 ? range : _starRandomMoveRange; }
 
   // The game's destroy effect under `parent`, hidden.
   static SingleBlockDestroy* CreateEffect(Node* parent);
@@ -29,6 +31,8 @@ class SingleBlockDestroy : public Component {
 
  private:
   void Bind();
+  float _duration = 0.42f;
+  float _starRandomMoveRange = 0.7f;
   Sprite* _blockGlow = nullptr;
   Sprite* _star1 = nullptr;
   Sprite* _star2 = nullptr;

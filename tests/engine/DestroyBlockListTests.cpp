@@ -138,11 +138,11 @@ TEST_F(DestroyBlockListTest, TheEffectFlashesThenFadesAndResetsItself) {
   Step(1, 0.001);
   Step(1, 0.001);
   EXPECT_GT(glow->GetComponent<Sprite>()->Alpha(), 0.9f);
-  Step(1, effect->_duration * 0.5f);
+  Step(1, effect->Duration() * 0.5f);
   EXPECT_LT(glow->LocalEulerAngles().z, -30.0f);
   EXPECT_LT(glow->LocalScale().x, 0.9f);
   EXPECT_GT(star->LocalPosition().Length(), 0.0f);
-  Step(1, effect->_duration);
+  Step(1, effect->Duration());
   EXPECT_FALSE(sequence.IsActive());
   EXPECT_FALSE(effect->GetNode().IsActiveSelf());
   EXPECT_FLOAT_EQ(glow->GetComponent<Sprite>()->Alpha(), 0);
