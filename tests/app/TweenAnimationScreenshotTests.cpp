@@ -142,3 +142,31 @@ TEST_F(TweenAnimationScreenshotTest, EveryCatalogueAnimationDrawsSomethingPartWa
     Step(2);
   }
 }
+
+#include "engine/BoardInstance.h"
+#include "engine/PlayEngineUtil.h"
+
+TEST_F(TweenAnimationScreenshotTest, TheDestroySweepRunsAlongARowAndDownAColumn) {
+  BoardInstance* board = Root().GetComponentInChildren<BoardInstance>();
+  ASSERT_NE(board, nullptr);
+  Picture before = Shoot("sweep_none.png");
+  std::vector<BlockAnimation> cleared;
+  for (int y = 0; y < 10; ++y) cleared.emplace_back("red", 3, y, board->GetTilePosition(3, y));
+  for (int x = 0; x < 10; ++x) {
+    if (x != 3) cleared.emplace_back("red", x, 6, board->GetTilePosition(x, 6));
+  }
+  PlayEngineUtil::DestroyBlockList(&cleared);
+  Step(9);  // 0.15 s: the row's left half and the column's top half glow
+  Picture shot = Shoot("sweep_row_and_column.png");
+  // Screen boxes of a tile: its world position through the camera.
+  Camera* camera = Camera::Main();
+  auto changedAt = [&](int x, int y) {
+    Vector2 p = camera->WorldToScreenPoint(board->GetTilePosition(x, y));
+    return Changed(before, shot, static_cast<int>(p.x) - 20, static_cast<int>(p.y) - 20, static_cast<int>(p.x) + 20,
+                   static_cast<int>(p.y) + 20);
+  };
+  EXPECT_GT(changedAt(3, 0), 0.2f);   // the row's left end started at once
+  EXPECT_LT(changedAt(3, 9), 0.05f);  // its right end waits until 0.27 s
+  EXPECT_GT(changedAt(9, 6), 0.2f);   // the column's top started at 0.03 s
+  EXPECT_LT(changedAt(0, 6), 0.05f);  // its bottom waits until 0.3 s
+}
