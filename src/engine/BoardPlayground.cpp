@@ -20,6 +20,7 @@
 #include "runtime/StateDump.h"
 #include "runtime/Text.h"
 #include "runtime/Time.h"
+#include "ui/CameraSize.h"
 
 #include <fstream>
 #include <sstream>
@@ -69,6 +70,13 @@ BoardPlayground::Layout BoardPlayground::BuildLayout(Node& root) {
   auto* camera = cameraNode->AddComponent<Camera>();
   camera->SetOrthographicSize(10.2f);
   camera->SetBackgroundColor(PictureGenerator::Background());
+  // Narrow, tall screens would cut the board's sides off a fixed height: the fit keeps the
+  // board frame and the slot row (10.6 wide) with half a tile either side, and the whole column
+  // from the score bar to the panel in view on every shape.
+  auto* fit = cameraNode->AddComponent<CameraSize>();
+  fit->fitWidth = 11.6f;
+  fit->fitHeight = 20.4f;
+  fit->Initialize();
 
   // A soft frame behind the tiles.
   Node* frame = root.CreateChild("BoardFrame");

@@ -75,7 +75,151 @@ void OutlinedShape(P& painter, Shape shape, float outline, Color edge, Color top
 const Color gold = Color::Hex(0xF7C23A);
 const Color goldLight = Color::Hex(0xFFE27A);
 const Color goldDark = Color::Hex(0xB9770E);
+
+// Turns p about c by `angle` radians (shapes are drawn upright, then tilted this way).
+Vector2 Turn(Vector2 p, Vector2 c, float angle) {
+  float cs = std::cos(angle);
+  float sn = std::sin(angle);
+  Vector2 d = p - c;
+  return {c.x + d.x * cs - d.y * sn, c.y + d.x * sn + d.y * cs};
+}
 }  // namespace
+
+Picture PictureGenerator::Gem(int size) {
+  Picture picture(size, size);
+  P painter(picture);
+  const float s = static_cast<float>(size);
+  // A cut stone seen from the side: a flat crown over a pointed pavilion.
+  std::vector<Vector2> outline = {{0.30f * s, 0.20f * s}, {0.70f * s, 0.20f * s}, {0.90f * s, 0.40f * s},
+                                  {0.50f * s, 0.88f * s}, {0.10f * s, 0.40f * s}};
+  auto shape = [&](Vector2 p) { return P::Polygon(p, outline) - s * 0.02f; };
+  painter.Fill([&](Vector2 p) { return shape(p - Vector2{0, s * 0.03f}); }, Color(0, 0, 0, 0.3f), s * 0.04f);
+  OutlinedShape(painter, shape, s * 0.035f, Color::Hex(0x3B1A78), Color::Hex(0xF2E6FF), Color::Hex(0xB07CFF), s * 0.2f,
+                s * 0.88f);
+  // Facets: the crown's lit band and the pavilion's two shaded halves.
+  std::vector<Vector2> crown = {{0.30f * s, 0.20f * s}, {0.70f * s, 0.20f * s}, {0.90f * s, 0.40f * s}, {0.10f * s, 0.40f * s}};
+  painter.Fill([&](Vector2 p) { return P::Intersect(P::Polygon(p, crown), shape(p)); }, Color(1, 1, 1, 0.35f));
+  std::vector<Vector2> right = {{0.50f * s, 0.40f * s}, {0.90f * s, 0.40f * s}, {0.50f * s, 0.88f * s}};
+  painter.Fill([&](Vector2 p) { return P::Intersect(P::Polygon(p, right), shape(p)); }, Color::Hex(0x4A1F9A, 0.35f));
+  std::vector<Vector2> middle = {{0.36f * s, 0.40f * s}, {0.64f * s, 0.40f * s}, {0.50f * s, 0.88f * s}};
+  painter.Fill([&](Vector2 p) { return P::Intersect(P::Polygon(p, middle), shape(p)); }, Color(1, 1, 1, 0.18f));
+  const Color line = Color::Hex(0x3B1A78, 0.55f);
+  for (auto [a, b] : {std::pair{Vector2{0.12f * s, 0.40f * s}, Vector2{0.88f * s, 0.40f * s}},
+                      std::pair{Vector2{0.36f * s, 0.40f * s}, Vector2{0.50f * s, 0.86f * s}},
+                      std::pair{Vector2{0.64f * s, 0.40f * s}, Vector2{0.50f * s, 0.86f * s}},
+                      std::pair{Vector2{0.36f * s, 0.40f * s}, Vector2{0.44f * s, 0.21f * s}},
+                      std::pair{Vector2{0.64f * s, 0.40f * s}, Vector2{0.56f * s, 0.21f * s}}})
+    painter.Fill([&](Vector2 p) { return P::Capsule(p, a, b, s * 0.008f); }, line);
+  // A sparkle on the crown.
+  auto sparkle = P::StarPoints({0.32f * s, 0.30f * s}, 0.07f * s, 0.015f * s, 4);
+  painter.Fill([&](Vector2 p) { return P::Polygon(p, sparkle); }, Color(1, 1, 1, 0.95f));
+  return picture;
+}
+
+Picture PictureGenerator::Leaf(int size) {
+  Picture picture(size, size);
+  P painter(picture);
+  const float s = static_cast<float>(size);
+  const Vector2 c{0.5f * s, 0.5f * s};
+  const float tilt = -0.7f;
+  // A pointed oval (two overlapping discs) tilted to the upper right, with a short stem.
+  auto blade = [&](Vector2 p) {
+    Vector2 q = Turn(p, c, tilt);
+    return P::Intersect(P::Circle(q, {c.x - 0.22f * s, c.y}, 0.40f * s), P::Circle(q, {c.x + 0.22f * s, c.y}, 0.40f * s));
+  };
+  auto stem = [&](Vector2 p) {
+    Vector2 q = Turn(p, c, tilt);
+    return P::Capsule(q, {c.x, c.y + 0.30f * s}, {c.x, c.y + 0.44f * s}, 0.035f * s);
+  };
+  auto shape = [&](Vector2 p) { return P::Union(blade(p), stem(p)); };
+  painter.Fill([&](Vector2 p) { return shape(p - Vector2{0, s * 0.03f}); }, Color(0, 0, 0, 0.3f), s * 0.04f);
+  OutlinedShape(painter, shape, s * 0.035f, Color::Hex(0x1B5E20), Color::Hex(0xE4FFA8), Color::Hex(0x8BDB4F), s * 0.1f,
+                s * 0.9f);
+  // The darker half beside the midrib gives the leaf its fold.
+  painter.Fill([&](Vector2 p) { return P::Intersect(blade(p) + s * 0.02f, Turn(p, c, tilt).x - c.x); },
+               Color::Hex(0x1E6B25, 0.28f));
+  // Midrib and veins.
+  const Color vein = Color::Hex(0x1B5E20, 0.7f);
+  painter.Fill([&](Vector2 p) {
+                 Vector2 q = Turn(p, c, tilt);
+                 return P::Capsule(q, {c.x, c.y - 0.30f * s}, {c.x, c.y + 0.32f * s}, 0.014f * s);
+               },
+               vein);
+  for (float t : {-0.16f, 0.0f, 0.16f}) {
+    for (float side : {-1.0f, 1.0f}) {
+      painter.Fill([&](Vector2 p) {
+                     Vector2 q = Turn(p, c, tilt);
+                     return P::Capsule(q, {c.x, c.y + t * s}, {c.x + side * 0.12f * s, c.y + (t - 0.10f) * s}, 0.009f * s);
+                   },
+                   vein);
+    }
+  }
+  // Gloss on the lit half.
+  painter.Fill([&](Vector2 p) {
+                 Vector2 q = Turn(p, c, tilt);
+                 return P::Capsule(q, {c.x - 0.09f * s, c.y - 0.18f * s}, {c.x - 0.11f * s, c.y + 0.02f * s}, 0.025f * s);
+               },
+               Color(1, 1, 1, 0.45f), 2.0f);
+  return picture;
+}
+
+Picture PictureGenerator::Drop(int size) {
+  Picture picture(size, size);
+  P painter(picture);
+  const float s = static_cast<float>(size);
+  // A round belly with a point on top: a disc joined to the triangle of its tangents.
+  const Vector2 belly{0.5f * s, 0.62f * s};
+  const float radius = 0.27f * s;
+  const Vector2 tip{0.5f * s, 0.10f * s};
+  const float reach = belly.y - tip.y;
+  const float touch = radius * radius / reach;  // how far above the centre the tangents touch
+  const float halfWidth = std::sqrt(radius * radius - touch * touch);
+  std::vector<Vector2> cone = {tip, {belly.x + halfWidth, belly.y - touch}, {belly.x - halfWidth, belly.y - touch}};
+  auto shape = [&](Vector2 p) { return P::Union(P::Circle(p, belly, radius), P::Polygon(p, cone)); };
+  painter.Fill([&](Vector2 p) { return shape(p - Vector2{0, s * 0.03f}); }, Color(0, 0, 0, 0.3f), s * 0.04f);
+  OutlinedShape(painter, shape, s * 0.035f, Color::Hex(0x0B4F8A), Color::Hex(0xB8F0FF), Color::Hex(0x2A8FE0), s * 0.12f,
+                s * 0.9f);
+  // Light through the water pools at the bottom; a bright streak on the upper left.
+  painter.Fill([&](Vector2 p) {
+                 return P::Subtract(P::Circle(p, belly, radius - 0.04f * s),
+                                    P::Circle(p, belly + Vector2{0.06f * s, -0.08f * s}, radius - 0.02f * s));
+               },
+               Color(1, 1, 1, 0.35f), 1.5f);
+  painter.Fill([&](Vector2 p) { return P::Capsule(p, {0.39f * s, 0.46f * s}, {0.36f * s, 0.62f * s}, 0.035f * s); },
+               Color(1, 1, 1, 0.75f), 2.0f);
+  painter.Fill([&](Vector2 p) { return P::Circle(p, {0.43f * s, 0.36f * s}, 0.022f * s); }, Color(1, 1, 1, 0.7f), 1.5f);
+  return picture;
+}
+
+Picture PictureGenerator::Stone(int size) {
+  Picture picture(size, size);
+  P painter(picture);
+  const float s = static_cast<float>(size);
+  // A heavy, uneven boulder resting on its flat side.
+  std::vector<Vector2> outline = {{0.16f * s, 0.78f * s}, {0.10f * s, 0.54f * s}, {0.22f * s, 0.32f * s},
+                                  {0.42f * s, 0.18f * s}, {0.66f * s, 0.22f * s}, {0.86f * s, 0.38f * s},
+                                  {0.90f * s, 0.62f * s}, {0.82f * s, 0.80f * s}};
+  auto shape = [&](Vector2 p) { return P::Polygon(p, outline) - s * 0.03f; };
+  painter.Fill([&](Vector2 p) { return shape(p - Vector2{0, s * 0.03f}); }, Color(0, 0, 0, 0.35f), s * 0.04f);
+  OutlinedShape(painter, shape, s * 0.035f, Color::Hex(0x2A2622), Color::Hex(0xE8E2D6), Color::Hex(0x8A8072), s * 0.15f,
+                s * 0.85f);
+  // Broad facets: a lit top face and a shaded right flank.
+  std::vector<Vector2> top = {{0.22f * s, 0.34f * s}, {0.42f * s, 0.20f * s}, {0.64f * s, 0.24f * s}, {0.56f * s, 0.42f * s},
+                              {0.30f * s, 0.46f * s}};
+  painter.Fill([&](Vector2 p) { return P::Intersect(P::Polygon(p, top), shape(p)); }, Color(1, 1, 1, 0.28f), 1.5f);
+  std::vector<Vector2> flank = {{0.56f * s, 0.42f * s}, {0.64f * s, 0.24f * s}, {0.88f * s, 0.40f * s}, {0.92f * s, 0.64f * s},
+                                {0.84f * s, 0.82f * s}, {0.62f * s, 0.80f * s}};
+  painter.Fill([&](Vector2 p) { return P::Intersect(P::Polygon(p, flank), shape(p)); }, Color::Hex(0x20242C, 0.25f), 1.5f);
+  // Cracks.
+  const Color crack = Color::Hex(0x2B2F38, 0.75f);
+  for (auto [a, b] : {std::pair{Vector2{0.30f * s, 0.46f * s}, Vector2{0.56f * s, 0.42f * s}},
+                      std::pair{Vector2{0.56f * s, 0.42f * s}, Vector2{0.62f * s, 0.78f * s}},
+                      std::pair{Vector2{0.34f * s, 0.60f * s}, Vector2{0.44f * s, 0.66f * s}},
+                      std::pair{Vector2{0.44f * s, 0.66f * s}, Vector2{0.42f * s, 0.74f * s}}})
+    painter.Fill([&](Vector2 p) { return P::Capsule(p, a, b, s * 0.01f); }, crack);
+  painter.Fill([&](Vector2 p) { return P::Circle(p, {0.36f * s, 0.30f * s}, 0.03f * s); }, Color(1, 1, 1, 0.5f), 2.0f);
+  return picture;
+}
 
 const std::vector<PaletteEntry>& PictureGenerator::Palette() {
   static const std::vector<PaletteEntry> palette = {

@@ -1,6 +1,7 @@
 // PictureGenerator: the game's built-in artwork, drawn in code at start so no image files are
 // needed — rounded, bevelled blocks in the palette and their looks (highlight, disabled, fail,
-// shadow), icons (coin, crown, star, trophy, gear, hand, heart, check, cross, play) and UI shapes
+// shadow), icons (coin, crown, star, trophy, gear, hand, heart, check, cross, play, and the gem, leaf,
+// drop and stone of the special blocks) and UI shapes
 // (circle, sliced panel, board tile, glow). Pure pixel code on top of PicturePainter.
 #pragma once
 
@@ -42,6 +43,11 @@ class PictureGenerator {
   static Picture Check(int size = 128);
   static Picture Cross(int size = 128);
   static Picture Play(int size = 128);
+  // Icons of the special block kinds.
+  static Picture Gem(int size = 128);
+  static Picture Leaf(int size = 128);
+  static Picture Drop(int size = 128);
+  static Picture Stone(int size = 128);
 
   static Picture Circle(int size = 128);      // white disc
   static Picture Panel(int size = 96);       // white rounded rectangle with a slicing border

@@ -58,6 +58,10 @@ void PictureLibrary::AddGenerated() {
   addOnce("icon_check", [] { return PictureGenerator::Check(); });
   addOnce("icon_cross", [] { return PictureGenerator::Cross(); });
   addOnce("icon_play", [] { return PictureGenerator::Play(); });
+  addOnce("icon_gem", [] { return PictureGenerator::Gem(); });
+  addOnce("icon_leaf", [] { return PictureGenerator::Leaf(); });
+  addOnce("icon_drop", [] { return PictureGenerator::Drop(); });
+  addOnce("icon_stone", [] { return PictureGenerator::Stone(); });
   addOnce("circle", [] { return PictureGenerator::Circle(); });
   addOnce("panel", [] { return PictureGenerator::Panel(); });
   addOnce("tile", [] { return PictureGenerator::Tile(); });

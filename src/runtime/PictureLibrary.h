@@ -30,7 +30,8 @@ class PictureLibrary {
   // UI shapes). Cheap to call twice: names already present are kept.
   //   block_<colour>, block_<colour>_highlight, block_disabled, block_fail, block_shadow,
   //   icon_coin, icon_crown, icon_star, icon_trophy, icon_gear, icon_hand, icon_heart,
-  //   icon_check, icon_cross, icon_play, circle, panel (sliced), tile, glow, white.
+  //   icon_check, icon_cross, icon_play, icon_gem, icon_leaf, icon_drop, icon_stone, circle,
+  //   panel (sliced), tile, glow, white.
   static void AddGenerated();
 
   static void SetFileLoader(FileLoader loader);
