@@ -27,10 +27,13 @@ void CurrencyAccountDisplayWidget::Start() {
       _icon->SetPicture(definition->Icon);
     }
   }
+  ShowBalance();
   StartRoutine(ShowWhenAccountExists());
 }
 
 Routine CurrencyAccountDisplayWidget::ShowWhenAccountExists() {
+  // Only when the wallet is not there yet: a late refresh would cut short a count already running.
+  if (AccountOf(_currency) != nullptr) co_return;
   co_await WaitUntil([this] { return AccountOf(_currency) != nullptr; });
   ShowBalance();
 }
