@@ -5,6 +5,10 @@
 // WaitUntil/WaitWhile (predicates, checked once per frame) and another Routine (runs nested, the
 // caller goes on when it finishes). Every wait lasts at least until a later frame, except
 // EndOfFrame asked before the end-of-frame step of the current frame.
+//
+// With g++ 12, a temporary whose destructor matters (a lambda capturing a string, a string
+// argument) written inside a co_await expression is destroyed twice. Name it first:
+//   std::function<bool()> done = [id] { ... };  co_await WaitUntil(done);
 #pragma once
 
 #include <coroutine>

@@ -149,10 +149,13 @@ Routine PopupGallery::Tour() {
       if (!PlayAnimation(index)) continue;
       const std::string id = ids[index];
       const double until = Time::RealTime() + animationSeconds;
-      co_await WaitUntil([id, until] {
+      // Named, not a temporary: g++ 12 destroys temporaries with non-trivial captures twice
+      // when they sit inside a co_await expression.
+      std::function<bool()> ended = [id, until] {
         TweenAnimationManager* animations = TweenAnimationManager::Instance();
         return animations == nullptr || !animations->IsAnimationPlaying(id) || Time::RealTime() >= until;
-      });
+      };
+      co_await WaitUntil(ended);
       // Looping ones (the hand hint, halos) end here.
       if (TweenAnimationManager* animations = TweenAnimationManager::Instance()) animations->Destroy(id);
       co_await WaitRealSeconds(gapSeconds);
