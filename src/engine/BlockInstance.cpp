@@ -23,10 +23,9 @@ void BlockInstance::Setup(std::shared_ptr<BlockSO> definition) {
   _iconSprite = nullptr;
   if (_blockSO) {
     const BlockPictures::Names& names = BlockPictures::Ensure(*_blockSO);
-    // Only the normal look is registered now: most blocks never take another, and the other
-    // three are added on the first switch (see ApplyLook).
-    // A sprite set up before keeps a "normal" look that must follow the new kind; a fresh one
-    // needs only its picture.
+    // Most blocks never leave the normal look, so a fresh sprite gets only its picture and the
+    // other looks are registered on the first switch (ApplyLook). A sprite set up before keeps a
+    // "normal" look, which must follow the new kind.
     if (sprite->HasLook("normal")) {
       sprite->SetLookPicture("normal", names.Normal);
     } else {
