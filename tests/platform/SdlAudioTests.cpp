@@ -50,9 +50,16 @@ TEST_F(SdlAudioTest, RegistersAsTheBackendAndPlaysTheCatalogue) {
   EXPECT_TRUE(SdlAudio::Open()) << "opening twice is harmless";
 
   LogCapture log;
-  for (const char* name : {"Button", "block_place", "combo_3", "whoosh"}) _source->PlayOneShot(SynthClips::Get(name));
+  // Each channel is held still right after it starts, so a short clip cannot end on the device
+  // before all four are counted (a slow or instrumented build decodes them slower than the
+  // shortest one lasts).
+  for (const char* name : {"Button", "block_place", "combo_3", "whoosh"}) {
+    _source->PlayOneShot(SynthClips::Get(name));
+    Mix_Pause(-1);
+  }
   EXPECT_EQ(_source->PlayingOneShotCount(), 4u);
   EXPECT_EQ(Mix_Playing(-1), 4);
+  Mix_Resume(-1);
   EXPECT_EQ(SdlAudio::Instance()->CachedClipCount(), 4u);
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }

@@ -30,9 +30,23 @@ bool EnsureTtf() {
   return true;
 }
 
+// The shared open fonts. They live as long as the process and are closed at exit; SDL_ttf is never
+// shut down, so closing them then is still valid.
+struct FontCache {
+  std::map<std::tuple<int, bool, int>, TTF_Font*> Open;
+  FontCache() = default;
+  FontCache(const FontCache&) = delete;
+  FontCache& operator=(const FontCache&) = delete;
+  ~FontCache() {
+    for (auto& entry : Open) {
+      if (entry.second != nullptr) TTF_CloseFont(entry.second);
+    }
+  }
+};
+
 std::map<std::tuple<int, bool, int>, TTF_Font*>& Fonts() {
-  static std::map<std::tuple<int, bool, int>, TTF_Font*> fonts;
-  return fonts;
+  static FontCache fonts;
+  return fonts.Open;
 }
 
 int HorizontalOf(TextAlign align) {
