@@ -32,18 +32,16 @@ template <typename T> std::optional<T> ReadLegacyRecord(std::string_view key) {
   return std::move(record.Value);
 }
 
-// An older best (value, time) as a period record; a time that does not parse drops the best.
+// An older best (value, time) as a period record; a time that does not parse is logged and left
+// out, the best kept (the statistics treat a missing time the same way).
 ClassicPeroidRecord ImportPeriod(std::string_view name, int value, const std::string& time) {
   ClassicPeroidRecord record;
-  if (time.empty()) {
-    record.RecordValue = value;
-    return record;
-  }
+  record.RecordValue = value;
+  if (time.empty()) return record;
   if (!DateUtil::Parse(time, DateUtil::TimePattern)) {
     Log::Error("Older record {} has a time that does not parse and is skipped: \"{}\"", name, time);
     return record;
   }
-  record.RecordValue = value;
   record.RecordTime = time;
   return record;
 }

@@ -33,9 +33,12 @@ bool ClassicGameStatistics::UpdatePeriodRecord() {
     if (!record.RecordTime || record.RecordTime->empty()) continue;
     std::optional<DateTime> time = DateUtil::Parse(*record.RecordTime, DateUtil::TimePattern);
     if (!time) {
-      // Left as it is: clearing a best over a bad stamp would lose the player's score.
+      // The best is kept (clearing it would lose the player's score); the bad stamp is dropped so
+      // this is logged once, and the next improvement stamps the record again.
       Log::Error("Classic record {} has a time that does not parse: \"{}\"", ScoreRecordTypeName(type),
                  *record.RecordTime);
+      record.RecordTime.reset();
+      changed = true;
       continue;
     }
     if (!IsSamePeriod(type, now, *time)) {

@@ -2,7 +2,7 @@
 // score accumulation and the tutorial position. Decides when a record is beaten (CheckNewRecord),
 // which record to chase next, and when a period's best has expired (UpdatePeriodRecord, against
 // DateUtil::Now()). Depends on common (DateUtil) and runtime; saving goes through
-// ClassicDataManager. A stored time that does not parse is logged and that record left as it is;
+// ClassicDataManager. A stored time that does not parse is logged and dropped, the best kept;
 // FromJson refuses malformed records with a message and never throws.
 #pragma once
 

@@ -197,7 +197,7 @@ TEST_F(ClassicDataManagerTest, UnreadableOlderRecordsAreLoggedAndSkipped) {
   EXPECT_EQ(game->Score, 15);
   std::optional<ClassicGameStatistics> statistics = ClassicDataManager::GetStatistics();
   ASSERT_TRUE(statistics.has_value());
-  EXPECT_EQ(statistics->Record(ScoreRecordType::BEST_TODAY), ClassicPeroidRecord{});
+  EXPECT_EQ(statistics->Record(ScoreRecordType::BEST_TODAY), (ClassicPeroidRecord{15, std::nullopt, false}));
   EXPECT_EQ(statistics->GetRecord(ScoreRecordType::BEST_EVER), 60);
   EXPECT_EQ(statistics->ScoreAccumulation, 99);
   EXPECT_EQ(statistics->TutorialIndex, 0);

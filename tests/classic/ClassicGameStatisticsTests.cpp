@@ -104,13 +104,19 @@ TEST_F(ClassicStatisticsTest, ExpirySkipsMissingAndUnreadableTimes) {
   statistics.Record(ScoreRecordType::BEST_TODAY) = ClassicPeroidRecord{50, std::nullopt, false};
   statistics.Record(ScoreRecordType::BEST_WEEK) = ClassicPeroidRecord{60, std::string(), false};
   statistics.Record(ScoreRecordType::BEST_MONTH) = ClassicPeroidRecord{70, std::string("yesterday-ish"), false};
-  LogCapture log;
-  EXPECT_FALSE(statistics.UpdatePeriodRecord());
+  {
+    LogCapture log;
+    EXPECT_TRUE(statistics.UpdatePeriodRecord());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "yesterday-ish"));
+  }
   EXPECT_EQ(statistics.GetRecord(ScoreRecordType::BEST_TODAY), 50);
   EXPECT_EQ(statistics.GetRecord(ScoreRecordType::BEST_WEEK), 60);
-  EXPECT_EQ(statistics.GetRecord(ScoreRecordType::BEST_MONTH), 70);
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "yesterday-ish"));
-  EXPECT_FALSE(ClassicDataManager::GetStatistics().has_value());
+  // The best stays, the bad stamp goes (and is saved), so the next check is quiet.
+  EXPECT_EQ(statistics.Record(ScoreRecordType::BEST_MONTH), (ClassicPeroidRecord{70, std::nullopt, false}));
+  EXPECT_EQ(ClassicDataManager::GetStatistics(), std::optional<ClassicGameStatistics>(statistics));
+  LogCapture log;
+  EXPECT_FALSE(statistics.UpdatePeriodRecord());
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "does not parse"));
 }
 
 TEST_F(ClassicStatisticsTest, CheckNewRecordAnnouncesTheLongestFirstBreak) {
