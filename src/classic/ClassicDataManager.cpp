@@ -20,6 +20,15 @@ void LogIfFailed(const StorageResult& result) {
   if (!result.IsOk()) Log::Error("{}", StorageErrorMessage(result));
 }
 
+// Keeps a record that cannot be read under "<key>.unreadable" in the same file (the first one
+// only), so the fresh record that replaces it does not wipe what the player had.
+void KeepUnreadable(std::string_view key, const nlohmann::json& value, const std::string& file) {
+  const std::string aside = std::string(key) + ".unreadable";
+  if (SaveFile::KeyExists(aside, file)) return;
+  LogIfFailed(SaveFile::SaveJson(aside, value, file));
+  Log::Warning("The unreadable record \"{}\" is kept as \"{}\"", key, aside);
+}
+
 // The older record under `key` read as T; nothing when the key is missing or the text is not a
 // valid record (logged, so the rest of the import still runs).
 template <typename T> std::optional<T> ReadLegacyRecord(std::string_view key) {
@@ -153,6 +162,7 @@ std::optional<ClassicGameStatistics> ClassicDataManager::GetStatistics() {
   std::string error = ClassicGameStatistics::FromJson(stored.Value, statistics);
   if (!error.empty()) {
     Log::Error("Classic game statistics cannot be read: {}", error);
+    KeepUnreadable(GameStatisticsKey, stored.Value, SaveFilePath());
     return std::nullopt;
   }
   return statistics;
@@ -177,6 +187,7 @@ std::optional<GameInstanceData> ClassicDataManager::GetGameInstance() {
   std::string error = GameInstanceData::FromJson(stored.Value, game);
   if (!error.empty()) {
     Log::Error("Classic game instance cannot be read: {}", error);
+    KeepUnreadable(GameInstanceKey, stored.Value, SaveFilePath());
     return std::nullopt;
   }
   return game;

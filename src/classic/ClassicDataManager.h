@@ -6,7 +6,7 @@
 // Depends on runtime (SaveFile, PreferenceStore, Log), common (DateUtil), content (piece
 // definitions through RemoteAssetManager, ClassicBlockId) and engine (GameInstanceData).
 // Errors: storage failures are logged with StorageErrorMessage; a missing or unreadable record
-// reads as nothing (a damaged one is logged). The import logs and skips older records that are not
+// reads as nothing (a damaged one is logged and kept under "<key>.unreadable"). The import logs and skips older records that are not
 // valid JSON, older piece ids with no current definition and times that do not parse; it never
 // stops the start-up. Main thread only; nothing throws.
 #pragma once

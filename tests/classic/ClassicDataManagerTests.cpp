@@ -253,4 +253,12 @@ TEST_F(ClassicDataManagerTest, DamagedRecordsReadAsNothingAndAreLogged) {
   EXPECT_FALSE(ClassicDataManager::GetGameInstance().has_value());
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Classic game statistics cannot be read"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Classic game instance cannot be read"));
+
+  // The damaged records are kept aside, so the fresh ones the game writes next lose nothing.
+  ClassicDataManager::SaveStatistics(ClassicGameStatistics{});
+  EXPECT_FALSE(ClassicDataManager::GetGameInstance().has_value());
+  const std::string file = ClassicDataManager::SaveFilePath();
+  EXPECT_EQ(SaveFile::LoadJson("GameStatistics.unreadable", file).Value, (nlohmann::json{{"PeriodRecords", 3}}));
+  EXPECT_EQ(SaveFile::LoadJson("GameInstance.unreadable", file).Value, (nlohmann::json{{"Score", "lots"}}));
+  EXPECT_TRUE(ClassicDataManager::GetStatistics().has_value());
 }
