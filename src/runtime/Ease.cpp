@@ -214,6 +214,8 @@ bool Easing::IsSampled(Ease ease) {
   return row >= 0 && row < EaseCount && table.Usable[row];
 }
 
+const float* Easing::SampleRow(Ease ease) { return IsSampled(ease) ? table.Rows[static_cast<int>(ease)] : nullptr; }
+
 float Easing::Sample(Ease ease, float t) {
   const int row = static_cast<int>(ease);
   if (row < 0 || row >= EaseCount || !table.Usable[row]) return Evaluate(ease, t);

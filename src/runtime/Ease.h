@@ -41,6 +41,10 @@ class Easing {
   static float Sample(Ease ease, float t);
   // Whether Sample reads `ease` from the table (false: it evaluates the formula).
   static bool IsSampled(Ease ease);
+  // The table row Sample reads for `ease`: SampleCount + 1 points from t = 0 to t = 1, or nullptr
+  // when Sample evaluates the formula. For per-frame code that looks the table up itself (and,
+  // like Sample, uses the formula in the first and last step of the row).
+  static const float* SampleRow(Ease ease);
   // "OutBack" for Ease::OutBack; "" for a value outside the enumeration.
   static std::string_view Name(Ease ease);
 

@@ -36,6 +36,7 @@ enum SlotFlag : uint16_t {
   PathLocal = 1 << 8,
   FadeOut = 1 << 9,
   HasUpdate = 1 << 10,  // an OnUpdate is set (saves reading the cold part every step)
+  CustomOvershoot = 1 << 11,  // a back curve with its own overshoot: the formula, not the table
 };
 
 struct Value {
@@ -376,10 +377,11 @@ Vector3 ShakeOffset(const Slot& slot, const Callbacks& shape, float e) {
 
 void WriteAt(Slot& slot, uint32_t index, int loop, float t);
 
-// Puts the target where the tween is at `position` (time since its start, loops included).
-void ApplyTween(Slot& slot, uint32_t index, float position) {
-  int loop = 0;
-  float t = 1.0f;
+// Finds where `position` (time since the start, loops included) falls: the loop and the time t
+// (0..1) within it. Caches the start of that loop, so steps inside it need no division.
+[[gnu::always_inline]] inline void LocateLoop(Slot& slot, float position, int& loop, float& t) {
+  loop = 0;
+  t = 1.0f;
   if (slot.Duration > 0) {
     float local = position - slot.LoopStart;
     if (!(local >= 0 && local < slot.Duration)) {
@@ -397,15 +399,83 @@ void ApplyTween(Slot& slot, uint32_t index, float position) {
   } else if (slot.Loops > 0) {
     loop = slot.Loops - 1;
   }
+}
+
+// Puts the target where the tween is at `position` (time since its start, loops included).
+void ApplyTween(Slot& slot, uint32_t index, float position) {
+  int loop = 0;
+  float t = 1.0f;
+  LocateLoop(slot, position, loop, t);
   WriteAt(slot, index, loop, t);
 }
 
 // Writes the target at time t (0..1) of loop `loop`.
-[[gnu::always_inline]] inline void WriteAt(Slot& slot, uint32_t index, int loop, float t) {
+void WriteEased(Slot& slot, uint32_t index, int loop, float e);
+
+void WriteAt(Slot& slot, uint32_t index, int loop, float t) {
   if (slot.Loop == LoopType::Yoyo && (loop & 1)) t = 1.0f - t;
   // The table is close enough for the eye and much cheaper; a custom overshoot needs the formula.
-  const float e = slot.Overshoot == Easing::DefaultOvershoot ? Easing::Sample(slot.EaseType, t)
-                                                             : Easing::Evaluate(slot.EaseType, t, slot.Overshoot);
+  const float e = (slot.Flags & CustomOvershoot) == 0 ? Easing::Sample(slot.EaseType, t)
+                                                      : Easing::Evaluate(slot.EaseType, t, slot.Overshoot);
+  WriteEased(slot, index, loop, e);
+}
+
+// The table rows of the curves, looked up once: the step reads them without a call.
+struct SampleRows {
+  const float* Rows[EaseCount];
+  SampleRows() {
+    for (int e = 0; e < EaseCount; ++e) Rows[e] = Easing::SampleRow(static_cast<Ease>(e));
+  }
+};
+
+// The step of a started tween inside a loop, with the common cases written out: the curve read
+// from its table row in place and the usual targets set directly. The rest goes through
+// WriteEased with the same values.
+[[gnu::always_inline]] inline void WriteFast(Slot& slot, uint32_t index, int loop, float t, const SampleRows& rows) {
+  // t is in 0..1 here; a yoyo loop runs backwards on odd loops.
+  const bool turn = slot.Loop == LoopType::Yoyo && (loop & 1);
+  t = turn ? 1.0f - t : t;
+  const uint8_t curve = static_cast<uint8_t>(slot.EaseType);
+  const float* row = curve < EaseCount ? rows.Rows[curve] : nullptr;
+  float e;
+  const float f = t * Easing::SampleCount;
+  const int i = static_cast<int>(f);
+  if (row != nullptr && (slot.Flags & CustomOvershoot) == 0 && i > 0 && i < Easing::SampleCount - 1) {
+    e = row[i] + (row[i + 1] - row[i]) * (f - static_cast<float>(i));
+  } else {
+    e = (slot.Flags & CustomOvershoot) == 0 ? Easing::Sample(slot.EaseType, t)
+                                            : Easing::Evaluate(slot.EaseType, t, slot.Overshoot);
+  }
+  const float at = e + (slot.Loop == LoopType::Incremental ? static_cast<float>(loop) : 0.0f);
+  if (slot.AxisMask == 7) {
+    switch (slot.Kind) {
+      case TweenKind::LocalMove:
+      case TweenKind::Scale:
+      case TweenKind::Rotate: {
+        const Vector3 from = ToVector(slot.From);
+        const Vector3 v = from + (ToVector(slot.To) - from) * at;
+        Node* node = static_cast<Node*>(slot.Target);
+        if (slot.Kind == TweenKind::LocalMove) {
+          node->SetLocalPosition(v);
+        } else if (slot.Kind == TweenKind::Scale) {
+          node->SetLocalScale(v);
+        } else {
+          node->SetLocalEulerAngles(v);
+        }
+        return;
+      }
+      case TweenKind::FloatPointer:
+        *static_cast<float*>(slot.Target) = slot.From.x + (slot.To.x - slot.From.x) * at;
+        return;
+      default:
+        break;
+    }
+  }
+  WriteEased(slot, index, loop, e);
+}
+
+// Writes the target for the eased value e of loop `loop`.
+void WriteEased(Slot& slot, uint32_t index, int loop, float e) {
   const float step = slot.Loop == LoopType::Incremental ? static_cast<float>(loop) : 0.0f;
 
   switch (slot.Kind) {
@@ -886,22 +956,38 @@ void TweenManager::Step(float deltaTime, float unscaledDeltaTime) {
   if (!std::isfinite(unscaledDeltaTime) || unscaledDeltaTime < 0) unscaledDeltaTime = 0;
   {
     BusyScope busy;
+    static const SampleRows rows;
     const size_t count = pool.Active.size();  // tweens made during the step start next step
     for (size_t i = 0; i < count; ++i) {
       const uint32_t index = pool.Active[i];
       Slot& slot = At(index);
       if (slot.State != SlotState::Alive || (slot.Flags & (Owned | Paused))) continue;
       const float step = ((slot.Flags & Unscaled) ? unscaledDeltaTime : deltaTime) * slot.TimeScale;
-      // Most steps stay inside the current loop of a started tween: play those straight here. A
-      // node switched off by Destroy is still in memory until the end of the frame, so writing it
-      // is harmless; only the weak check (freed or not) is needed when no callback runs.
+      // Most steps stay inside the current loop of a started tween, or pass into a further loop
+      // without finishing: no callback runs for those, so they are played straight here. A node
+      // switched off by Destroy is still in memory until the end of the frame, so writing it is
+      // harmless; only the weak check (freed or not) is needed while no callback runs.
       if ((slot.Flags & (Started | HasUpdate)) == Started && slot.DelayLeft <= 0 &&
           slot.Kind != TweenKind::Sequence && ((slot.Flags & HasLink) == 0 || slot.Link.IsAlive())) {
         const float position = slot.Position + step;
         const float local = position - slot.LoopStart;
         if (local >= 0 && local < slot.Duration) {
           slot.Position = position;
-          WriteAt(slot, index, slot.LoopIndex, std::min(local * slot.InvDuration, 1.0f));
+          WriteFast(slot, index, slot.LoopIndex, std::min(local * slot.InvDuration, 1.0f), rows);
+          continue;
+        }
+        if (slot.Duration > 0 && position < TotalDuration(slot) && !IsTargetGone(slot)) {
+          // Into a further loop: what Advance would do, minus the callbacks that cannot run here.
+          slot.Position = position;
+          int loop = 0;
+          float t = 1.0f;
+          LocateLoop(slot, position, loop, t);
+          WriteFast(slot, index, loop, t, rows);
+          if (slot.Loops < 0 && slot.Loop != LoopType::Incremental) {
+            // Endless tweens wrap their clock by whole loop pairs so it keeps its precision.
+            const float period = 2.0f * slot.Duration;
+            if (slot.Position >= period * 64.0f) slot.Position = std::fmod(slot.Position, period);
+          }
           continue;
         }
       }
@@ -1131,6 +1217,8 @@ void TweenManager::SetEase(TweenId id, Ease ease, float overshoot) {
   if (Slot* slot = Find(id)) {
     slot->EaseType = ease;
     slot->Overshoot = std::isfinite(overshoot) ? overshoot : Easing::DefaultOvershoot;
+    slot->Flags = slot->Overshoot != Easing::DefaultOvershoot ? (slot->Flags | CustomOvershoot)
+                                                              : (slot->Flags & static_cast<uint16_t>(~CustomOvershoot));
   }
 }
 
