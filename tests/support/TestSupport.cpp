@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "runtime/Log.h"
+#include "runtime/SaveFile.h"
 
 #include <fstream>
 #include <random>
@@ -19,7 +20,15 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(_path, ignored);
 }
 
-void RuntimeTest::SetUp() { _app = std::make_unique<App>(); }
+void RuntimeTest::SetUp() {
+  // Nothing a test saves may land in the working folder or leak into the next test. A test that
+  // restarts the App (TearDown then SetUp) keeps whatever data folder it was using.
+  if (!_dataFolder) {
+    _dataFolder = std::make_unique<TempDir>();
+    SaveFile::SetBaseFolder(_dataFolder->Path());
+  }
+  _app = std::make_unique<App>();
+}
 
 void RuntimeTest::TearDown() { _app.reset(); }
 

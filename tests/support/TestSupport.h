@@ -25,7 +25,8 @@ class TempDir {
   std::filesystem::path _path;
 };
 
-// Each test gets its own App; Step() runs frames of a fixed length.
+// Each test gets its own App and its own empty data folder (save files and preferences), removed
+// when the test ends; Step() runs frames of a fixed length.
 class RuntimeTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -34,6 +35,7 @@ class RuntimeTest : public ::testing::Test {
   Node& Root() { return SceneManager::ActiveRoot(); }
 
   std::unique_ptr<App> _app;
+  std::unique_ptr<TempDir> _dataFolder;
 };
 
 // Reads a whole file into a string ("" when missing).
