@@ -105,6 +105,14 @@ TEST(HeadlessEndToEnd, PopupGalleryShowsEachPopupOnEveryScreenShape) {
   }
 }
 
+TEST(HeadlessEndToEnd, PopupGalleryPlaysItsWholeTourWithoutFault) {
+  // Every popup, then every catalogue animation: about 75 s of game time.
+  TempDir folder;
+  RunResult run = RunGame(folder, "--sample popups --frames 5400");
+  EXPECT_EQ(run.ExitCode, 0) << run.Output.substr(run.Output.size() > 4000 ? run.Output.size() - 4000 : 0);
+  EXPECT_EQ(run.Output.find("[SingletonComponent] Instance already set"), std::string::npos) << run.Output;
+}
+
 TEST(HeadlessEndToEnd, HelpAndVersionAnswerWithoutStarting) {
   TempDir folder;
   RunResult version = RunGame(folder, "--version");
