@@ -2,6 +2,8 @@
 
 #include "app/ServicesStartup.h"
 
+#include "classic/ClassicDataManager.h"
+#include "classic/ClassicStateDump.h"
 #include "content/ContentDefinitionLoader.h"
 #include "content/Level.h"
 #include "engine/BoardDriver.h"
@@ -31,6 +33,7 @@
 #include "runtime/platform/SdlSystem.h"
 #include "runtime/platform/SdlWindow.h"
 #include "services/AnalyticsManager.h"
+#include "services/CurrencyManager.h"
 #include "services/FirebaseManager.h"
 #include "services/RemoteConfigManager.h"
 #include "services/ServiceSettings.h"
@@ -50,6 +53,10 @@
 namespace {
 
 std::string contentFolder;
+
+// Scene data of the gold currency.
+constexpr int GoldInitialAmount = 100;
+constexpr int GoldUpperLimitAmount = 999999;
 
 std::string ReadWholeFile(const std::string& path, std::string& error) {
   std::ifstream in(path, std::ios::binary);
@@ -163,6 +170,18 @@ void GameApp::PrepareContent() {
   auto* sound = services->AddComponent<SoundManager>();
   sound->soundClipInfors = SoundManager::DefaultTable();
   if (sound->musicSource != nullptr) sound->musicSource->SetClip(SoundManager::DefaultMusic());
+  // The gold wallet, with the scene's settings for the gold currency.
+  auto gold = std::make_shared<CurrencySO>();
+  gold->Type = CurrencyType::GoldCoin;
+  gold->Icon = "icon_coin";
+  gold->AccountInitialAmount = GoldInitialAmount;
+  gold->AccountUpperLimitAmount = GoldUpperLimitAmount;
+  services->AddComponent<CurrencyManager>(std::vector<std::shared_ptr<CurrencySO>>{gold});
+
+  // Classic data before anything reads it: the save file exists, older records are imported once.
+  ClassicDataManager::SetApplicationVersion(TESSERA_VERSION);
+  ClassicDataManager::Initialize();
+
   EngineSound::SetPlayer([](const std::string& clip, float volume) {
     SoundManager* manager = SoundManager::Instance();
     if (manager == nullptr) return;
@@ -266,6 +285,7 @@ int GameApp::Run() {
   PrepareContent();
   Canvas::RegisterStateSection();
   UiScriptCommands::RegisterStateSections();
+  ClassicStateDump::Register();
   StateDump::AddSection("audio", [] { return Audio::DescribeState(); });
   if (!RegisterScenes()) return 2;
   RegisterScriptCommands();
