@@ -5,6 +5,7 @@
 #include "runtime/Node.h"
 #include "runtime/Text.h"
 #include "ui/AnimationArt.h"
+#include "ui/CurrencyAccountDisplayUpdateEvent.h"
 #include "ui/FlyingCurrencyArrivedEvent.h"
 
 #include <algorithm>
@@ -69,7 +70,12 @@ void FlyingCurrencyAnimation::Play() {
     flight.Join(Tween::Scale(node, 0.0f, flyDuration).SetEase(Ease::InExpo));
     flight.AppendCallback([this] {
       PlaySound(soundArrive);
-      if (++_arrived == 1) FlyingCurrencyArrivedEvent::Trigger(_currency, _amount);
+      if (++_arrived == 1) {
+        FlyingCurrencyArrivedEvent::Trigger(_currency, _amount);
+        // The wallet's balance counts up while the rest of the coins land.
+        CurrencyAccountDisplayUpdateEvent::Trigger(CurrencyType::GoldCoin, 0,
+                                                   stagger * static_cast<float>(_coinCount - 1) + 0.5f);
+      }
       if (_arrived == _coinCount) Destroy();
     });
     Track(flight);

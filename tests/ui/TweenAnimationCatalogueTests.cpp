@@ -4,6 +4,7 @@
 #include "runtime/TweenManager.h"
 #include "support/TestSupport.h"
 #include "ui/CurveMove.h"
+#include "ui/CurrencyAccountDisplayUpdateEvent.h"
 #include "ui/FlyingCurrencyArrivedEvent.h"
 #include "ui/HandMoveTweenAnimation.h"
 #include "ui/LightSweep.h"
@@ -92,6 +93,9 @@ TEST_F(TweenAnimationCatalogueTest, FlyingCurrencyRaisesTheArrivalOnceAndEndsWit
   std::vector<FlyingCurrencyArrivedEvent> arrivals;
   auto subscription = EventBus::Subscribe<FlyingCurrencyArrivedEvent>(
       [&](const FlyingCurrencyArrivedEvent& e) { arrivals.push_back(e); });
+  std::vector<CurrencyAccountDisplayUpdateEvent> walletUpdates;
+  auto walletSubscription = EventBus::Subscribe<CurrencyAccountDisplayUpdateEvent>(
+      [&](const CurrencyAccountDisplayUpdateEvent& e) { walletUpdates.push_back(e); });
   Node* start = _manager->canvasForAnimation->CreateChild("Start");
   Node* end = _manager->canvasForAnimation->CreateChild("End");
   end->SetLocalPosition({620, 1200, 0});
@@ -102,8 +106,11 @@ TEST_F(TweenAnimationCatalogueTest, FlyingCurrencyRaisesTheArrivalOnceAndEndsWit
   EXPECT_EQ(copy->Find("Coins")->ChildCount(), 7u);
   Step(20, 0.02);
   EXPECT_TRUE(arrivals.empty());
+  EXPECT_TRUE(walletUpdates.empty()) << "the balance waits for the first coin";
   Step(100, 0.02);
   ASSERT_EQ(arrivals.size(), 1u);
+  ASSERT_EQ(walletUpdates.size(), 1u) << "the wallet display counts up once, timed to the arrival";
+  EXPECT_EQ(walletUpdates[0].Currency, CurrencyType::GoldCoin);
   EXPECT_EQ(arrivals[0].Amount, 25);
   EXPECT_EQ(arrivals[0].Currency, "gold");
   EXPECT_TRUE(done);
