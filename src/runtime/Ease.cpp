@@ -181,25 +181,32 @@ float Easing::Evaluate(Ease ease, float t, float overshoot) {
 }
 
 namespace {
-// One row per curve, SampleCount + 1 points from t = 0 to t = 1, and whether the row follows its
-// formula closely enough between the points (checked once, when the table is built).
+// One row per curve, SampleCount + 1 points from t = 0 to t = 1, which steps of the row follow
+// the formula closely enough with straight lines, and whether all of them do (checked once, when
+// the table is built).
 struct SampleTable {
+  static constexpr int StepWords = Easing::SampleCount / 64;
   float Rows[EaseCount][Easing::SampleCount + 1];
+  uint64_t Steps[EaseCount][StepWords];
   bool Usable[EaseCount];
   SampleTable() {
     constexpr float step = 1.0f / Easing::SampleCount;
     for (int e = 0; e < EaseCount; ++e) {
       const Ease ease = static_cast<Ease>(e);
       for (int i = 0; i <= Easing::SampleCount; ++i) Rows[e][i] = Easing::Evaluate(ease, static_cast<float>(i) * step);
+      for (uint64_t& word : Steps[e]) word = 0;
       float worst = 0;
       for (int i = 1; i < Easing::SampleCount - 1; ++i) {
+        float worstHere = 0;
         for (float f : {0.25f, 0.5f, 0.75f}) {
           const float t = (static_cast<float>(i) + f) * step;
           const float sampled = Rows[e][i] + (Rows[e][i + 1] - Rows[e][i]) * f;
-          worst = std::max(worst, std::abs(sampled - Easing::Evaluate(ease, t)));
+          worstHere = std::max(worstHere, std::abs(sampled - Easing::Evaluate(ease, t)));
         }
+        // Half the budget: the probes only see three points per step.
+        if (worstHere <= Easing::SampleError / 2) Steps[e][i / 64] |= uint64_t{1} << (i % 64);
+        worst = std::max(worst, worstHere);
       }
-      // Half the budget: the probes only see three points per step.
       Usable[e] = worst <= Easing::SampleError / 2;
     }
   }
@@ -214,7 +221,11 @@ bool Easing::IsSampled(Ease ease) {
   return row >= 0 && row < EaseCount && table.Usable[row];
 }
 
-const float* Easing::SampleRow(Ease ease) { return IsSampled(ease) ? table.Rows[static_cast<int>(ease)] : nullptr; }
+Easing::SampleRowView Easing::SampleRow(Ease ease) {
+  const int row = static_cast<int>(ease);
+  if (row < 0 || row >= EaseCount) return {};
+  return {table.Rows[row], table.Steps[row]};
+}
 
 float Easing::Sample(Ease ease, float t) {
   const int row = static_cast<int>(ease);

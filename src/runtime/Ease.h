@@ -41,10 +41,17 @@ class Easing {
   static float Sample(Ease ease, float t);
   // Whether Sample reads `ease` from the table (false: it evaluates the formula).
   static bool IsSampled(Ease ease);
-  // The table row Sample reads for `ease`: SampleCount + 1 points from t = 0 to t = 1, or nullptr
-  // when Sample evaluates the formula. For per-frame code that looks the table up itself (and,
-  // like Sample, uses the formula in the first and last step of the row).
-  static const float* SampleRow(Ease ease);
+  // The table as per-frame code reads it in place. `Values` holds SampleCount + 1 points of the
+  // curve from t = 0 to t = 1; bit i % 64 of Steps[i / 64] is set where straight lines between
+  // points i and i + 1 stay within SampleError of the formula. It is clear in the first and last
+  // step of every row and around corners and infinite slopes: there, use Evaluate. So even the
+  // curves Sample does not read from the table can be read from it almost everywhere. An ease
+  // outside the enumeration has no row (both null).
+  struct SampleRowView {
+    const float* Values = nullptr;
+    const uint64_t* Steps = nullptr;
+  };
+  static SampleRowView SampleRow(Ease ease);
   // "OutBack" for Ease::OutBack; "" for a value outside the enumeration.
   static std::string_view Name(Ease ease);
 

@@ -412,66 +412,69 @@ void ApplyTween(Slot& slot, uint32_t index, float position) {
 // Writes the target at time t (0..1) of loop `loop`.
 void WriteEased(Slot& slot, uint32_t index, int loop, float e);
 
-void WriteAt(Slot& slot, uint32_t index, int loop, float t) {
-  if (slot.Loop == LoopType::Yoyo && (loop & 1)) t = 1.0f - t;
-  // The table is close enough for the eye and much cheaper; a custom overshoot needs the formula.
-  const float e = (slot.Flags & CustomOvershoot) == 0 ? Easing::Sample(slot.EaseType, t)
-                                                      : Easing::Evaluate(slot.EaseType, t, slot.Overshoot);
-  WriteEased(slot, index, loop, e);
-}
 
-// The table rows of the curves, looked up once: the step reads them without a call.
+// The table rows of the curves, looked up once: the step reads them in place, without a call.
 struct SampleRows {
-  const float* Rows[EaseCount];
+  Easing::SampleRowView Rows[EaseCount];
   SampleRows() {
     for (int e = 0; e < EaseCount; ++e) Rows[e] = Easing::SampleRow(static_cast<Ease>(e));
   }
 };
 
-// The step of a started tween inside a loop, with the common cases written out: the curve read
-// from its table row in place and the usual targets set directly. The rest goes through
-// WriteEased with the same values.
+const SampleRows& Rows() {
+  static const SampleRows rows;  // after the table of Ease.cpp, whatever the order of start-up
+  return rows;
+}
+
+// The curve at t (0..1): from the table where straight lines follow the formula, which is nearly
+// everywhere for every curve; the formula elsewhere and for a custom overshoot.
+[[gnu::always_inline]] inline float EaseFast(const Slot& slot, float t, const SampleRows& rows) {
+  const uint8_t curve = static_cast<uint8_t>(slot.EaseType);
+  if (curve < EaseCount && (slot.Flags & CustomOvershoot) == 0) {
+    const Easing::SampleRowView& row = rows.Rows[curve];
+    const float f = t * Easing::SampleCount;
+    const int i = static_cast<int>(f);
+    // Unsigned, so a t below 0 (or NaN) falls to the formula, which clamps.
+    if (static_cast<unsigned>(i) < static_cast<unsigned>(Easing::SampleCount) &&
+        ((row.Steps[i >> 6] >> (i & 63)) & 1) != 0) {
+      return row.Values[i] + (row.Values[i + 1] - row.Values[i]) * (f - static_cast<float>(i));
+    }
+    return Easing::Evaluate(slot.EaseType, t);
+  }
+  return Easing::Evaluate(slot.EaseType, t, slot.Overshoot);
+}
+
+// Writes the target at time t (0..1) of loop `loop`, with the common targets set directly; the
+// rest goes through WriteEased with the same value.
 [[gnu::always_inline]] inline void WriteFast(Slot& slot, uint32_t index, int loop, float t, const SampleRows& rows) {
-  // t is in 0..1 here; a yoyo loop runs backwards on odd loops.
+  // A yoyo loop runs backwards on odd loops.
   const bool turn = slot.Loop == LoopType::Yoyo && (loop & 1);
   t = turn ? 1.0f - t : t;
-  const uint8_t curve = static_cast<uint8_t>(slot.EaseType);
-  const float* row = curve < EaseCount ? rows.Rows[curve] : nullptr;
-  float e;
-  const float f = t * Easing::SampleCount;
-  const int i = static_cast<int>(f);
-  if (row != nullptr && (slot.Flags & CustomOvershoot) == 0 && i > 0 && i < Easing::SampleCount - 1) {
-    e = row[i] + (row[i + 1] - row[i]) * (f - static_cast<float>(i));
-  } else {
-    e = (slot.Flags & CustomOvershoot) == 0 ? Easing::Sample(slot.EaseType, t)
-                                            : Easing::Evaluate(slot.EaseType, t, slot.Overshoot);
-  }
+  const float e = EaseFast(slot, t, rows);
   const float at = e + (slot.Loop == LoopType::Incremental ? static_cast<float>(loop) : 0.0f);
-  if (slot.AxisMask == 7) {
-    switch (slot.Kind) {
-      case TweenKind::LocalMove:
-      case TweenKind::Scale:
-      case TweenKind::Rotate: {
-        const Vector3 from = ToVector(slot.From);
-        const Vector3 v = from + (ToVector(slot.To) - from) * at;
-        Node* node = static_cast<Node*>(slot.Target);
-        if (slot.Kind == TweenKind::LocalMove) {
-          node->SetLocalPosition(v);
-        } else if (slot.Kind == TweenKind::Scale) {
-          node->SetLocalScale(v);
-        } else {
-          node->SetLocalEulerAngles(v);
-        }
-        return;
+  switch (slot.Kind) {
+    case TweenKind::LocalMove:
+    case TweenKind::Scale:
+    case TweenKind::Rotate: {
+      const Vector3 from = ToVector(slot.From);
+      Vector3 v = from + (ToVector(slot.To) - from) * at;
+      Node* node = static_cast<Node*>(slot.Target);
+      if (slot.Kind == TweenKind::LocalMove) {
+        node->SetLocalPosition(slot.AxisMask == 7 ? v : Masked(node->LocalPosition(), v, slot.AxisMask));
+      } else if (slot.Kind == TweenKind::Scale) {
+        node->SetLocalScale(slot.AxisMask == 7 ? v : Masked(node->LocalScale(), v, slot.AxisMask));
+      } else {
+        node->SetLocalEulerAngles(slot.AxisMask == 7 ? v : Masked(node->LocalEulerAngles(), v, slot.AxisMask));
       }
-      case TweenKind::FloatPointer:
-        *static_cast<float*>(slot.Target) = slot.From.x + (slot.To.x - slot.From.x) * at;
-        return;
-      default:
-        break;
+      return;
     }
+    case TweenKind::FloatPointer:
+      *static_cast<float*>(slot.Target) = slot.From.x + (slot.To.x - slot.From.x) * at;
+      return;
+    default:
+      WriteEased(slot, index, loop, e);
+      return;
   }
-  WriteEased(slot, index, loop, e);
 }
 
 // Writes the target for the eased value e of loop `loop`.
@@ -534,6 +537,9 @@ void WriteEased(Slot& slot, uint32_t index, int loop, float e) {
     }
   }
 }
+
+// Writes the target at time t (0..1) of loop `loop`.
+void WriteAt(Slot& slot, uint32_t index, int loop, float t) { WriteFast(slot, index, loop, t, Rows()); }
 
 // ---- Life cycle ----
 
@@ -956,7 +962,7 @@ void TweenManager::Step(float deltaTime, float unscaledDeltaTime) {
   if (!std::isfinite(unscaledDeltaTime) || unscaledDeltaTime < 0) unscaledDeltaTime = 0;
   {
     BusyScope busy;
-    static const SampleRows rows;
+    const SampleRows& rows = Rows();
     const size_t count = pool.Active.size();  // tweens made during the step start next step
     for (size_t i = 0; i < count; ++i) {
       const uint32_t index = pool.Active[i];
