@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
 
 namespace {
 constexpr float Pi = std::numbers::pi_v<float>;
@@ -130,5 +131,48 @@ TEST(EaseTests, SampledCurvesStayWithinTheirStatedErrorOfTheFormulas) {
   for (Ease ease : {Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::InOutQuint, Ease::OutBack}) {
     EXPECT_TRUE(Easing::IsSampled(ease)) << Easing::Name(ease);
   }
+}
+}  // namespace
+
+namespace {
+// The table as the tween step reads it: every marked step stays within the stated error, the
+// ends are never marked, and the per-step marks leave even the curves with corners or steep ends
+// to the table almost everywhere.
+TEST(EaseTests, TableRowsFollowTheFormulasOnEveryMarkedStep) {
+  constexpr int Probes = Easing::SampleCount * 8;
+  auto marked = [](const Easing::SampleRowView& row, int i) { return ((row.Steps[i / 64] >> (i % 64)) & 1) != 0; };
+  for (int e = 0; e < EaseCount; ++e) {
+    const Ease ease = static_cast<Ease>(e);
+    SCOPED_TRACE(std::string(Easing::Name(ease)));
+    const Easing::SampleRowView row = Easing::SampleRow(ease);
+    ASSERT_NE(row.Values, nullptr);
+    ASSERT_NE(row.Steps, nullptr);
+    EXPECT_FALSE(marked(row, 0));
+    EXPECT_FALSE(marked(row, Easing::SampleCount - 1));
+    int count = 0;
+    for (int i = 0; i < Easing::SampleCount; ++i) count += marked(row, i) ? 1 : 0;
+    EXPECT_GT(count, Easing::SampleCount * 9 / 10);
+    if (Easing::IsSampled(ease)) {
+      EXPECT_EQ(count, Easing::SampleCount - 2);
+    }
+    float worst = 0;
+    for (int k = 0; k <= Probes; ++k) {
+      const float t = static_cast<float>(k) / Probes;
+      const float f = t * Easing::SampleCount;
+      const int i = static_cast<int>(f);
+      if (i >= Easing::SampleCount || !marked(row, i)) continue;
+      const float read = row.Values[i] + (row.Values[i + 1] - row.Values[i]) * (f - static_cast<float>(i));
+      worst = std::max(worst, std::abs(read - Easing::Evaluate(ease, t)));
+    }
+    EXPECT_LE(worst, Easing::SampleError);
+  }
+  // The corners of the bounce are left to the formula.
+  const Easing::SampleRowView bounce = Easing::SampleRow(Ease::OutBounce);
+  for (float corner : {1.0f / 2.75f, 2.0f / 2.75f, 2.5f / 2.75f}) {
+    EXPECT_FALSE(marked(bounce, static_cast<int>(corner * Easing::SampleCount))) << corner;
+  }
+  const Easing::SampleRowView none = Easing::SampleRow(static_cast<Ease>(99));
+  EXPECT_EQ(none.Values, nullptr);
+  EXPECT_EQ(none.Steps, nullptr);
 }
 }  // namespace

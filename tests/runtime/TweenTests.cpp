@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -516,5 +517,43 @@ TEST_F(TweenTest, BadNumbersFromDataAreTamed) {
   Frame(0.1);
   EXPECT_FLOAT_EQ(_node->LocalPosition().x, 1);  // a zero-length tween ends at once
   TweenManager::Step(nan, -1);
+}
+
+// Endless tweens cross many loop ends on the short path of the step; every frame must still show
+// the curve's formula at the right time of the right loop (turned on odd yoyo loops, raised on
+// incremental ones), for curves read from the table, curves with corners and a custom overshoot.
+TEST_F(TweenTest, EndlessTweensFollowTheirCurveFrameByFrameAcrossLoops) {
+  struct Case {
+    Ease Curve;
+    float Overshoot;
+    LoopType Type;
+  };
+  const Case cases[] = {
+      {Ease::OutBounce, Easing::DefaultOvershoot, LoopType::Yoyo},
+      {Ease::InCirc, Easing::DefaultOvershoot, LoopType::Restart},
+      {Ease::OutElastic, Easing::DefaultOvershoot, LoopType::Yoyo},
+      {Ease::InOutSine, Easing::DefaultOvershoot, LoopType::Incremental},
+      {Ease::OutBack, 3.0f, LoopType::Yoyo},
+      {Ease::InOutExpo, Easing::DefaultOvershoot, LoopType::Restart},
+  };
+  constexpr float Duration = 0.4537f;  // loop ends fall well between frames
+  constexpr float Distance = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(Easing::Name(c.Curve)) + " " + std::to_string(static_cast<int>(c.Type)));
+    _node->SetLocalPosition({0, 0, 0});
+    Tween tween = Tween::LocalMoveX(_node, Distance, Duration).SetEase(c.Curve, c.Overshoot).SetLoops(InfiniteLoops, c.Type);
+    for (int frame = 0; frame < 200; ++frame) {
+      Frame(1.0 / 60.0);
+      const float elapsed = tween.Elapsed();
+      const float loop = std::floor(elapsed / Duration);
+      float t = (elapsed - loop * Duration) / Duration;
+      if (c.Type == LoopType::Yoyo && static_cast<int>(loop) % 2 == 1) t = 1 - t;
+      const float raised = c.Type == LoopType::Incremental ? loop : 0.0f;
+      const float expected = Distance * (Easing::Evaluate(c.Curve, t, c.Overshoot) + raised);
+      ASSERT_NEAR(_node->LocalPosition().x, expected, Distance * (Easing::SampleError + 1e-5f)) << frame;
+    }
+    EXPECT_GE(tween.CompletedLoops(), 7);
+    tween.Kill();
+  }
 }
 }  // namespace
