@@ -796,13 +796,14 @@ bool RenderSequence(uint32_t index, float previous, float position) {
   if (duration <= 0) return PassSequence(index, generation, 0, false);
   const int lastLoop = slot.Loops < 0 ? std::numeric_limits<int>::max() : slot.Loops - 1;
   auto loopOf = [&](float p) { return std::min(static_cast<int>(std::floor(p / duration)), lastLoop); };
-  int fromLoop = loopOf(previous);
+  const int previousLoop = loopOf(previous);
+  int fromLoop = previousLoop;
   const int toLoop = loopOf(position);
   // Loops skipped whole within one step are not played one by one.
   if (toLoop - fromLoop > 2) fromLoop = toLoop - 1;
   for (int loop = fromLoop; loop <= toLoop; ++loop) {
     Slot& current = At(index);
-    if (loop != loopOf(previous)) {
+    if (loop != previousLoop) {
       if (current.Loop == LoopType::Yoyo) {
         for (SequenceEntry& entry : P().Sequences[current.Aux].Entries) entry.Reached = false;
         for (SequenceEntry& entry : P().Sequences[current.Aux].Entries) {
@@ -821,7 +822,7 @@ bool RenderSequence(uint32_t index, float previous, float position) {
       if (!PassSequence(index, generation, duration - std::min(local, duration), true)) return false;
     } else {
       const float start =
-          loop == loopOf(previous) ? std::max(previous - static_cast<float>(loop) * duration, 0.0f) : 0.0f;
+          loop == previousLoop ? std::max(previous - static_cast<float>(loop) * duration, 0.0f) : 0.0f;
       if (!PassForward(index, generation, start, std::min(local, duration))) return false;
     }
   }
