@@ -109,7 +109,7 @@ Picture PictureGenerator::Gem(int size) {
                       std::pair{Vector2{0.64f * s, 0.40f * s}, Vector2{0.50f * s, 0.86f * s}},
                       std::pair{Vector2{0.36f * s, 0.40f * s}, Vector2{0.44f * s, 0.21f * s}},
                       std::pair{Vector2{0.64f * s, 0.40f * s}, Vector2{0.56f * s, 0.21f * s}}})
-    painter.Fill([&](Vector2 p) { return P::Capsule(p, a, b, s * 0.008f); }, line);
+    painter.Fill([&, a = a, b = b](Vector2 p) { return P::Capsule(p, a, b, s * 0.008f); }, line);
   // A sparkle on the crown.
   auto sparkle = P::StarPoints({0.32f * s, 0.30f * s}, 0.07f * s, 0.015f * s, 4);
   painter.Fill([&](Vector2 p) { return P::Polygon(p, sparkle); }, Color(1, 1, 1, 0.95f));
@@ -216,7 +216,7 @@ Picture PictureGenerator::Stone(int size) {
                       std::pair{Vector2{0.56f * s, 0.42f * s}, Vector2{0.62f * s, 0.78f * s}},
                       std::pair{Vector2{0.34f * s, 0.60f * s}, Vector2{0.44f * s, 0.66f * s}},
                       std::pair{Vector2{0.44f * s, 0.66f * s}, Vector2{0.42f * s, 0.74f * s}}})
-    painter.Fill([&](Vector2 p) { return P::Capsule(p, a, b, s * 0.01f); }, crack);
+    painter.Fill([&, a = a, b = b](Vector2 p) { return P::Capsule(p, a, b, s * 0.01f); }, crack);
   painter.Fill([&](Vector2 p) { return P::Circle(p, {0.36f * s, 0.30f * s}, 0.03f * s); }, Color(1, 1, 1, 0.5f), 2.0f);
   return picture;
 }
