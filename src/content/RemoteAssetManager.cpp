@@ -11,6 +11,11 @@ RemoteAssetManager::RemoteAssetManager(const RemoteAssetManager& other)
       _pieceSODict(other._pieceSODict),
       _pieceSOList(other._pieceSOList) {}
 
+uint64_t RemoteAssetManager::NextGeneration() {
+  static uint64_t counter = 0;
+  return ++counter;
+}
+
 void RemoteAssetManager::RegisterLocalAssets() {
   for (const auto& block : LocalBlockSOList) RegisterBlockSO(block);
   for (const auto& piece : LocalPieceSOList) RegisterPieceSO(piece);
@@ -21,6 +26,7 @@ bool RemoteAssetManager::RegisterBlockSO(std::shared_ptr<BlockSO> block) {
   if (_blockSODict.contains(block->Id)) return false;
   _blockSODict.emplace(block->Id, block);
   _blockSOList.push_back(std::move(block));
+  _generation = NextGeneration();
   return true;
 }
 
@@ -29,6 +35,7 @@ bool RemoteAssetManager::RegisterPieceSO(std::shared_ptr<PieceSO> piece) {
   if (_pieceSODict.contains(piece->PieceID)) return false;
   _pieceSODict.emplace(piece->PieceID, piece);
   _pieceSOList.push_back(std::move(piece));
+  _generation = NextGeneration();
   return true;
 }
 
@@ -41,6 +48,7 @@ void RemoteAssetManager::UnloadAllRemoteAsset(const std::function<void()>& /*cal
   _blockSOList.clear();
   _pieceSODict.clear();
   _pieceSOList.clear();
+  _generation = NextGeneration();
 }
 
 std::shared_ptr<BlockSO> RemoteAssetManager::GetBlockSO(std::string_view blockId) const {

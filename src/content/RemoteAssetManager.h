@@ -5,6 +5,9 @@
 // id wins and later ones are skipped silently. Look-up misses log their fixed message and answer
 // nullptr. Depends on runtime, common (singleton base) and the definition records. Main thread only.
 //
+// Generation() changes whenever the registered lists change (and differs between instances), so
+// callers can keep data derived from the lists and rebuild it only when the value moves on.
+//
 // The catalogue load (content version, labelled downloads, daily level groups) is added on top of
 // the registration functions below; it does not change the look-ups.
 #pragma once
@@ -13,6 +16,7 @@
 #include "content/PieceSO.h"
 #include "common/PersistentSingleton.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,7 +59,13 @@ class RemoteAssetManager : public PersistentSingleton<RemoteAssetManager> {
   // Id of the first registered block named "Classic", or "" when there is none.
   std::string FindDefaultBlockId() const;
 
+  // Never the same for two different states of the lists, across every instance of the run.
+  uint64_t Generation() const { return _generation; }
+
  private:
+  static uint64_t NextGeneration();
+
+  uint64_t _generation = NextGeneration();
   std::unordered_map<std::string, std::shared_ptr<BlockSO>> _blockSODict;
   std::vector<std::shared_ptr<BlockSO>> _blockSOList;
   std::unordered_map<int, std::shared_ptr<PieceSO>> _pieceSODict;

@@ -5,6 +5,9 @@
 #include "engine/PieceInstanceManager.h"
 #include "runtime/Log.h"
 
+#include <cstdint>
+#include <utility>
+
 namespace {
 bool IsBoardList(const std::vector<std::string>& blocksOnBoard) {
   return blocksOnBoard.size() == static_cast<size_t>(board_bits::CellCount);
@@ -105,60 +108,95 @@ int PlacementAnalysis::RandomPiece(const PieceSOList& pieceSOList, std::string_v
   return RandomUtil::SpecifyProbabilityRandom(weights);
 }
 
-std::optional<PlacementAnalysis::PieceSOList> PlacementAnalysis::ChoosePieceShapes(
-    const std::vector<std::string>& blocksOnBoard, std::string_view presetName, int minBlocks, int maxBlocks,
-    const std::vector<PieceParamEnum>& pieceParams) {
-  RemoteAssetManager* registry = RemoteAssetManager::Instance();
-  PieceSOList eligible;
-  if (registry != nullptr) eligible = registry->GetPieceSOListByPresetName(presetName);
-  return ChoosePieceShapes(eligible, blocksOnBoard, presetName, minBlocks, maxBlocks, pieceParams);
+namespace {
+// A definition ready for the choice: its prepared shape and preset weight, and where it sits in
+// the list it came from.
+struct PreparedShape {
+  ShapeMask Shape;
+  float Weight;
+  uint32_t Index;
+};
+
+void PrepareShapes(const PlacementAnalysis::PieceSOList& pieces, std::string_view presetName,
+                   std::vector<PreparedShape>& prepared) {
+  prepared.clear();
+  prepared.reserve(pieces.size());
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (!pieces[i]) continue;
+    prepared.push_back({ShapeMask::FromPieceSO(*pieces[i]), PresetWeight(*pieces[i], presetName), static_cast<uint32_t>(i)});
+  }
 }
 
-std::optional<PlacementAnalysis::PieceSOList> PlacementAnalysis::ChoosePieceShapes(
-    const PieceSOList& eligibleShapes, const std::vector<std::string>& blocksOnBoard, std::string_view presetName,
-    int minBlocks, int maxBlocks, const std::vector<PieceParamEnum>& pieceParams) {
+// The registry's preset lists, prepared once per registry state. Definitions are read-only, so
+// only a change of the registered lists makes an entry stale.
+struct PresetShapeCache {
+  uint64_t Generation = 0;
+  std::vector<std::pair<std::string, std::vector<PreparedShape>>> Presets;
+
+  const std::vector<PreparedShape>& For(const RemoteAssetManager& registry, std::string_view presetName) {
+    if (Generation != registry.Generation()) {
+      Generation = registry.Generation();
+      Presets.clear();
+    }
+    for (const auto& [name, shapes] : Presets) {
+      if (name == presetName) return shapes;
+    }
+    const PlacementAnalysis::PieceSOList& all = registry.PieceSOList();
+    std::vector<PreparedShape> shapes;
+    for (size_t i = 0; i < all.size(); ++i) {
+      float weight = 0;
+      if (!all[i] || !all[i]->IsEligibleForPreset(presetName, &weight)) continue;
+      shapes.push_back({ShapeMask::FromPieceSO(*all[i]), weight, static_cast<uint32_t>(i)});
+    }
+    Presets.emplace_back(std::string(presetName), std::move(shapes));
+    return Presets.back().second;
+  }
+};
+
+bool ValidChoiceParameters(int minBlocks, int maxBlocks, const std::vector<PieceParamEnum>& pieceParams) {
   if (minBlocks < 0 || maxBlocks < 0 || (minBlocks > 0 && maxBlocks > 0)) {
     Log::Error("PieceListGenerator: Invalid paramters: minBlocks[{}] maxBlocks[{}]", minBlocks, maxBlocks);
-    return std::nullopt;
+    return false;
   }
   if (pieceParams.size() != 3) {
     Log::Error("PieceListGenerator: Invalid paramters: pieceParams.Length[{}]", pieceParams.size());
-    return std::nullopt;
+    return false;
   }
+  return true;
+}
 
+PlacementAnalysis::PieceSOList ChooseFromPrepared(const std::vector<PreparedShape>& prepared,
+                                                  const PlacementAnalysis::PieceSOList& source,
+                                                  const std::vector<std::string>& blocksOnBoard, int minBlocks,
+                                                  int maxBlocks, const std::vector<PieceParamEnum>& pieceParams) {
   // A malformed board is treated as the fit test treats it: nothing fits there.
   bool boardValid = IsBoardList(blocksOnBoard);
-  if (!boardValid) Log::Error("{}", MissingListMessage);
+  if (!boardValid) Log::Error("{}", PlacementAnalysis::MissingListMessage);
   Bitboard board = boardValid ? Bitboard::FromBlocksOnBoard(blocksOnBoard) : Bitboard();
 
   struct Candidate {
-    const std::shared_ptr<PieceSO>* Piece;
-    ShapeMask Shape;
-    float Weight;
+    const PreparedShape* Prepared;
     int BestLines;  // -2 until computed
   };
-  std::vector<Candidate> candidates;
-  candidates.reserve(eligibleShapes.size());
-  for (const auto& piece : eligibleShapes) {
-    if (!piece) continue;
-    ShapeMask shape = ShapeMask::FromPieceSO(*piece);
-    if (minBlocks > 0 && shape.CellCount() < minBlocks) continue;
-    if (maxBlocks > 0 && shape.CellCount() > maxBlocks) continue;
-    candidates.push_back({&piece, shape, PresetWeight(*piece, presetName), -2});
+  // Scratch kept between calls: the generator runs every turn and should not allocate for this.
+  static thread_local std::vector<Candidate> candidates;
+  static thread_local std::vector<size_t> selection;
+  static thread_local std::vector<float> weights;
+  candidates.clear();
+  for (const PreparedShape& shape : prepared) {
+    if (minBlocks > 0 && shape.Shape.CellCount() < minBlocks) continue;
+    if (maxBlocks > 0 && shape.Shape.CellCount() > maxBlocks) continue;
+    candidates.push_back({&shape, -2});
   }
 
-  auto fits = [&](const Candidate& candidate) { return boardValid && board.CanPlace(candidate.Shape); };
+  auto fits = [&](const Candidate& candidate) { return boardValid && board.CanPlace(candidate.Prepared->Shape); };
   auto bestLines = [&](Candidate& candidate) {
-    if (candidate.BestLines == -2) candidate.BestLines = boardValid ? board.BestLineCount(candidate.Shape) : -1;
+    if (candidate.BestLines == -2) candidate.BestLines = boardValid ? board.BestLineCount(candidate.Prepared->Shape) : -1;
     return candidate.BestLines;
   };
 
-  PieceSOList chosen;
+  PlacementAnalysis::PieceSOList chosen;
   chosen.reserve(pieceParams.size());
-  std::vector<size_t> selection;
-  std::vector<float> weights;
-  selection.reserve(candidates.size());
-  weights.reserve(candidates.size());
   for (PieceParamEnum param : pieceParams) {
     selection.clear();
     for (size_t i = 0; i < candidates.size(); ++i) {
@@ -182,12 +220,33 @@ std::optional<PlacementAnalysis::PieceSOList> PlacementAnalysis::ChoosePieceShap
       continue;
     }
     weights.clear();
-    for (size_t i : selection) weights.push_back(candidates[i].Weight);
+    for (size_t i : selection) weights.push_back(candidates[i].Prepared->Weight);
     int index = RandomUtil::SpecifyProbabilityRandom(weights);
     if (index < 0 || static_cast<size_t>(index) >= selection.size()) index = 0;
-    chosen.push_back(*candidates[selection[index]].Piece);
+    chosen.push_back(source[candidates[selection[index]].Prepared->Index]);
   }
   return chosen;
+}
+}  // namespace
+
+std::optional<PlacementAnalysis::PieceSOList> PlacementAnalysis::ChoosePieceShapes(
+    const std::vector<std::string>& blocksOnBoard, std::string_view presetName, int minBlocks, int maxBlocks,
+    const std::vector<PieceParamEnum>& pieceParams) {
+  if (!ValidChoiceParameters(minBlocks, maxBlocks, pieceParams)) return std::nullopt;
+  RemoteAssetManager* registry = RemoteAssetManager::Instance();
+  if (registry == nullptr) return ChooseFromPrepared({}, {}, blocksOnBoard, minBlocks, maxBlocks, pieceParams);
+  static PresetShapeCache cache;
+  return ChooseFromPrepared(cache.For(*registry, presetName), registry->PieceSOList(), blocksOnBoard, minBlocks,
+                            maxBlocks, pieceParams);
+}
+
+std::optional<PlacementAnalysis::PieceSOList> PlacementAnalysis::ChoosePieceShapes(
+    const PieceSOList& eligibleShapes, const std::vector<std::string>& blocksOnBoard, std::string_view presetName,
+    int minBlocks, int maxBlocks, const std::vector<PieceParamEnum>& pieceParams) {
+  if (!ValidChoiceParameters(minBlocks, maxBlocks, pieceParams)) return std::nullopt;
+  static thread_local std::vector<PreparedShape> prepared;
+  PrepareShapes(eligibleShapes, presetName, prepared);
+  return ChooseFromPrepared(prepared, eligibleShapes, blocksOnBoard, minBlocks, maxBlocks, pieceParams);
 }
 
 std::optional<std::vector<PieceInstance*>> PlacementAnalysis::PieceListGenerator(

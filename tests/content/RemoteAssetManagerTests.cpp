@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 std::shared_ptr<BlockSO> MakeBlock(std::string id, std::string name = "") {
   auto block = std::make_shared<BlockSO>();
@@ -130,6 +132,27 @@ TEST_F(RemoteAssetManagerTest, UnloadClearsResolvedSlotsAndEmptiesTheRegistry) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "RemoteAsset: BlockSO id=[a] not found"));
   // Definitions held elsewhere stay valid after the unload.
   EXPECT_EQ(block->Id, "a");
+}
+
+TEST_F(RemoteAssetManagerTest, GenerationMovesOnWithEveryChangeOfTheLists) {
+  std::set<uint64_t> seen = {_registry->Generation()};
+  auto changed = [&](const char* what) {
+    EXPECT_TRUE(seen.insert(_registry->Generation()).second) << what;
+  };
+  ASSERT_TRUE(_registry->RegisterPieceSO(MakePiece(1, {{"Default", 1}})));
+  changed("piece registered");
+  ASSERT_TRUE(_registry->RegisterBlockSO(MakeBlock("a")));
+  changed("block registered");
+  uint64_t before = _registry->Generation();
+  EXPECT_FALSE(_registry->RegisterPieceSO(MakePiece(1, {{"Default", 1}})));
+  EXPECT_FALSE(_registry->RegisterBlockSO(MakeBlock("a")));
+  EXPECT_FALSE(_registry->RegisterPieceSO(nullptr));
+  EXPECT_EQ(_registry->Generation(), before) << "rejected registrations change nothing";
+  _registry->UnloadAllRemoteAsset();
+  changed("unloaded");
+  // Another instance never shares a value with this one, even with the same lists.
+  RemoteAssetManager copy(*_registry);
+  EXPECT_FALSE(seen.contains(copy.Generation()));
 }
 
 TEST(BlockSOTest, NewDefinitionsGetDistinctGuids) {

@@ -313,3 +313,20 @@ TEST_F(PieceGeneratorTest, GeneratorCreatesOnePieceUnderEachContainer) {
   EXPECT_EQ((*partial)[1], nullptr);
   EXPECT_EQ((*partial)[2], nullptr);
 }
+
+TEST_F(PieceGeneratorTest, ChoiceFollowsRegistryChangesBetweenCalls) {
+  // The prepared preset lists are kept between calls; every change of the registry must show.
+  EXPECT_EQ(Drawn(EmptyBoard(), PieceParamEnum::Random), (std::set<int>{1, 2, 3, 4}));
+  _registry->RegisterPieceSO(MakePiece(6, {0, 1, 2, 3}));
+  EXPECT_EQ(Drawn(EmptyBoard(), PieceParamEnum::Random), (std::set<int>{1, 2, 3, 4, 6}));
+  auto hard = PlacementAnalysis::ChoosePieceShapes(EmptyBoard(), "Hard", 0, 0,
+                                                   {PieceParamEnum::Random, PieceParamEnum::Random, PieceParamEnum::Random});
+  ASSERT_TRUE(hard.has_value());
+  for (const auto& shape : *hard) EXPECT_EQ(shape ? shape->PieceID : -1, 5);
+  _registry->UnloadAllRemoteAsset();
+  EXPECT_EQ(Drawn(EmptyBoard(), PieceParamEnum::Random), (std::set<int>{-1}));
+  _registry->RegisterPieceSO(MakePiece(7, {0, 5, 10}));
+  EXPECT_EQ(Drawn(EmptyBoard(), PieceParamEnum::Random), (std::set<int>{7}));
+  // The vertical line fits only in a free column; here only column 0 of rows 0-2 is free.
+  EXPECT_EQ(Drawn(BoardFreeOnly({{0, 0}, {1, 0}, {2, 0}}), PieceParamEnum::CanNotPlace), (std::set<int>{7}));
+}
