@@ -11,10 +11,6 @@
 #include <vector>
 
 namespace {
-DateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  return *Clock::FromFields(year, month, day, hour, minute, second);
-}
-
 class ClassicStatisticsTest : public RuntimeTest {
  protected:
   void SetUp() override {

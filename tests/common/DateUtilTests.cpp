@@ -10,10 +10,6 @@
 
 namespace {
 
-DateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  return *Clock::FromFields(year, month, day, hour, minute, second);
-}
-
 struct ParseCase {
   const char* Text;
   std::string_view Pattern;

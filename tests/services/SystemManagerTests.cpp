@@ -14,10 +14,6 @@
 #include <thread>
 
 namespace {
-DateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  return *Clock::FromFields(year, month, day, hour, minute, second);
-}
-
 class SystemManagerTest : public RuntimeTest {
  protected:
   void SetUp() override {

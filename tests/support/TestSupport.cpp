@@ -30,7 +30,16 @@ void RuntimeTest::SetUp() {
   _app = std::make_unique<App>();
 }
 
-void RuntimeTest::TearDown() { _app.reset(); }
+void RuntimeTest::TearDown() {
+  _app.reset();
+  Clock::Reset();
+}
+
+DateTime At(int year, int month, int day, int hour, int minute, int second) {
+  auto moment = Clock::FromFields(year, month, day, hour, minute, second);
+  EXPECT_TRUE(moment.has_value()) << year << "-" << month << "-" << day;
+  return moment.value_or(DateTime{});
+}
 
 void RuntimeTest::Step(int frames, double seconds) {
   for (int i = 0; i < frames; ++i) _app->Iterate(seconds);

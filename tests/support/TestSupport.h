@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runtime/App.h"
+#include "runtime/Clock.h"
 #include "runtime/Node.h"
 #include "runtime/SceneManager.h"
 
@@ -26,7 +27,8 @@ class TempDir {
 };
 
 // Each test gets its own App and its own empty data folder (save files and preferences), removed
-// when the test ends; Step() runs frames of a fixed length.
+// when the test ends, and the clock goes back to the system clock after it; Step() runs frames of
+// a fixed length.
 class RuntimeTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -37,6 +39,9 @@ class RuntimeTest : public ::testing::Test {
   std::unique_ptr<App> _app;
   std::unique_ptr<TempDir> _dataFolder;
 };
+
+// A local moment from calendar fields; the fields must name a real moment.
+DateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
 // Reads a whole file into a string ("" when missing).
 std::string ReadFileText(const std::filesystem::path& path);
