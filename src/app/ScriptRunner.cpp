@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 bool ParseScriptNumber(const std::string& word, double& value) {
@@ -47,9 +48,13 @@ ScriptRunner::ScriptRunner() {
                            [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
                              double seconds = 0;
                              ParseScriptNumber(words[1], seconds);
-                             // Whole frames of the fixed step; a partial frame counts as one.
-                             int frames = static_cast<int>(std::ceil(seconds / context.StepSeconds() - 1e-9));
-                             context.RunFrames(frames);
+                             // Whole frames of the fixed step; a partial frame counts as one. A wait
+                             // longer than an int of frames runs as long as the longest 'frames N'
+                             // instead of overflowing the conversion.
+                             double frames = std::ceil(seconds / context.StepSeconds() - 1e-9);
+                             constexpr double longest = std::numeric_limits<int>::max();
+                             context.RunFrames(frames < longest ? static_cast<int>(frames)
+                                                                : std::numeric_limits<int>::max());
                              return "";
                            }});
   RegisterCommand("frames", {"frames N", [](const std::vector<std::string>& words) -> std::string {

@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.h"
 
+#include "runtime/App.h"
 #include "runtime/Input.h"
 #include "runtime/Time.h"
 #include "support/TestSupport.h"
@@ -45,6 +46,20 @@ TEST_F(ScriptRunnerTest, RunsFramesWaitsAndStopsAtQuit) {
   EXPECT_EQ(runner.Run(lines, context), 0);
   // 3 frames, then 0.1 s at 60 Hz = 6 frames; nothing after quit.
   EXPECT_EQ(Time::FrameCount(), 9u);
+}
+
+TEST_F(ScriptRunnerTest, AWaitTooLongToCountInFramesRunsUntilQuit) {
+  // Far more frames than an int holds: the wait must run (here until the game quits after five
+  // frames), not wrap to a negative count that skips it.
+  ScriptRunner runner;
+  std::vector<ScriptLine> lines;
+  ASSERT_EQ(runner.Parse("wait 1e300\n", lines), "");
+  _app->AddHook(FrameStage::EndOfFrame, [this] {
+    if (Time::FrameCount() >= 5) _app->RequestQuit();
+  });
+  ScriptContext context(*_app, 1.0 / 60.0, [](Vector2 p) { return p; });
+  EXPECT_EQ(runner.Run(lines, context), 0);
+  EXPECT_EQ(Time::FrameCount(), 5u);
 }
 
 TEST_F(ScriptRunnerTest, PointerCommandsReachInputThroughTheCanvasMapping) {
