@@ -2,6 +2,7 @@
 
 #include "common/RandomUtil.h"
 #include "content/RemoteAssetManager.h"
+#include "engine/LineCompletion.h"
 #include "engine/PieceInstanceManager.h"
 #include "runtime/Log.h"
 
@@ -176,7 +177,8 @@ PlacementAnalysis::PieceSOList ChooseFromPrepared(const std::vector<PreparedShap
 
   struct Candidate {
     const PreparedShape* Prepared;
-    int BestLines;  // -2 until computed
+    BoardBits Anchors;
+    int LinesAfter;  // -1 fits nowhere, 0 completes no line, 1 completes one at least; -2 until known
   };
   // Scratch kept between calls: the generator runs every turn and should not allocate for this.
   static thread_local std::vector<Candidate> candidates;
@@ -186,13 +188,17 @@ PlacementAnalysis::PieceSOList ChooseFromPrepared(const std::vector<PreparedShap
   for (const PreparedShape& shape : prepared) {
     if (minBlocks > 0 && shape.Shape.CellCount() < minBlocks) continue;
     if (maxBlocks > 0 && shape.Shape.CellCount() > maxBlocks) continue;
-    candidates.push_back({&shape, -2});
+    candidates.push_back({&shape, boardValid ? board.LegalAnchors(shape.Shape) : BoardBits{0}, -2});
   }
 
-  auto fits = [&](const Candidate& candidate) { return boardValid && board.CanPlace(candidate.Prepared->Shape); };
-  auto bestLines = [&](Candidate& candidate) {
-    if (candidate.BestLines == -2) candidate.BestLines = boardValid ? board.BestLineCount(candidate.Prepared->Shape) : -1;
-    return candidate.BestLines;
+  // The slot kinds only ask whether a line can be completed, not how many.
+  LineCompletion lines(board.Bits());
+  auto fits = [](const Candidate& candidate) { return candidate.Anchors != 0; };
+  auto linesAfter = [&](Candidate& candidate) {
+    if (candidate.LinesAfter == -2) {
+      candidate.LinesAfter = candidate.Anchors == 0 ? -1 : lines.AnyLineAfter(candidate.Prepared->Shape, candidate.Anchors) ? 1 : 0;
+    }
+    return candidate.LinesAfter;
   };
 
   PlacementAnalysis::PieceSOList chosen;
@@ -205,8 +211,8 @@ PlacementAnalysis::PieceSOList ChooseFromPrepared(const std::vector<PreparedShap
       switch (param) {
         case PieceParamEnum::CanNotPlace: take = !fits(candidate); break;
         case PieceParamEnum::CanPlaceAndRandomDestroy: take = fits(candidate); break;
-        case PieceParamEnum::CanPlaceAndNoDestroy: take = bestLines(candidate) == 0; break;
-        case PieceParamEnum::DestroyOneAtLeast: take = bestLines(candidate) > 0; break;
+        case PieceParamEnum::CanPlaceAndNoDestroy: take = linesAfter(candidate) == 0; break;
+        case PieceParamEnum::DestroyOneAtLeast: take = linesAfter(candidate) > 0; break;
         case PieceParamEnum::Random: take = true; break;
       }
       if (take) selection.push_back(i);
