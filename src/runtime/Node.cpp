@@ -17,11 +17,58 @@ Vector3 RotateZ(Vector3 v, float degrees) {
 }
 }  // namespace
 
-NodeRef::NodeRef(Node* node) : _node(node) {
-  if (node) _alive = node->AliveToken();
+namespace {
+// One entry per live node; a released slot gets a new generation, so references to the old node
+// no longer match, and is reused by a later node.
+struct NodeSlot {
+  Node* Owner;
+  uint32_t Generation;
+};
+
+struct NodeSlotTable {
+  std::vector<NodeSlot> Slots;
+  std::vector<uint32_t> Free;
+};
+
+NodeSlotTable& SlotTable() {
+  // Never freed: nodes held by static objects may go after every other static.
+  static NodeSlotTable* table = new NodeSlotTable();
+  return *table;
 }
 
-Node::Node(std::string name) : _name(std::move(name)) {}
+uint32_t AcquireSlot(Node* owner) {
+  NodeSlotTable& table = SlotTable();
+  if (!table.Free.empty()) {
+    uint32_t slot = table.Free.back();
+    table.Free.pop_back();
+    table.Slots[slot].Owner = owner;
+    return slot;
+  }
+  table.Slots.push_back({owner, 0});
+  return static_cast<uint32_t>(table.Slots.size() - 1);
+}
+
+void ReleaseSlot(uint32_t slot) {
+  NodeSlotTable& table = SlotTable();
+  table.Slots[slot].Owner = nullptr;
+  ++table.Slots[slot].Generation;
+  table.Free.push_back(slot);
+}
+}  // namespace
+
+NodeRef::NodeRef(Node* node) {
+  if (node == nullptr || node->_slot == Node::NoSlot) return;
+  _slot = node->_slot;
+  _generation = SlotTable().Slots[_slot].Generation;
+}
+
+Node* NodeRef::Get() const {
+  if (_slot == NoSlot) return nullptr;
+  const NodeSlot& slot = SlotTable().Slots[_slot];
+  return slot.Generation == _generation ? slot.Owner : nullptr;
+}
+
+Node::Node(std::string name) : _name(std::move(name)), _slot(AcquireSlot(this)) {}
 
 Node::~Node() {
   // Children first, then our own components, so OnDestroy sees a whole parent.
@@ -31,7 +78,10 @@ Node::~Node() {
 void Node::ReleaseSubtree() {
   for (auto& child : _children) child->ReleaseSubtree();
   for (auto& component : _components) component->CallDestroy();
-  _alive.reset();
+  if (_slot != NoSlot) {
+    ReleaseSlot(_slot);
+    _slot = NoSlot;
+  }
 }
 
 std::string Node::Path() const {
@@ -83,6 +133,8 @@ Node* Node::CreateChild(std::string name) { return AddChild(std::make_unique<Nod
 Node* Node::AddChild(std::unique_ptr<Node> child) {
   Node* raw = child.get();
   raw->_parent = this;
+  // Nodes with children usually get several; start with room for a few instead of growing 1, 2, 4.
+  if (_children.capacity() == 0) _children.reserve(4);
   _children.push_back(std::move(child));
   raw->UpdateActiveInHierarchy(_activeInHierarchy);
   return raw;
@@ -197,12 +249,20 @@ float Node::WorldRotationZ() const {
   return (_parent ? _parent->WorldRotationZ() : 0.0f) + _localEulerAngles.z;
 }
 
-void Node::AttachComponent(std::unique_ptr<Component> component,
-                           std::unique_ptr<Component> (*cloner)(const Component&)) {
+void Node::PushCloner(Cloner cloner) {
+  size_t index = _components.size() - 1;
+  if (index < InlineClonerCount) {
+    _inlineCloners[index] = cloner;
+  } else {
+    _moreCloners.push_back(cloner);
+  }
+}
+
+void Node::AttachComponent(std::unique_ptr<Component> component, Cloner cloner) {
   Component* raw = component.get();
   raw->_node = this;
   _components.push_back(std::move(component));
-  _cloners.push_back(cloner);
+  PushCloner(cloner);
   if (_activeInHierarchy) {
     raw->CallAwake();
     if (_activeInHierarchy && raw->_enabled) raw->CallEnable();
@@ -264,14 +324,15 @@ Node* Node::Instantiate(const Node& original, Node* parent) {
     copy->_localScale = source._localScale;
     for (size_t i = 0; i < source._components.size(); ++i) {
       if (source._components[i]->_destroyed) continue;
-      std::unique_ptr<Component> component = source._cloners[i](*source._components[i]);
+      Cloner cloner = source.ClonerAt(i);
+      std::unique_ptr<Component> component = cloner(*source._components[i]);
       if (!component) {
         Log::Warning("Instantiate: a component of {} cannot be copied and was left out", source._name);
         continue;
       }
       component->_node = copy.get();
       copy->_components.push_back(std::move(component));
-      copy->_cloners.push_back(source._cloners[i]);
+      copy->PushCloner(cloner);
     }
     for (const auto& child : source._children) {
       if (child->_destroyRequested) continue;

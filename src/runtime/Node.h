@@ -1,11 +1,14 @@
 // Node: one object of a scene — name, tag, layer, active flag, parent and owned children,
 // local position/rotation/scale and components. Activation runs through the hierarchy: a node is
 // active in the hierarchy when it and all its parents are active. Destroy is deferred to the end
-// of the frame; a NodeRef tells whether a node still exists. Main thread only.
+// of the frame; a NodeRef tells whether a node still exists (each node holds a slot in one table
+// of the run, and a slot's generation moves on when its node goes). Main thread only.
 #pragma once
 
 #include "runtime/Math.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,13 +24,15 @@ class NodeRef {
  public:
   NodeRef() = default;
   NodeRef(Node* node);
-  Node* Get() const { return _alive.expired() ? nullptr : _node; }
-  bool IsAlive() const { return !_alive.expired(); }
+  Node* Get() const;
+  bool IsAlive() const { return Get() != nullptr; }
   explicit operator bool() const { return IsAlive(); }
 
  private:
-  Node* _node = nullptr;
-  std::weak_ptr<void> _alive;
+  static constexpr uint32_t NoSlot = UINT32_MAX;
+
+  uint32_t _slot = NoSlot;
+  uint32_t _generation = 0;
 };
 
 class Node {
@@ -100,14 +105,21 @@ class Node {
   // under `parent`. Components that cannot be copied are left out with a warning.
   static Node* Instantiate(const Node& original, Node* parent);
 
-  // The weak-reference token; NodeRef uses it.
-  std::weak_ptr<void> AliveToken() const { return _alive; }
-
  private:
   friend class Component;
   friend class SceneManager;
   friend class App;
+  friend class NodeRef;
 
+  using Cloner = std::unique_ptr<Component> (*)(const Component&);
+  static constexpr uint32_t NoSlot = UINT32_MAX;
+  // Most nodes hold a few components, so their cloners live in the node itself.
+  static constexpr size_t InlineClonerCount = 4;
+
+  void PushCloner(Cloner cloner);
+  Cloner ClonerAt(size_t index) const {
+    return index < InlineClonerCount ? _inlineCloners[index] : _moreCloners[index - InlineClonerCount];
+  }
   void AttachComponent(std::unique_ptr<Component> component,
                        std::unique_ptr<Component> (*cloner)(const Component&));
   void UpdateActiveInHierarchy(bool parentActive);
@@ -124,11 +136,13 @@ class Node {
   Node* _parent = nullptr;
   std::vector<std::unique_ptr<Node>> _children;
   std::vector<std::unique_ptr<Component>> _components;
-  std::vector<std::unique_ptr<Component> (*)(const Component&)> _cloners;
+  // Cloner of component i, in step with _components.
+  std::array<Cloner, InlineClonerCount> _inlineCloners{};
+  std::vector<Cloner> _moreCloners;
   Vector3 _localPosition;
   Vector3 _localEulerAngles;
   Vector3 _localScale = Vector3::One();
-  std::shared_ptr<int> _alive = std::make_shared<int>(0);
+  uint32_t _slot = NoSlot;  // in the reference table until released
 };
 
 #include "runtime/Component.h"

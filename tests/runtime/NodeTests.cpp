@@ -190,6 +190,52 @@ TEST_F(NodeTest, DestroyIsDeferredToTheEndOfTheFrame) {
   EXPECT_FALSE(Root().IsDestroyed());
 }
 
+TEST_F(NodeTest, ReferencesStayDeadWhenLaterNodesTakeTheFreedPlaces) {
+  std::vector<NodeRef> gone;
+  for (int i = 0; i < 20; ++i) {
+    Node* node = Root().CreateChild("Gone");
+    gone.emplace_back(node);
+    Node::Destroy(node);
+  }
+  Step();
+  // New nodes reuse what the destroyed ones held; the old references must not see them.
+  std::vector<Node*> fresh;
+  for (int i = 0; i < 40; ++i) fresh.push_back(Root().CreateChild("Fresh"));
+  for (const NodeRef& ref : gone) {
+    EXPECT_FALSE(ref.IsAlive());
+    EXPECT_EQ(ref.Get(), nullptr);
+  }
+  for (Node* node : fresh) EXPECT_EQ(NodeRef(node).Get(), node);
+  // A tree freed by its owner without Destroy ends its references too, children included.
+  auto loose = std::make_unique<Node>("Loose");
+  NodeRef looseRef(loose.get());
+  NodeRef looseChild(loose->CreateChild("Child"));
+  EXPECT_EQ(looseRef.Get(), loose.get());
+  loose.reset();
+  EXPECT_FALSE(looseRef);
+  EXPECT_FALSE(looseChild);
+  EXPECT_FALSE(NodeRef());
+  EXPECT_FALSE(NodeRef(nullptr));
+}
+
+TEST_F(NodeTest, InstantiateCopiesManyComponentsInOrder) {
+  Node* original = Root().CreateChild("Many");
+  for (int i = 0; i < 7; ++i) original->AddComponent<Marker>(std::to_string(i));
+  original->AddComponent<OtherMarker>();
+  Node* copy = Node::Instantiate(*original, &Root());
+  ASSERT_EQ(copy->Components().size(), 8u);
+  for (int i = 0; i < 7; ++i) {
+    auto* marker = dynamic_cast<Marker*>(copy->Components()[i].get());
+    ASSERT_NE(marker, nullptr) << i;
+    EXPECT_EQ(marker->Label, std::to_string(i));
+  }
+  EXPECT_NE(dynamic_cast<OtherMarker*>(copy->Components()[7].get()), nullptr) << "the last keeps its own type";
+  // A copy of the copy uses the cloners the copy was given.
+  Node* second = Node::Instantiate(*copy, &Root());
+  EXPECT_EQ(second->Components().size(), 8u);
+  EXPECT_NE(dynamic_cast<OtherMarker*>(second->Components()[7].get()), nullptr);
+}
+
 TEST_F(NodeTest, InstantiateClonesTheWholeTree) {
   auto templateTree = std::make_unique<Node>("Piece");
   templateTree->SetTag("Block");
