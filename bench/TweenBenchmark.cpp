@@ -88,7 +88,7 @@ void BM_TweenLibraryStep(benchmark::State& state) {
                                                           benchmark::Counter::kInvert);
   TweenManager::Reset();
 }
-BENCHMARK(BM_TweenLibraryStep)->Arg(1500)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenLibraryStep)->Arg(0)->Arg(1500)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The reference: one heap object per tween with a virtual Update and a std::function that writes
 // the value; a sequence is an object holding its children and their start times.

@@ -110,6 +110,12 @@ struct SequenceEntry {
 struct SequenceRecord {
   std::vector<SequenceEntry> Entries;
   float LastInsertTime = 0;
+  // After a full forward pass to QuietFrom in loop QuietLoop, nothing starts, ends or calls back
+  // before QuietUntil: until then a step only moves the children that are running.
+  bool QuietValid = false;
+  int QuietLoop = 0;
+  float QuietFrom = 0;
+  float QuietUntil = 0;
 };
 
 struct PathRecord {
@@ -553,6 +559,7 @@ void ReleaseNow(uint32_t index) {
     SequenceRecord& record = pool.Sequences[slot.Aux];
     record.Entries.clear();
     record.LastInsertTime = 0;
+    record.QuietValid = false;
     pool.FreeSequences.push_back(slot.Aux);
   } else if (slot.Kind == TweenKind::Path && slot.Aux != NoIndex) {
     PathRecord& path = pool.Paths[slot.Aux];
@@ -674,6 +681,7 @@ bool Render(uint32_t index, float position);
 
 // Rewinds the children of a sequence for its next loop (latest first, so earlier values win).
 void RewindSequence(SequenceRecord& record) {
+  record.QuietValid = false;
   for (size_t i = record.Entries.size(); i-- > 0;) {
     SequenceEntry& entry = record.Entries[i];
     entry.Reached = false;
@@ -788,6 +796,37 @@ bool PassForward(uint32_t index, uint32_t generation, float from, float to) {
   }
 }
 
+// The step between events: moves only the children that have started and not ended, to sequence
+// time `to`. False when the sequence died on the way (an OnUpdate or a nested sequence killed it).
+// Sets `fallBack` when a child's target is gone, which needs the full pass (it kills the child).
+bool PassQuiet(uint32_t index, uint32_t generation, float to, bool& fallBack) {
+  Pool& pool = P();
+  const uint32_t record = At(index).Aux;
+  for (size_t i = 0; i < pool.Sequences[record].Entries.size(); ++i) {
+    SequenceEntry& entry = pool.Sequences[record].Entries[i];
+    if (entry.IsCallback || !IsLive(entry.Index, entry.Generation)) continue;
+    Slot& child = At(entry.Index);
+    if ((child.Flags & (Started | Completed)) != Started) continue;
+    if (IsTargetGone(child)) {
+      fallBack = true;
+      return true;
+    }
+    // A child rewound for this loop is still marked started; it is not running before its time.
+    const float local = to - entry.Time - child.Delay;
+    if (local < 0 || local == entry.LastLocal) continue;
+    entry.LastLocal = local;
+    if (child.Kind != TweenKind::Sequence && (child.Flags & HasUpdate) == 0) {
+      child.Position = local;
+      ApplyTween(child, entry.Index, local);
+      continue;
+    }
+    const bool rendered = Render(entry.Index, local);
+    if (!IsLive(index, generation)) return false;
+    if (rendered && !FireUpdate(entry.Index) && !IsLive(index, generation)) return false;
+  }
+  return true;
+}
+
 // Moves a sequence from its current position to `position`, loop by loop.
 bool RenderSequence(uint32_t index, float previous, float position) {
   Slot& slot = At(index);
@@ -818,12 +857,37 @@ bool RenderSequence(uint32_t index, float previous, float position) {
     }
     const float local = loop == toLoop ? position - static_cast<float>(loop) * duration : duration;
     const bool backwards = current.Loop == LoopType::Yoyo && (loop & 1);
+    SequenceRecord& record = P().Sequences[current.Aux];
     if (backwards) {
+      record.QuietValid = false;
       if (!PassSequence(index, generation, duration - std::min(local, duration), true)) return false;
     } else {
       const float start =
           loop == previousLoop ? std::max(previous - static_cast<float>(loop) * duration, 0.0f) : 0.0f;
-      if (!PassForward(index, generation, start, std::min(local, duration))) return false;
+      const float end = std::min(local, duration);
+      if (record.QuietValid && loop == previousLoop && record.QuietLoop == loop && start == record.QuietFrom &&
+          end >= start && end < record.QuietUntil) {
+        bool fallBack = false;
+        if (!PassQuiet(index, generation, end, fallBack)) return false;
+        if (!fallBack) {
+          // A callback may have sent the sequence elsewhere (Goto); then the quiet window is gone.
+          SequenceRecord& after = P().Sequences[At(index).Aux];
+          if (At(index).Position == position) {
+            after.QuietFrom = end;
+          } else {
+            after.QuietValid = false;
+          }
+          continue;
+        }
+      }
+      record.QuietValid = false;
+      if (!PassForward(index, generation, start, end)) return false;
+      SequenceRecord& after = P().Sequences[At(index).Aux];
+      // A callback that moved the sequence (Goto) leaves no quiet window behind.
+      after.QuietValid = At(index).Position == position;
+      after.QuietLoop = loop;
+      after.QuietFrom = end;
+      after.QuietUntil = NextEventTime(after, end, duration);
     }
   }
   return true;
@@ -1085,6 +1149,7 @@ void TweenManager::Reset() {
   pool.FreePaths.clear();
   for (uint32_t i = 0; i < pool.Sequences.size(); ++i) {
     pool.Sequences[i].Entries.clear();
+    pool.Sequences[i].QuietValid = false;
     pool.FreeSequences.push_back(i);
   }
   for (uint32_t i = 0; i < pool.Paths.size(); ++i) pool.FreePaths.push_back(i);

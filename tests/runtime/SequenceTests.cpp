@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,104 @@ TEST_F(SequenceTest, GotoBackRewindsAndPlaysForwardsAgain) {
   EXPECT_NEAR(_a->LocalPosition().x, 0.5f, 1e-5f);
   EXPECT_FLOAT_EQ(_b->LocalPosition().x, 0);
   EXPECT_FALSE(sequence.IsPlaying());
+}
+
+// Between its events a sequence only moves its running children; stepping in small frames must
+// land every child exactly where the timeline says, across loop turns, both loop kinds and speeds.
+TEST_F(SequenceTest, SmallStepsFollowTheTimelineBetweenEvents) {
+  struct Case {
+    LoopType loop;
+    float timeScale;
+    int calls;  // the callback at the end of the loop runs on forward loops only
+  };
+  for (const Case& c : {Case{LoopType::Restart, 1, 2}, Case{LoopType::Yoyo, 1, 1}, Case{LoopType::Restart, 2, 2},
+                        Case{LoopType::Yoyo, 0.5f, 1}}) {
+    SCOPED_TRACE(testing::Message() << "yoyo " << (c.loop == LoopType::Yoyo) << " scale " << c.timeScale);
+    _a->SetLocalPosition({0, 0, 0});
+    _b->SetLocalPosition({0, 0, 0});
+    int calls = 0;
+    Sequence sequence = Sequence::Create()
+                            .Append(MoveA(1, 1))
+                            .Append(MoveB(1, 1))
+                            .AppendCallback([&calls] { ++calls; })
+                            .SetLoops(2, c.loop)
+                            .SetTimeScale(c.timeScale);
+    const float frame = 0.125f;
+    const int frames = static_cast<int>(4.0f / (frame * c.timeScale));
+    for (int f = 1; f < frames; ++f) {
+      Frame(frame);
+      const float time = static_cast<float>(f) * frame * c.timeScale;
+      const int loop = static_cast<int>(time / 2.0f);
+      float local = time - 2.0f * static_cast<float>(loop);
+      if (c.loop == LoopType::Yoyo && loop == 1) local = 2.0f - local;
+      ASSERT_NEAR(_a->LocalPosition().x, std::clamp(local, 0.0f, 1.0f), 1e-5f) << "at " << time;
+      ASSERT_NEAR(_b->LocalPosition().x, std::clamp(local - 1.0f, 0.0f, 1.0f), 1e-5f) << "at " << time;
+    }
+    Frame(frame);
+    EXPECT_FALSE(sequence.IsActive());
+    EXPECT_EQ(calls, c.calls);
+  }
+}
+
+TEST_F(SequenceTest, AChildKilledBetweenEventsStaysWhereItIsAndTheRestGoesOn) {
+  int killed = 0;
+  Tween b = MoveB(1, 1).OnKill([&killed] { ++killed; });
+  Sequence sequence =
+      Sequence::Create().Append(MoveA(1, 1)).Join(b).Append(Tween::LocalMoveY(_b, 2, 1).SetEase(Ease::Linear));
+  Frame(0.25);
+  Frame(0.25);  // a step with nothing but running children
+  b.Kill();
+  EXPECT_EQ(killed, 1);
+  Frame(0.25);
+  EXPECT_NEAR(_a->LocalPosition().x, 0.75f, 1e-5f);
+  EXPECT_NEAR(_b->LocalPosition().x, 0.5f, 1e-5f);
+  Frame(0.5);  // A ends, the last child starts
+  EXPECT_FLOAT_EQ(_a->LocalPosition().x, 1);
+  EXPECT_NEAR(_b->LocalPosition().y, 0.5f, 1e-5f);
+  Frame(1);
+  EXPECT_FLOAT_EQ(_b->LocalPosition().y, 2);
+  EXPECT_NEAR(_b->LocalPosition().x, 0.5f, 1e-5f);
+  EXPECT_FALSE(sequence.IsActive());
+  EXPECT_EQ(killed, 1);
+}
+
+TEST_F(SequenceTest, BetweenEventsUpdatesStillRunAndMayEndTheSequence) {
+  Sequence sequence;
+  int updates = 0;
+  sequence = Sequence::Create()
+                 .Append(MoveA(1, 1).OnUpdate([&updates, &sequence] {
+                   if (++updates == 3) sequence.Kill();
+                 }))
+                 .Join(MoveB(1, 1));
+  for (int f = 0; f < 5; ++f) Frame(0.125);
+  EXPECT_EQ(updates, 3);
+  EXPECT_FALSE(sequence.IsActive());
+  EXPECT_NEAR(_a->LocalPosition().x, 0.375f, 1e-5f);
+  EXPECT_NEAR(_b->LocalPosition().x, 0.25f, 1e-5f);  // the kill came before B's turn in that step
+}
+
+TEST_F(SequenceTest, GotoForwardAndADestroyedNodeBetweenEventsKeepTheTimeline) {
+  Node* doomed = Root().CreateChild("Doomed");
+  Sequence sequence = Sequence::Create()
+                          .Append(MoveA(1, 1))
+                          .Join(Tween::LocalMoveX(doomed, 1, 2).SetEase(Ease::Linear).OnComplete(Record("doomed")))
+                          .Insert(1, MoveB(1, 1))
+                          .OnComplete(Record("done"));
+  Frame(0.25);
+  sequence.Goto(0.5f, true);
+  EXPECT_NEAR(_a->LocalPosition().x, 0.5f, 1e-5f);
+  Frame(0.25);
+  EXPECT_NEAR(_a->LocalPosition().x, 0.75f, 1e-5f);
+  Node::Destroy(doomed);
+  Frame(0.125);
+  Frame(0.125);
+  EXPECT_FLOAT_EQ(_a->LocalPosition().x, 1);
+  Frame(0.5);
+  EXPECT_NEAR(_b->LocalPosition().x, 0.5f, 1e-5f);
+  Frame(0.5);
+  EXPECT_FLOAT_EQ(_b->LocalPosition().x, 1);
+  EXPECT_FALSE(sequence.IsActive());
+  EXPECT_EQ(_events, (std::vector<std::string>{"done"}));
 }
 
 TEST_F(SequenceTest, ManySequencesGrowTheirPool) {
