@@ -18,23 +18,8 @@ Vector3 RotateZ(Vector3 v, float degrees) {
 }  // namespace
 
 namespace {
-// One entry per live node; a released slot gets a new generation, so references to the old node
-// no longer match, and is reused by a later node.
-struct NodeSlot {
-  Node* Owner;
-  uint32_t Generation;
-};
-
-struct NodeSlotTable {
-  std::vector<NodeSlot> Slots;
-  std::vector<uint32_t> Free;
-};
-
-NodeSlotTable& SlotTable() {
-  // Never freed: nodes held by static objects may go after every other static.
-  static NodeSlotTable* table = new NodeSlotTable();
-  return *table;
-}
+using node_detail::NodeSlotTable;
+using node_detail::SlotTable;
 
 uint32_t AcquireSlot(Node* owner) {
   NodeSlotTable& table = SlotTable();
@@ -60,12 +45,6 @@ NodeRef::NodeRef(Node* node) {
   if (node == nullptr || node->_slot == Node::NoSlot) return;
   _slot = node->_slot;
   _generation = SlotTable().Slots[_slot].Generation;
-}
-
-Node* NodeRef::Get() const {
-  if (_slot == NoSlot) return nullptr;
-  const NodeSlot& slot = SlotTable().Slots[_slot];
-  return slot.Generation == _generation ? slot.Owner : nullptr;
 }
 
 Node::Node(std::string name) : _name(std::move(name)), _slot(AcquireSlot(this)) {}

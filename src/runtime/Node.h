@@ -19,12 +19,35 @@
 class Component;
 class Node;
 
+namespace node_detail {
+// One entry per live node; a released slot gets a new generation, so references to the old node
+// no longer match, and is reused by a later node. Main thread only.
+struct NodeSlot {
+  Node* Owner;
+  uint32_t Generation;
+};
+struct NodeSlotTable {
+  std::vector<NodeSlot> Slots;
+  std::vector<uint32_t> Free;
+};
+// Never freed: nodes held by static objects may go after every other static. Inline, because
+// tweens ask it for every target on every frame.
+inline NodeSlotTable& SlotTable() {
+  static NodeSlotTable* table = new NodeSlotTable();
+  return *table;
+}
+}  // namespace node_detail
+
 // A weak reference to a node: Get() answers nullptr once the node is gone.
 class NodeRef {
  public:
   NodeRef() = default;
   NodeRef(Node* node);
-  Node* Get() const;
+  Node* Get() const {
+    if (_slot == NoSlot) return nullptr;
+    const node_detail::NodeSlot& slot = node_detail::SlotTable().Slots[_slot];
+    return slot.Generation == _generation ? slot.Owner : nullptr;
+  }
   bool IsAlive() const { return Get() != nullptr; }
   explicit operator bool() const { return IsAlive(); }
 
