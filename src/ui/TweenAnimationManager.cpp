@@ -101,10 +101,10 @@ TweenAnimation* TweenAnimationManager::Play(const std::string& animationId, cons
                  animationId);
     return nullptr;
   }
-  return Start(*info, inData, parent, std::move(actionCallback), false);
+  return StartAnimation(*info, inData, parent, std::move(actionCallback), false);
 }
 
-TweenAnimation* TweenAnimationManager::Start(const AnimationInfo& info, const AnimationInData& inData, Node* parent,
+TweenAnimation* TweenAnimationManager::StartAnimation(const AnimationInfo& info, const AnimationInData& inData, Node* parent,
                                              AnimationCallback actionCallback, bool fromSequence) {
   Node* where = parent != nullptr ? parent : (canvasForAnimation != nullptr ? canvasForAnimation : &GetNode());
   if (where->IsDestroyed()) {
@@ -167,7 +167,7 @@ void TweenAnimationManager::StartQueueHead() {
     AnimationInData inData = head.InData;
     AnimationCallback callback = std::move(head.ActionCallback);
     head.ActionCallback = nullptr;
-    if (Start(*info, inData, parent, std::move(callback), true) == nullptr) {
+    if (StartAnimation(*info, inData, parent, std::move(callback), true) == nullptr) {
       _tweenAnimationPlaySequence.pop_front();
       continue;
     }

@@ -86,7 +86,7 @@ class TweenAnimationManager : public SingletonComponent<TweenAnimationManager> {
 
  private:
   const AnimationInfo* Find(const std::string& animationId) const;
-  TweenAnimation* Start(const AnimationInfo& info, const AnimationInData& inData, Node* parent,
+  TweenAnimation* StartAnimation(const AnimationInfo& info, const AnimationInData& inData, Node* parent,
                         AnimationCallback actionCallback, bool fromSequence);
   // Starts queue heads until one plays (unknown ids are dropped).
   void StartQueueHead();
