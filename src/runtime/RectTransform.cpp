@@ -120,22 +120,24 @@ Affine2 RectTransform::LocalToCanvas() const {
   return matrix;
 }
 
-Rect RectTransform::ScreenRect() const {
-  const Canvas* canvas = GetNode().GetComponentInParent<Canvas>();
-  if (canvas == nullptr) return {};
-  Affine2 toScreen = canvas->CanvasToScreenMatrix().Then(LocalToCanvas());
-  Rect local = LocalRect();
-  Vector2 corners[4] = {{local.x, local.y}, {local.x + local.width, local.y}, {local.x, local.y + local.height},
-                        {local.x + local.width, local.y + local.height}};
+Rect Affine2::ApplyBounds(const Rect& r) const {
+  Vector2 corners[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}};
   float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
   for (Vector2 corner : corners) {
-    Vector2 p = toScreen.Apply(corner);
+    Vector2 p = Apply(corner);
     minX = std::min(minX, p.x);
     minY = std::min(minY, p.y);
     maxX = std::max(maxX, p.x);
     maxY = std::max(maxY, p.y);
   }
   return {minX, minY, maxX - minX, maxY - minY};
+}
+
+Rect RectTransform::ScreenRect() const {
+  const Canvas* canvas = GetNode().GetComponentInParent<Canvas>();
+  if (canvas == nullptr) return {};
+  Affine2 toScreen = canvas->CanvasToScreenMatrix().Then(LocalToCanvas());
+  return toScreen.ApplyBounds(LocalRect());
 }
 
 bool RectTransform::ContainsScreenPoint(Vector2 screen) const {

@@ -17,6 +17,8 @@ struct Affine2 {
   Affine2 Then(const Affine2& inner) const;
   // The inverse; a collapsed map (determinant 0) answers false.
   bool Inverse(Affine2& out) const;
+  // The upright box around a mapped rectangle.
+  Rect ApplyBounds(const Rect& r) const;
   // The length a unit of the local x / y axis has after mapping.
   float ScaleX() const { return std::sqrt(a * a + b * b); }
   float ScaleY() const { return std::sqrt(c * c + d * d); }
