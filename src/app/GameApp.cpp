@@ -1,62 +1,40 @@
 #include "app/GameApp.h"
 
-#include "app/ServicesStartup.h"
-
-#include "classic/ClassicDataManager.h"
+#include "app/GameScriptCommands.h"
+#include "app/GameServices.h"
 #include "classic/ClassicStateDump.h"
 #include "content/ContentDefinitionLoader.h"
 #include "content/Level.h"
-#include "engine/BoardDriver.h"
-#include "engine/EngineSound.h"
 #include "engine/BoardPlayground.h"
-#include "content/LocalizationManager.h"
-#include "content/RemoteAssetManager.h"
 #include "runtime/App.h"
 #include "runtime/Audio.h"
-#include "runtime/AudioSource.h"
 #include "runtime/Canvas.h"
 #include "runtime/Clock.h"
 #include "runtime/Log.h"
-#include "runtime/Node.h"
-#include "runtime/PictureLibrary.h"
-#include "runtime/PreferenceStore.h"
 #include "runtime/Random.h"
 #include "runtime/SampleScene.h"
 #include "runtime/SaveFile.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Screen.h"
 #include "runtime/StateDump.h"
-#include "runtime/SynthClips.h"
 #include "runtime/TweenManager.h"
 #include "runtime/platform/SdlAudio.h"
 #include "runtime/platform/SdlScreenshot.h"
 #include "runtime/platform/SdlSystem.h"
 #include "runtime/platform/SdlWindow.h"
-#include "services/AnalyticsManager.h"
-#include "services/CurrencyManager.h"
-#include "services/FirebaseManager.h"
-#include "services/RemoteConfigManager.h"
 #include "services/ServiceSettings.h"
-#include "services/SystemManager.h"
 #include "ui/PopupGallery.h"
-#include "ui/SoundManager.h"
 #include "ui/UiScriptCommands.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
 std::string contentFolder;
-
-// Scene data of the gold currency.
-constexpr int GoldInitialAmount = 100;
-constexpr int GoldUpperLimitAmount = 999999;
 
 std::string ReadWholeFile(const std::string& path, std::string& error) {
   std::ifstream in(path, std::ios::binary);
@@ -67,17 +45,6 @@ std::string ReadWholeFile(const std::string& path, std::string& error) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-std::string WriteWholeFile(const std::string& path, const std::string& text) {
-  std::error_code ignored;
-  auto parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return "cannot write " + path;
-  out << text;
-  out.close();
-  return out ? "" : "cannot write " + path;
 }
 
 }  // namespace
@@ -142,56 +109,7 @@ void GameApp::PrepareClockAndRandom() {
   }
 }
 
-void GameApp::PrepareContent() {
-  // Every scene draws with the generated pictures (blocks, icons, panels).
-  PictureLibrary::AddGenerated();
-  // Services that live through every scene: the definition registry and localisation.
-  Node* services = SceneManager::PersistentRoot().CreateChild("Services");
-  auto* registry = services->AddComponent<RemoteAssetManager>();
-  ContentDefinitionLoader::LoadBuiltInDefinitions(contentFolder, *registry);
-  registry->RegisterLocalAssets();
-
-  std::filesystem::path strings = std::filesystem::path(contentFolder) / "strings";
-  LocalizationManager::SetStringTablesFolder(strings);
-  LocalizationManager::LoadStringTables(strings);
-  services->AddComponent<LocalizationManager>();
-  const std::string systemLanguage = SdlSystem::SystemLanguageCode();
-  LocalizationManager::SetSystemLanguageCode(systemLanguage);
-  LocalizationManager::ChooseStartLocale(_options.Locale, systemLanguage);
-
-  services->AddComponent<FirebaseManager>();
-  services->AddComponent<RemoteConfigManager>();
-  services->AddComponent<AnalyticsManager>();
-  services->AddComponent<SystemManager>();
-  services->AddComponent<ServicesStartup>();
-
-  // One sound service for every scene; it follows the player's mute settings, and the play
-  // engine's one-shots go through it too.
-  auto* sound = services->AddComponent<SoundManager>();
-  sound->soundClipInfors = SoundManager::DefaultTable();
-  if (sound->musicSource != nullptr) sound->musicSource->SetClip(SoundManager::DefaultMusic());
-  // The gold wallet, with the scene's settings for the gold currency.
-  auto gold = std::make_shared<CurrencySO>();
-  gold->Type = CurrencyType::GoldCoin;
-  gold->Icon = "icon_coin";
-  gold->AccountInitialAmount = GoldInitialAmount;
-  gold->AccountUpperLimitAmount = GoldUpperLimitAmount;
-  services->AddComponent<CurrencyManager>(std::vector<std::shared_ptr<CurrencySO>>{gold});
-
-  // Classic data before anything reads it: the save file exists, older records are imported once.
-  ClassicDataManager::SetApplicationVersion(TESSERA_VERSION);
-  ClassicDataManager::Initialize();
-
-  EngineSound::SetPlayer([](const std::string& clip, float volume) {
-    SoundManager* manager = SoundManager::Instance();
-    if (manager == nullptr) return;
-    if (SynthClips::Has(clip)) {
-      manager->SoundPlayOneShot(SynthClips::Get(clip), volume);
-    } else {
-      manager->SoundPlayOneShot(clip);
-    }
-  });
-}
+void GameApp::PrepareContent() { GameServices::Create(contentFolder, _options.Locale); }
 
 bool GameApp::PrepareSettings() {
   ServiceSettings settings;
@@ -233,37 +151,7 @@ std::string GameApp::StartSceneName() const {
 }
 
 void GameApp::RegisterScriptCommands() {
-  auto oneFile = [](const char* usage) {
-    return [usage](const std::vector<std::string>& words) -> std::string {
-      return words.size() == 2 ? "" : std::string("expected '") + usage + "'";
-    };
-  };
-  _script.RegisterCommand("screenshot", {"screenshot FILE", oneFile("screenshot FILE"),
-                                         [this](const std::vector<std::string>& words, ScriptContext&) -> std::string {
-                                           return WriteScreenshot(words[1]) ? "" : "the screenshot failed";
-                                         }});
-  _script.RegisterCommand(
-      "drag", {"drag panel:I tile:X,Y | drag panel:I stack | drag stack tile:X,Y",
-               [](const std::vector<std::string>& words) -> std::string {
-                 BoardDriver::DragCommand command;
-                 return BoardDriver::Parse({words.begin() + 1, words.end()}, command);
-               },
-               [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
-                 BoardDriver::DragCommand command;
-                 BoardDriver::Parse({words.begin() + 1, words.end()}, command);
-                 return BoardDriver::Perform(command, [&context](int frames) { context.RunFrames(frames); });
-               }});
-  _script.RegisterCommand("press", {"press NAME", oneFile("press NAME"),
-                                    [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
-                                      std::string problem = UiScriptCommands::Press(words[1]);
-                                      // The press reaches the button in the next frame.
-                                      if (problem.empty()) context.RunFrames(1);
-                                      return problem;
-                                    }});
-  _script.RegisterCommand("state", {"state FILE", oneFile("state FILE"),
-                                    [](const std::vector<std::string>& words, ScriptContext&) -> std::string {
-                                      return WriteWholeFile(words[1], StateDump::Collect().dump(2) + "\n");
-                                    }});
+  GameScriptCommands::Register(_script, [this](const std::string& path) { return WriteScreenshot(path); });
 }
 
 bool GameApp::WriteScreenshot(const std::string& path) {

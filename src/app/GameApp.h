@@ -30,7 +30,7 @@ class GameApp {
   bool PrepareSettings();
   bool PrepareStorage();
   void PrepareClockAndRandom();
-  void PrepareContent();
+  void PrepareContent();  // the objects that live through every scene (GameServices)
   bool RegisterScenes();
   std::string StartSceneName() const;
   void RegisterScriptCommands();

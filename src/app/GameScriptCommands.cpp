@@ -1,0 +1,56 @@
+#include "app/GameScriptCommands.h"
+
+#include "engine/BoardDriver.h"
+#include "runtime/StateDump.h"
+#include "ui/UiScriptCommands.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+std::string WriteWholeFile(const std::string& path, const std::string& text) {
+  std::error_code ignored;
+  auto parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return "cannot write " + path;
+  out << text;
+  out.close();
+  return out ? "" : "cannot write " + path;
+}
+
+}  // namespace
+
+void GameScriptCommands::Register(ScriptRunner& script, std::function<bool(const std::string& path)> screenshot) {
+  auto oneFile = [](const char* usage) {
+    return [usage](const std::vector<std::string>& words) -> std::string {
+      return words.size() == 2 ? "" : std::string("expected '") + usage + "'";
+    };
+  };
+  script.RegisterCommand("screenshot", {"screenshot FILE", oneFile("screenshot FILE"),
+                                         [screenshot](const std::vector<std::string>& words, ScriptContext&) -> std::string {
+                                           return screenshot(words[1]) ? "" : "the screenshot failed";
+                                         }});
+  script.RegisterCommand(
+      "drag", {"drag panel:I tile:X,Y | drag panel:I stack | drag stack tile:X,Y",
+               [](const std::vector<std::string>& words) -> std::string {
+                 BoardDriver::DragCommand command;
+                 return BoardDriver::Parse({words.begin() + 1, words.end()}, command);
+               },
+               [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
+                 BoardDriver::DragCommand command;
+                 BoardDriver::Parse({words.begin() + 1, words.end()}, command);
+                 return BoardDriver::Perform(command, [&context](int frames) { context.RunFrames(frames); });
+               }});
+  script.RegisterCommand("press", {"press NAME", oneFile("press NAME"),
+                                    [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
+                                      std::string problem = UiScriptCommands::Press(words[1]);
+                                      // The press reaches the button in the next frame.
+                                      if (problem.empty()) context.RunFrames(1);
+                                      return problem;
+                                    }});
+  script.RegisterCommand("state", {"state FILE", oneFile("state FILE"),
+                                    [](const std::vector<std::string>& words, ScriptContext&) -> std::string {
+                                      return WriteWholeFile(words[1], StateDump::Collect().dump(2) + "\n");
+                                    }});
+}

@@ -1,0 +1,16 @@
+// GameServices: the objects that live through every scene, made once at start on the persistent
+// root: pictures, the definition registry with the built-in content, localisation, the outside
+// services (started in the background), the sound service, the gold wallet and the classic data
+// (its save file made and older records imported before anything reads it).
+#pragma once
+
+#include <string>
+
+class Node;
+
+class GameServices {
+ public:
+  // Builds them under the persistent root and answers their node. `forcedLocale` is --locale
+  // ("" picks the system language).
+  static Node* Create(const std::string& contentFolder, const std::string& forcedLocale);
+};
