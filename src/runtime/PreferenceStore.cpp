@@ -35,18 +35,6 @@ PreferenceState& State() {
   return state;
 }
 
-StorageValue<json> ParseObject(const std::string& bytes) {
-  StorageValue<json> result;
-  JsonResult<json> parsed = JsonText::Parse(bytes);
-  if (!parsed.IsOk()) {
-    result.Status = StorageResult::Failure(StorageErrorKind::Corrupt, bytes.empty() ? "the file is empty" : parsed.Error.Message);
-  } else if (!parsed.Value.is_object()) {
-    result.Status = StorageResult::Failure(StorageErrorKind::Corrupt, "expected a JSON object, got " + JsonText::Describe(parsed.Value));
-  } else {
-    result.Value = std::move(parsed.Value);
-  }
-  return result;
-}
 
 void LogOnce(PreferenceState& state, const std::string& message) {
   if (message == state.LastLogged) return;
@@ -66,7 +54,7 @@ void Load(PreferenceState& state) {
   if (bytes.Status.Kind == StorageErrorKind::NotFound) return;
   StorageValue<json> object;
   if (bytes.IsOk()) {
-    object = ParseObject(bytes.Value);
+    object = SaveFile::ParseStoredObject(bytes.Value);
   } else {
     object.Status = bytes.Status;
   }
@@ -90,7 +78,7 @@ void Load(PreferenceState& state) {
   fs::path backupPath = AtomicFile::BackupPath(state.Path);
   StorageValue<std::string> backupBytes = AtomicFile::Read(backupPath);
   if (backupBytes.IsOk()) {
-    StorageValue<json> backup = ParseObject(backupBytes.Value);
+    StorageValue<json> backup = SaveFile::ParseStoredObject(backupBytes.Value);
     if (backup.IsOk() && AtomicFile::Write(state.Path, backupBytes.Value, false).IsOk()) {
       state.Values = std::move(backup.Value);
       Log::Warning("[PreferenceStore] {} was damaged ({}); moved to {} and restored from {}", state.Path.string(),

@@ -134,21 +134,6 @@ std::string StampKey(const fs::path& path, const FileStamp& stamp) {
                      stamp.ModifiedNanoseconds);
 }
 
-// The bytes as a JSON object, or Corrupt with the reason.
-StorageValue<json> ParseObject(const std::string& bytes) {
-  StorageValue<json> result;
-  JsonResult<json> parsed = JsonText::Parse(bytes);
-  if (!parsed.IsOk()) {
-    result.Status = StorageResult::Failure(StorageErrorKind::Corrupt, bytes.empty() ? "the file is empty" : parsed.Error.Message);
-  } else if (!parsed.Value.is_object()) {
-    result.Status = StorageResult::Failure(StorageErrorKind::Corrupt,
-                                           "expected a JSON object of keys, got " + JsonText::Describe(parsed.Value));
-  } else {
-    result.Value = std::move(parsed.Value);
-  }
-  return result;
-}
-
 StorageValue<json> ReadObject(const fs::path& path) {
   StorageValue<std::string> bytes = AtomicFile::Read(path);
   if (!bytes.IsOk()) {
@@ -156,7 +141,7 @@ StorageValue<json> ReadObject(const fs::path& path) {
     failed.Status = bytes.Status;
     return failed;
   }
-  return ParseObject(bytes.Value);
+  return SaveFile::ParseStoredObject(bytes.Value);
 }
 
 // The file's object, from memory when the file has not changed. NotFound when there is no file.
@@ -201,7 +186,7 @@ StorageValue<CachedFile*> Open(SaveState& state, const fs::path& path) {
   fs::path backupPath = AtomicFile::BackupPath(path);
   StorageValue<std::string> backupBytes = AtomicFile::Read(backupPath);
   StorageValue<json> backup;
-  if (backupBytes.IsOk()) backup = ParseObject(backupBytes.Value);
+  if (backupBytes.IsOk()) backup = SaveFile::ParseStoredObject(backupBytes.Value);
   if (backupBytes.IsOk() && backup.IsOk()) {
     StorageResult restored = AtomicFile::Write(path, backupBytes.Value, false);
     if (restored.IsOk() && StampOf(path, stamp) == 0) {
@@ -482,4 +467,18 @@ StorageResult SaveFile::DeleteFile(std::string_view file) {
   }
   AtomicFile::SyncFolder(path.Value.parent_path());
   return StorageResult::Ok();
+}
+
+StorageValue<json> SaveFile::ParseStoredObject(const std::string& bytes) {
+  StorageValue<json> result;
+  JsonResult<json> parsed = JsonText::Parse(bytes);
+  if (!parsed.IsOk()) {
+    result.Status = StorageResult::Failure(StorageErrorKind::Corrupt, bytes.empty() ? "the file is empty" : parsed.Error.Message);
+  } else if (!parsed.Value.is_object()) {
+    result.Status = StorageResult::Failure(StorageErrorKind::Corrupt,
+                                           "expected a JSON object of keys, got " + JsonText::Describe(parsed.Value));
+  } else {
+    result.Value = std::move(parsed.Value);
+  }
+  return result;
 }

@@ -53,6 +53,9 @@ class SaveFile {
 
   // The same with raw JSON values (for callers that keep JSON of their own).
   static StorageResult SaveJson(std::string_view key, const nlohmann::json& value, std::string_view file = DefaultFile());
+  // The bytes of a stored file (a save file or the preference store) as a JSON object, or Corrupt
+  // with the reason.
+  static StorageValue<nlohmann::json> ParseStoredObject(const std::string& bytes);
   static StorageValue<nlohmann::json> LoadJson(std::string_view key, std::string_view file = DefaultFile());
 
   // False when the file is missing or unreadable.
