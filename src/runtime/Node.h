@@ -49,6 +49,11 @@ class NodeRef {
     return slot.Generation == _generation ? slot.Owner : nullptr;
   }
   bool IsAlive() const { return Get() != nullptr; }
+  // IsAlive with the table's slots at hand, for loops over many references in which no node is
+  // made or destroyed.
+  bool IsAliveIn(const node_detail::NodeSlot* slots) const {
+    return _slot != NoSlot && slots[_slot].Generation == _generation && slots[_slot].Owner != nullptr;
+  }
   explicit operator bool() const { return IsAlive(); }
 
  private:

@@ -72,6 +72,7 @@ struct alignas(64) Slot {
   Value To;
   void* Target = nullptr;
   NodeRef Link;
+  uint32_t ActiveAt = NoIndex;  // its entry in Pool::Active (top-level tweens)
 };
 static_assert(sizeof(Slot) <= 128, "the hot part of a tween should stay within two cache lines");
 
@@ -124,11 +125,41 @@ struct PathRecord {
   std::vector<float> Lengths;    // distance along the curve at each sample
 };
 
+enum LaneBit : uint8_t {
+  InLane = 1 << 0,
+  LaneUnscaled = 1 << 1,
+  LaneHasLink = 1 << 2,
+};
+
+// A top-level tween in step order. While a started tween needs nothing but its clock and a direct
+// write to its target (no callback on the way, no delay, no pause), its entry carries a copy of
+// what the step reads and the entry's clock is the live one ("in the lane"): the step then runs
+// down this dense array without touching the slot. Anything that reads or changes the tween
+// takes it out of the lane first (TakeOutOfLane writes the clock back), and the step puts it back.
+struct ActiveEntry {
+  float Position = 0;
+  float LoopStart = 0;
+  float Duration = 0;
+  float InvDuration = 0;
+  float TimeScale = 1;
+  int32_t LoopIndex = 0;
+  Vector3 From;  // the used components (x alone for numbers, alpha and fill)
+  Vector3 To;
+  void* Target = nullptr;
+  NodeRef Link;
+  uint32_t Index = NoIndex;  // the slot
+  TweenKind Kind = TweenKind::Empty;
+  Ease EaseType = Ease::Linear;
+  LoopType Loop = LoopType::Restart;
+  uint8_t AxisMask = 7;
+  uint8_t Bits = 0;
+};
+
 struct Pool {
   std::vector<std::unique_ptr<Block>> Blocks;
   std::vector<std::unique_ptr<ColdBlock>> ColdBlocks;
   std::vector<uint32_t> FreeSlots;
-  std::vector<uint32_t> Active;   // top-level tweens in creation order
+  std::vector<ActiveEntry> Active;  // top-level tweens in creation order
   std::vector<uint32_t> Pending;  // killed, released when nothing runs
   std::vector<SequenceRecord> Sequences;
   std::vector<uint32_t> FreeSequences;
@@ -432,20 +463,24 @@ const SampleRows& Rows() {
   return rows;
 }
 
-// The curve at t (0..1): from the table where straight lines follow the formula, which is nearly
-// everywhere for every curve; the formula elsewhere and for a custom overshoot.
+// A curve of the enumeration at t (0..1) with the usual overshoot: from the table where straight
+// lines follow the formula, which is nearly everywhere for every curve; the formula elsewhere.
+[[gnu::always_inline]] inline float EaseSampled(Ease ease, float t, const SampleRows& rows) {
+  const Easing::SampleRowView& row = rows.Rows[static_cast<uint8_t>(ease)];
+  const float f = t * Easing::SampleCount;
+  const int i = static_cast<int>(f);
+  // Unsigned, so a t below 0 (or NaN) falls to the formula, which clamps.
+  if (static_cast<unsigned>(i) < static_cast<unsigned>(Easing::SampleCount) &&
+      ((row.Steps[i >> 6] >> (i & 63)) & 1) != 0) [[likely]] {
+    return row.Values[i] + (row.Values[i + 1] - row.Values[i]) * (f - static_cast<float>(i));
+  }
+  return Easing::Evaluate(ease, t);
+}
+
+// The tween's curve at t (0..1); a custom overshoot always takes the formula.
 [[gnu::always_inline]] inline float EaseFast(const Slot& slot, float t, const SampleRows& rows) {
-  const uint8_t curve = static_cast<uint8_t>(slot.EaseType);
-  if (curve < EaseCount && (slot.Flags & CustomOvershoot) == 0) {
-    const Easing::SampleRowView& row = rows.Rows[curve];
-    const float f = t * Easing::SampleCount;
-    const int i = static_cast<int>(f);
-    // Unsigned, so a t below 0 (or NaN) falls to the formula, which clamps.
-    if (static_cast<unsigned>(i) < static_cast<unsigned>(Easing::SampleCount) &&
-        ((row.Steps[i >> 6] >> (i & 63)) & 1) != 0) {
-      return row.Values[i] + (row.Values[i + 1] - row.Values[i]) * (f - static_cast<float>(i));
-    }
-    return Easing::Evaluate(slot.EaseType, t);
+  if (static_cast<uint8_t>(slot.EaseType) < EaseCount && (slot.Flags & CustomOvershoot) == 0) {
+    return EaseSampled(slot.EaseType, t, rows);
   }
   return Easing::Evaluate(slot.EaseType, t, slot.Overshoot);
 }
@@ -547,6 +582,140 @@ void WriteEased(Slot& slot, uint32_t index, int loop, float e) {
 // Writes the target at time t (0..1) of loop `loop`.
 void WriteAt(Slot& slot, uint32_t index, int loop, float t) { WriteFast(slot, index, loop, t, Rows()); }
 
+// ---- The lane ----
+
+bool IsLaneKind(TweenKind kind) {
+  switch (kind) {
+    case TweenKind::Move:
+    case TweenKind::LocalMove:
+    case TweenKind::Scale:
+    case TweenKind::Rotate:
+    case TweenKind::Fade:
+    case TweenKind::Fill:
+    case TweenKind::FloatPointer:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether a top-level tween can be stepped from its entry alone.
+bool FitsLane(const Slot& slot) {
+  constexpr uint16_t blocking = Started | Paused | Owned | HasUpdate | CustomOvershoot;
+  return slot.State == SlotState::Alive && (slot.Flags & blocking) == Started && slot.DelayLeft <= 0 &&
+         slot.Duration > 0 && static_cast<uint8_t>(slot.EaseType) < EaseCount && slot.Target != nullptr &&
+         IsLaneKind(slot.Kind);
+}
+
+// Puts the tween at Active[at] in the lane when it fits.
+void PutInLane(size_t at) {
+  ActiveEntry& entry = P().Active[at];
+  const Slot& slot = At(entry.Index);
+  if ((entry.Bits & InLane) || !FitsLane(slot)) return;
+  entry.Position = slot.Position;
+  entry.LoopStart = slot.LoopStart;
+  entry.Duration = slot.Duration;
+  entry.InvDuration = slot.InvDuration;
+  entry.TimeScale = slot.TimeScale;
+  entry.LoopIndex = slot.LoopIndex;
+  if (slot.Kind == TweenKind::Fade) {
+    entry.From = {slot.From.w, 0, 0};
+    entry.To = {slot.To.w, 0, 0};
+  } else {
+    entry.From = ToVector(slot.From);
+    entry.To = ToVector(slot.To);
+  }
+  entry.Target = slot.Target;
+  entry.Link = slot.Link;
+  entry.Kind = slot.Kind;
+  entry.EaseType = slot.EaseType;
+  entry.Loop = slot.Loop;
+  entry.AxisMask = slot.AxisMask;
+  entry.Bits = static_cast<uint8_t>(InLane | ((slot.Flags & Unscaled) ? LaneUnscaled : 0) |
+                                    ((slot.Flags & HasLink) ? LaneHasLink : 0));
+}
+
+// Gives a tween in the lane its clock back; the slot is the one to read and change from then on.
+void TakeOutOfLane(uint32_t index) {
+  Slot& slot = At(index);
+  if (slot.ActiveAt == NoIndex) return;
+  ActiveEntry& entry = P().Active[slot.ActiveAt];
+  if (entry.Index != index || (entry.Bits & InLane) == 0) return;
+  slot.Position = entry.Position;
+  slot.LoopStart = entry.LoopStart;
+  slot.LoopIndex = entry.LoopIndex;
+  entry.Bits = 0;
+}
+
+// Find for reading the clock or changing the tween: takes it out of the lane first.
+Slot* FindOut(TweenId id) {
+  Slot* slot = Find(id);
+  if (slot != nullptr) TakeOutOfLane(id.Index);
+  return slot;
+}
+
+// Writes the target of a lane tween at time t (0..1) of loop `loop`: the same arithmetic as
+// WriteFast and WriteEased, so a tween moves the same in and out of the lane.
+[[gnu::always_inline]] inline void WriteLane(const ActiveEntry& entry, float t, const SampleRows& rows) {
+  const int loop = entry.LoopIndex;
+  const bool turn = entry.Loop == LoopType::Yoyo && (loop & 1);
+  t = turn ? 1.0f - t : t;
+  const float e = EaseSampled(entry.EaseType, t, rows);
+  const float at = e + (entry.Loop == LoopType::Incremental ? static_cast<float>(loop) : 0.0f);
+  const uint8_t mask = entry.AxisMask;
+  switch (entry.Kind) {
+    case TweenKind::LocalMove: {
+      Node* node = static_cast<Node*>(entry.Target);
+      const Vector3 v = entry.From + (entry.To - entry.From) * at;
+      node->SetLocalPosition(mask == 7 ? v : Masked(node->LocalPosition(), v, mask));
+      return;
+    }
+    case TweenKind::Scale: {
+      Node* node = static_cast<Node*>(entry.Target);
+      const Vector3 v = entry.From + (entry.To - entry.From) * at;
+      node->SetLocalScale(mask == 7 ? v : Masked(node->LocalScale(), v, mask));
+      return;
+    }
+    case TweenKind::Rotate: {
+      Node* node = static_cast<Node*>(entry.Target);
+      const Vector3 v = entry.From + (entry.To - entry.From) * at;
+      node->SetLocalEulerAngles(mask == 7 ? v : Masked(node->LocalEulerAngles(), v, mask));
+      return;
+    }
+    case TweenKind::Move: {
+      Node* node = static_cast<Node*>(entry.Target);
+      const Vector3 v = entry.From + (entry.To - entry.From) * at;
+      node->SetPosition(mask == 7 ? v : Masked(node->Position(), v, mask));
+      return;
+    }
+    case TweenKind::FloatPointer:
+      *static_cast<float*>(entry.Target) = entry.From.x + (entry.To.x - entry.From.x) * at;
+      return;
+    case TweenKind::Fade:
+      static_cast<Graphic*>(entry.Target)->SetAlpha(entry.From.x + (entry.To.x - entry.From.x) * at);
+      return;
+    case TweenKind::Fill:
+      static_cast<Graphic*>(entry.Target)->SetFillAmount(entry.From.x + (entry.To.x - entry.From.x) * at);
+      return;
+    default:
+      return;
+  }
+}
+
+// Steps a lane tween within its loop. False when the step needs the slot: the loop ends (or a
+// finish, with OnComplete), or the target is gone.
+[[gnu::always_inline]] inline bool StepLane(ActiveEntry& entry, float deltaTime, float unscaledDeltaTime,
+                                            const SampleRows& rows, const node_detail::NodeSlot* nodes) {
+  if ((entry.Bits & LaneHasLink) && !entry.Link.IsAliveIn(nodes)) return false;
+  const float step = ((entry.Bits & LaneUnscaled) ? unscaledDeltaTime : deltaTime) * entry.TimeScale;
+  const float position = entry.Position + step;
+  const float local = position - entry.LoopStart;
+  if (!(local >= 0 && local < entry.Duration)) return false;
+  entry.Position = position;
+  WriteLane(entry, std::min(local * entry.InvDuration, 1.0f), rows);
+  return true;
+}
+
 // ---- Life cycle ----
 
 void KillSlot(uint32_t index);
@@ -584,12 +753,14 @@ void Compact() {
   if (!pool.ActiveDirty) return;
   pool.ActiveDirty = false;
   auto& active = pool.Active;
-  active.erase(std::remove_if(active.begin(), active.end(),
-                              [](uint32_t index) {
-                                const Slot& slot = At(index);
-                                return slot.State != SlotState::Alive || (slot.Flags & Owned);
-                              }),
-               active.end());
+  size_t kept = 0;
+  for (size_t i = 0; i < active.size(); ++i) {
+    Slot& slot = At(active[i].Index);
+    if (slot.State != SlotState::Alive || (slot.Flags & Owned)) continue;
+    if (kept != i) active[kept] = active[i];
+    slot.ActiveAt = static_cast<uint32_t>(kept++);
+  }
+  active.resize(kept);
 }
 
 BusyScope::~BusyScope() {
@@ -602,6 +773,7 @@ void KillSlot(uint32_t index) {
   Slot& slot = At(index);
   if (slot.State != SlotState::Alive) return;
   BusyScope busy;
+  TakeOutOfLane(index);
   slot.State = SlotState::Dead;
   ++slot.Generation;
   --pool.AliveCount;
@@ -950,6 +1122,7 @@ float Advance(uint32_t index, float step) {
 }
 
 void CompleteSlot(uint32_t index) {
+  TakeOutOfLane(index);
   Slot& slot = At(index);
   const uint32_t generation = slot.Generation;
   BusyScope busy;
@@ -985,7 +1158,9 @@ uint32_t NewSlot(TweenKind kind, float duration) {
     slot.EaseType = Ease::Linear;
   }
   ++pool.AliveCount;
-  pool.Active.push_back(index);
+  slot.ActiveAt = static_cast<uint32_t>(pool.Active.size());
+  pool.Active.push_back({});
+  pool.Active.back().Index = index;
   return index;
 }
 
@@ -1003,6 +1178,45 @@ TweenId DeadTween(const char* what) {
 }
 
 bool IsTargetUsable(const Node* node) { return node != nullptr && !node->IsDestroyed(); }
+// Steps a top-level tween out of the lane by the frame's time.
+void StepSlot(uint32_t index, float deltaTime, float unscaledDeltaTime, const SampleRows& rows) {
+  Slot& slot = At(index);
+  if (slot.State != SlotState::Alive || (slot.Flags & (Owned | Paused))) return;
+  const float step = ((slot.Flags & Unscaled) ? unscaledDeltaTime : deltaTime) * slot.TimeScale;
+  // Most steps stay inside the current loop of a started tween, or pass into a further loop
+  // without finishing: no callback runs for those, so they are played straight here. A node
+  // switched off by Destroy is still in memory until the end of the frame, so writing it is
+  // harmless; only the weak check (freed or not) is needed while no callback runs.
+  if ((slot.Flags & (Started | HasUpdate)) == Started && slot.DelayLeft <= 0 && slot.Kind != TweenKind::Sequence &&
+      ((slot.Flags & HasLink) == 0 || slot.Link.IsAlive())) {
+    const float position = slot.Position + step;
+    const float local = position - slot.LoopStart;
+    if (local >= 0 && local < slot.Duration) {
+      slot.Position = position;
+      WriteFast(slot, index, slot.LoopIndex, std::min(local * slot.InvDuration, 1.0f), rows);
+      return;
+    }
+    if (slot.Duration > 0 && position < TotalDuration(slot) && !IsTargetGone(slot)) {
+      // Into a further loop: what Advance would do, minus the callbacks that cannot run here.
+      slot.Position = position;
+      int loop = 0;
+      float t = 1.0f;
+      LocateLoop(slot, position, loop, t);
+      WriteFast(slot, index, loop, t, rows);
+      if (slot.Loops < 0 && slot.Loop != LoopType::Incremental) {
+        // Endless tweens wrap their clock by whole loop pairs so it keeps its precision.
+        const float period = 2.0f * slot.Duration;
+        if (slot.Position >= period * 64.0f) slot.Position = std::fmod(slot.Position, period);
+      }
+      return;
+    }
+  }
+  if (IsTargetGone(slot)) {
+    KillSlot(index);
+    return;
+  }
+  Advance(index, step);
+}
 }  // namespace
 
 // ---- Public ----
@@ -1029,44 +1243,17 @@ void TweenManager::Step(float deltaTime, float unscaledDeltaTime) {
     BusyScope busy;
     const SampleRows& rows = Rows();
     const size_t count = pool.Active.size();  // tweens made during the step start next step
+    // Lane steps run no callback, so no node comes or goes during them: the node table is read
+    // again only after a step out of the lane.
+    const node_detail::NodeSlot* nodes = node_detail::SlotTable().Slots.data();
     for (size_t i = 0; i < count; ++i) {
-      const uint32_t index = pool.Active[i];
-      Slot& slot = At(index);
-      if (slot.State != SlotState::Alive || (slot.Flags & (Owned | Paused))) continue;
-      const float step = ((slot.Flags & Unscaled) ? unscaledDeltaTime : deltaTime) * slot.TimeScale;
-      // Most steps stay inside the current loop of a started tween, or pass into a further loop
-      // without finishing: no callback runs for those, so they are played straight here. A node
-      // switched off by Destroy is still in memory until the end of the frame, so writing it is
-      // harmless; only the weak check (freed or not) is needed while no callback runs.
-      if ((slot.Flags & (Started | HasUpdate)) == Started && slot.DelayLeft <= 0 &&
-          slot.Kind != TweenKind::Sequence && ((slot.Flags & HasLink) == 0 || slot.Link.IsAlive())) {
-        const float position = slot.Position + step;
-        const float local = position - slot.LoopStart;
-        if (local >= 0 && local < slot.Duration) {
-          slot.Position = position;
-          WriteFast(slot, index, slot.LoopIndex, std::min(local * slot.InvDuration, 1.0f), rows);
-          continue;
-        }
-        if (slot.Duration > 0 && position < TotalDuration(slot) && !IsTargetGone(slot)) {
-          // Into a further loop: what Advance would do, minus the callbacks that cannot run here.
-          slot.Position = position;
-          int loop = 0;
-          float t = 1.0f;
-          LocateLoop(slot, position, loop, t);
-          WriteFast(slot, index, loop, t, rows);
-          if (slot.Loops < 0 && slot.Loop != LoopType::Incremental) {
-            // Endless tweens wrap their clock by whole loop pairs so it keeps its precision.
-            const float period = 2.0f * slot.Duration;
-            if (slot.Position >= period * 64.0f) slot.Position = std::fmod(slot.Position, period);
-          }
-          continue;
-        }
+      if (pool.Active[i].Bits & InLane) {
+        if (StepLane(pool.Active[i], deltaTime, unscaledDeltaTime, rows, nodes)) [[likely]] continue;
+        TakeOutOfLane(pool.Active[i].Index);
       }
-      if (IsTargetGone(slot)) {
-        KillSlot(index);
-        continue;
-      }
-      Advance(index, step);
+      StepSlot(pool.Active[i].Index, deltaTime, unscaledDeltaTime, rows);
+      PutInLane(i);
+      nodes = node_detail::SlotTable().Slots.data();
     }
   }
 }
@@ -1117,7 +1304,7 @@ int TweenManager::KillAll(bool complete) {
   // Index loop over a snapshot length: callbacks may start new tweens, which survive.
   const size_t count = pool.Active.size();
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t index = pool.Active[i];
+    const uint32_t index = pool.Active[i].Index;
     Slot& slot = At(index);
     if (slot.State != SlotState::Alive || (slot.Flags & Owned)) continue;
     ++killed;
@@ -1286,7 +1473,7 @@ TweenId TweenManager::CreateSequence() {
 // ---- Settings ----
 
 void TweenManager::SetEase(TweenId id, Ease ease, float overshoot) {
-  if (Slot* slot = Find(id)) {
+  if (Slot* slot = FindOut(id)) {
     slot->EaseType = ease;
     slot->Overshoot = std::isfinite(overshoot) ? overshoot : Easing::DefaultOvershoot;
     slot->Flags = slot->Overshoot != Easing::DefaultOvershoot ? (slot->Flags | CustomOvershoot)
@@ -1306,7 +1493,7 @@ void TweenManager::SetDelay(TweenId id, float seconds) {
 }
 
 void TweenManager::SetLoops(TweenId id, int loops, LoopType type) {
-  Slot* slot = Find(id);
+  Slot* slot = FindOut(id);
   if (slot == nullptr) return;
   if (slot->Flags & Owned) {
     Log::Warning("Tween: SetLoops on a tween inside a sequence is ignored; set it before adding");
@@ -1317,11 +1504,11 @@ void TweenManager::SetLoops(TweenId id, int loops, LoopType type) {
 }
 
 void TweenManager::SetTimeScale(TweenId id, float scale) {
-  if (Slot* slot = Find(id)) slot->TimeScale = std::isfinite(scale) && scale > 0 ? scale : 0;
+  if (Slot* slot = FindOut(id)) slot->TimeScale = std::isfinite(scale) && scale > 0 ? scale : 0;
 }
 
 void TweenManager::SetUnscaledTime(TweenId id, bool unscaled) {
-  if (Slot* slot = Find(id)) {
+  if (Slot* slot = FindOut(id)) {
     slot->Flags = unscaled ? (slot->Flags | Unscaled) : (slot->Flags & static_cast<uint16_t>(~Unscaled));
   }
 }
@@ -1347,7 +1534,7 @@ void TweenManager::SetFrom(TweenId id, Color from) {
 }
 
 void TweenManager::SetLink(TweenId id, Node* node) {
-  Slot* slot = Find(id);
+  Slot* slot = FindOut(id);
   if (slot == nullptr) return;
   if (node == nullptr) {
     Log::Warning("Tween: SetLink with no node is ignored");
@@ -1365,7 +1552,7 @@ void TweenManager::SetOnStart(TweenId id, TweenFunction<void()> callback) {
   if (Find(id)) ColdAt(id.Index).OnStart = std::move(callback);
 }
 void TweenManager::SetOnUpdate(TweenId id, TweenFunction<void()> callback) {
-  Slot* slot = Find(id);
+  Slot* slot = FindOut(id);
   if (slot == nullptr) return;
   slot->Flags = callback ? (slot->Flags | HasUpdate) : (slot->Flags & static_cast<uint16_t>(~HasUpdate));
   ColdAt(id.Index).OnUpdate = std::move(callback);
@@ -1398,13 +1585,13 @@ void TweenManager::Complete(TweenId id) {
 }
 
 void TweenManager::SetPaused(TweenId id, bool paused) {
-  if (Slot* slot = Find(id)) {
+  if (Slot* slot = FindOut(id)) {
     slot->Flags = paused ? (slot->Flags | Paused) : (slot->Flags & static_cast<uint16_t>(~Paused));
   }
 }
 
 void TweenManager::Goto(TweenId id, float time, bool andPlay) {
-  Slot* slot = Find(id);
+  Slot* slot = FindOut(id);
   if (slot == nullptr) return;
   if (slot->Flags & Owned) {
     Log::Warning("Tween: Goto on a tween inside a sequence is ignored");
@@ -1448,12 +1635,12 @@ float TweenManager::Duration(TweenId id, bool includeLoops) {
 }
 
 float TweenManager::Elapsed(TweenId id) {
-  const Slot* slot = Find(id);
+  const Slot* slot = FindOut(id);
   return slot == nullptr ? 0 : slot->Position;
 }
 
 int TweenManager::CompletedLoops(TweenId id) {
-  const Slot* slot = Find(id);
+  const Slot* slot = FindOut(id);
   if (slot == nullptr || slot->Duration <= 0) return 0;
   const int loops = static_cast<int>(std::floor(slot->Position / slot->Duration));
   return slot->Loops < 0 ? loops : std::min(loops, slot->Loops);

@@ -556,4 +556,89 @@ TEST_F(TweenTest, EndlessTweensFollowTheirCurveFrameByFrameAcrossLoops) {
     tween.Kill();
   }
 }
+// Tweens with no callback on the way are stepped on a short path; one with an OnUpdate never is.
+// Twins, one of each, must write exactly the same values, through loops, time scale, pauses,
+// jumps and reads of their clock.
+TEST_F(TweenTest, TweensMoveTheSameWhetherTheStepCanTakeItsShortPathOrNot) {
+  struct Twin {
+    Node* Target;
+    FilledGraphic* Graphic;
+    float Number;
+  };
+  using Make = Tween (*)(Twin&);
+  struct Case {
+    const char* Name;
+    Make Start;
+    Ease Curve;
+    LoopType Type;
+  };
+  const Case cases[] = {
+      {"local move", [](Twin& t) { return Tween::LocalMove(t.Target, {3, -2, 1}, 0.7f); }, Ease::OutQuad, LoopType::Yoyo},
+      {"local move x", [](Twin& t) { return Tween::LocalMoveX(t.Target, 5, 0.45f); }, Ease::InOutElastic, LoopType::Restart},
+      {"move", [](Twin& t) { return Tween::Move(t.Target, {-4, 2, 0}, 0.6f); }, Ease::OutBounce, LoopType::Incremental},
+      {"scale", [](Twin& t) { return Tween::Scale(t.Target, 2.5f, 0.5f); }, Ease::OutBack, LoopType::Yoyo},
+      {"rotate", [](Twin& t) { return Tween::RotateZ(t.Target, 270, 0.8f); }, Ease::InOutCirc, LoopType::Incremental},
+      {"fade", [](Twin& t) { return Tween::Fade(t.Graphic, 0.1f, 0.55f); }, Ease::InExpo, LoopType::Yoyo},
+      {"fill", [](Twin& t) { return Tween::Fill(t.Graphic, 0.0f, 0.65f); }, Ease::InOutSine, LoopType::Restart},
+      {"number", [](Twin& t) { return Tween::To(&t.Number, 9, 0.35f); }, Ease::OutCubic, LoopType::Yoyo},
+  };
+  const double frames[] = {1.0 / 60, 1.0 / 30, 0.1, 1.0 / 60, 0.004};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Twin twins[2];
+    Tween tweens[2];
+    for (int k = 0; k < 2; ++k) {
+      Node* node = Root().CreateChild(k == 0 ? "Short" : "Long");
+      node->SetLocalPosition({1, 1, 0});
+      twins[k] = {node, node->AddComponent<FilledGraphic>(), 0.5f};
+      tweens[k] = c.Start(twins[k]).SetEase(c.Curve).SetLoops(InfiniteLoops, c.Type);
+    }
+    tweens[1].OnUpdate([] {});
+    for (int frame = 0; frame < 160; ++frame) {
+      for (Tween& tween : tweens) {
+        if (frame == 30) tween.SetTimeScale(1.7f);
+        if (frame == 50) tween.Pause();
+        if (frame == 56) tween.Play();
+        if (frame == 80) tween.Goto(1.234f, true);
+        if (frame == 100) tween.SetEase(Ease::InOutQuint);
+        if (frame == 120) tween.SetUnscaledTime();
+      }
+      if (frame == 90) {
+        EXPECT_EQ(tweens[0].Elapsed(), tweens[1].Elapsed());
+      }
+      if (frame == 130) Time::SetPaused(true);
+      Frame(frames[frame % 5]);
+      const Twin& a = twins[0];
+      const Twin& b = twins[1];
+      ASSERT_EQ(a.Target->LocalPosition(), b.Target->LocalPosition()) << frame;
+      ASSERT_EQ(a.Target->LocalScale(), b.Target->LocalScale()) << frame;
+      ASSERT_EQ(a.Target->LocalEulerAngles(), b.Target->LocalEulerAngles()) << frame;
+      ASSERT_EQ(a.Graphic->GetColor().a, b.Graphic->GetColor().a) << frame;
+      ASSERT_EQ(a.Graphic->FillAmount(), b.Graphic->FillAmount()) << frame;
+      ASSERT_EQ(a.Number, b.Number) << frame;
+    }
+    Time::SetPaused(false);
+    EXPECT_EQ(tweens[0].CompletedLoops(), tweens[1].CompletedLoops());
+    for (Tween& tween : tweens) tween.Kill();
+  }
+}
+
+// Tweens on the same property write in the order they were made, whichever way each is stepped.
+TEST_F(TweenTest, TheLaterOfTwoTweensOnOnePropertyWinsEveryFrame) {
+  for (bool firstHasUpdate : {false, true}) {
+    SCOPED_TRACE(firstHasUpdate);
+    _node->SetLocalPosition({0, 0, 0});
+    Tween first = Tween::LocalMoveX(_node, -10, 1).SetFrom(Vector3{0, 0, 0}).SetEase(Ease::Linear);
+    if (firstHasUpdate) first.OnUpdate([] {});
+    Tween second = Tween::LocalMoveX(_node, 10, 1).SetFrom(Vector3{0, 0, 0}).SetEase(Ease::Linear);
+    if (!firstHasUpdate) second.OnUpdate([] {});
+    for (int frame = 1; frame <= 30; ++frame) {
+      Frame(0.02);
+      ASSERT_NEAR(_node->LocalPosition().x, 10 * 0.02f * static_cast<float>(frame), 1e-4f) << frame;
+    }
+    first.Kill();
+    second.Kill();
+  }
+}
+
 }  // namespace
