@@ -46,7 +46,9 @@ class Easing {
   // points i and i + 1 stay within SampleError of the formula. It is clear in the first and last
   // step of every row and around corners and infinite slopes: there, use Evaluate. So even the
   // curves Sample does not read from the table can be read from it almost everywhere. An ease
-  // outside the enumeration has no row (both null).
+  // outside the enumeration has no row (both null). The rows of the curves follow each other in
+  // enumeration order (SampleCount + 1 values, SampleCount / 64 words apart), so a loop over many
+  // curves can find any row from the first one.
   struct SampleRowView {
     const float* Values = nullptr;
     const uint64_t* Steps = nullptr;

@@ -98,18 +98,19 @@ struct ColdBlock {
   Callbacks Cold[BlockSize];
 };
 
+// A child tween or a callback of a sequence. Small, so a step over a sequence reads few lines.
 struct SequenceEntry {
   float Time = 0;
   bool IsCallback = false;
   bool Reached = false;  // callback run in this loop
-  uint32_t Index = NoIndex;
+  uint32_t Index = NoIndex;  // the child's slot, or the callback's place in Callbacks
   uint32_t Generation = 0;
   float LastLocal = -1;  // the child's last rendered time (-1: never)
-  TweenFunction<void()> Callback;
 };
 
 struct SequenceRecord {
   std::vector<SequenceEntry> Entries;
+  std::vector<TweenFunction<void()>> Callbacks;
   float LastInsertTime = 0;
   // After a full forward pass to QuietFrom in loop QuietLoop, nothing starts, ends or calls back
   // before QuietUntil: until then a step only moves the children that are running.
@@ -198,6 +199,7 @@ void GrowSequences(size_t wanted) {
   while (pool.Sequences.size() < wanted) {
     pool.Sequences.emplace_back();
     pool.Sequences.back().Entries.reserve(EntriesPerSequence);
+    pool.Sequences.back().Callbacks.reserve(EntriesPerSequence);
     pool.FreeSequences.push_back(static_cast<uint32_t>(pool.Sequences.size() - 1));
   }
 }
@@ -450,35 +452,35 @@ void ApplyTween(Slot& slot, uint32_t index, float position) {
 void WriteEased(Slot& slot, uint32_t index, int loop, float e);
 
 
-// The table rows of the curves, looked up once: the step reads them in place, without a call.
+// The curve table, read in place by the step: the rows of all curves follow each other, so a row
+// is found from the first one without a load.
 struct SampleRows {
-  Easing::SampleRowView Rows[EaseCount];
-  SampleRows() {
-    for (int e = 0; e < EaseCount; ++e) Rows[e] = Easing::SampleRow(static_cast<Ease>(e));
-  }
+  const float* Values = Easing::SampleRow(Ease::Linear).Values;
+  const uint64_t* Steps = Easing::SampleRow(Ease::Linear).Steps;
 };
+constexpr int RowLength = Easing::SampleCount + 1;
+constexpr int StepWords = Easing::SampleCount / 64;
 
-const SampleRows& Rows() {
-  static const SampleRows rows;  // after the table of Ease.cpp, whatever the order of start-up
-  return rows;
-}
+SampleRows Rows() { return {}; }
 
 // A curve of the enumeration at t (0..1) with the usual overshoot: from the table where straight
 // lines follow the formula, which is nearly everywhere for every curve; the formula elsewhere.
-[[gnu::always_inline]] inline float EaseSampled(Ease ease, float t, const SampleRows& rows) {
-  const Easing::SampleRowView& row = rows.Rows[static_cast<uint8_t>(ease)];
+[[gnu::always_inline]] inline float EaseSampled(Ease ease, float t, SampleRows rows) {
+  const int curve = static_cast<uint8_t>(ease);
+  const float* values = rows.Values + curve * RowLength;
+  const uint64_t* steps = rows.Steps + curve * StepWords;
   const float f = t * Easing::SampleCount;
   const int i = static_cast<int>(f);
   // Unsigned, so a t below 0 (or NaN) falls to the formula, which clamps.
-  if (static_cast<unsigned>(i) < static_cast<unsigned>(Easing::SampleCount) &&
-      ((row.Steps[i >> 6] >> (i & 63)) & 1) != 0) [[likely]] {
-    return row.Values[i] + (row.Values[i + 1] - row.Values[i]) * (f - static_cast<float>(i));
+  if (static_cast<unsigned>(i) < static_cast<unsigned>(Easing::SampleCount) && ((steps[i >> 6] >> (i & 63)) & 1) != 0)
+      [[likely]] {
+    return values[i] + (values[i + 1] - values[i]) * (f - static_cast<float>(i));
   }
   return Easing::Evaluate(ease, t);
 }
 
 // The tween's curve at t (0..1); a custom overshoot always takes the formula.
-[[gnu::always_inline]] inline float EaseFast(const Slot& slot, float t, const SampleRows& rows) {
+[[gnu::always_inline]] inline float EaseFast(const Slot& slot, float t, SampleRows rows) {
   if (static_cast<uint8_t>(slot.EaseType) < EaseCount && (slot.Flags & CustomOvershoot) == 0) {
     return EaseSampled(slot.EaseType, t, rows);
   }
@@ -487,7 +489,7 @@ const SampleRows& Rows() {
 
 // Writes the target at time t (0..1) of loop `loop`, with the common targets set directly; the
 // rest goes through WriteEased with the same value.
-[[gnu::always_inline]] inline void WriteFast(Slot& slot, uint32_t index, int loop, float t, const SampleRows& rows) {
+[[gnu::always_inline]] inline void WriteFast(Slot& slot, uint32_t index, int loop, float t, SampleRows rows) {
   // A yoyo loop runs backwards on odd loops.
   const bool turn = slot.Loop == LoopType::Yoyo && (loop & 1);
   t = turn ? 1.0f - t : t;
@@ -656,7 +658,7 @@ Slot* FindOut(TweenId id) {
 
 // Writes the target of a lane tween at time t (0..1) of loop `loop`: the same arithmetic as
 // WriteFast and WriteEased, so a tween moves the same in and out of the lane.
-[[gnu::always_inline]] inline void WriteLane(const ActiveEntry& entry, float t, const SampleRows& rows) {
+[[gnu::always_inline]] inline void WriteLane(const ActiveEntry& entry, float t, SampleRows rows) {
   const int loop = entry.LoopIndex;
   const bool turn = entry.Loop == LoopType::Yoyo && (loop & 1);
   t = turn ? 1.0f - t : t;
@@ -705,7 +707,7 @@ Slot* FindOut(TweenId id) {
 // Steps a lane tween within its loop. False when the step needs the slot: the loop ends (or a
 // finish, with OnComplete), or the target is gone.
 [[gnu::always_inline]] inline bool StepLane(ActiveEntry& entry, float deltaTime, float unscaledDeltaTime,
-                                            const SampleRows& rows, const node_detail::NodeSlot* nodes) {
+                                            SampleRows rows, const node_detail::NodeSlot* nodes) {
   if ((entry.Bits & LaneHasLink) && !entry.Link.IsAliveIn(nodes)) return false;
   const float step = ((entry.Bits & LaneUnscaled) ? unscaledDeltaTime : deltaTime) * entry.TimeScale;
   const float position = entry.Position + step;
@@ -727,6 +729,7 @@ void ReleaseNow(uint32_t index) {
   if (slot.Kind == TweenKind::Sequence && slot.Aux != NoIndex) {
     SequenceRecord& record = pool.Sequences[slot.Aux];
     record.Entries.clear();
+    record.Callbacks.clear();
     record.LastInsertTime = 0;
     record.QuietValid = false;
     pool.FreeSequences.push_back(slot.Aux);
@@ -884,7 +887,7 @@ bool PassSequence(uint32_t index, uint32_t generation, float time, bool backward
       if (!backwards && !entry.Reached && time >= entry.Time) {
         entry.Reached = true;
         BusyScope busy;
-        entry.Callback();
+        pool.Sequences[record].Callbacks[entry.Index]();
         if (!IsLive(index, generation)) return false;
       }
       continue;
@@ -1179,7 +1182,7 @@ TweenId DeadTween(const char* what) {
 
 bool IsTargetUsable(const Node* node) { return node != nullptr && !node->IsDestroyed(); }
 // Steps a top-level tween out of the lane by the frame's time.
-void StepSlot(uint32_t index, float deltaTime, float unscaledDeltaTime, const SampleRows& rows) {
+void StepSlot(uint32_t index, float deltaTime, float unscaledDeltaTime, SampleRows rows) {
   Slot& slot = At(index);
   if (slot.State != SlotState::Alive || (slot.Flags & (Owned | Paused))) return;
   const float step = ((slot.Flags & Unscaled) ? unscaledDeltaTime : deltaTime) * slot.TimeScale;
@@ -1241,19 +1244,27 @@ void TweenManager::Step(float deltaTime, float unscaledDeltaTime) {
   if (!std::isfinite(unscaledDeltaTime) || unscaledDeltaTime < 0) unscaledDeltaTime = 0;
   {
     BusyScope busy;
-    const SampleRows& rows = Rows();
+    const SampleRows rows = Rows();
     const size_t count = pool.Active.size();  // tweens made during the step start next step
     // Lane steps run no callback, so no node comes or goes during them: the node table is read
     // again only after a step out of the lane.
     const node_detail::NodeSlot* nodes = node_detail::SlotTable().Slots.data();
-    for (size_t i = 0; i < count; ++i) {
-      if (pool.Active[i].Bits & InLane) {
-        if (StepLane(pool.Active[i], deltaTime, unscaledDeltaTime, rows, nodes)) [[likely]] continue;
-        TakeOutOfLane(pool.Active[i].Index);
+    size_t i = 0;
+    while (i < count) {
+      // A run of lane steps, with the array at hand: nothing in them can add tweens or nodes.
+      ActiveEntry* entry = pool.Active.data() + i;
+      const ActiveEntry* end = pool.Active.data() + count;
+      while (entry != end && (entry->Bits & InLane) && StepLane(*entry, deltaTime, unscaledDeltaTime, rows, nodes)) {
+        ++entry;
       }
+      i = static_cast<size_t>(entry - pool.Active.data());
+      if (i == count) break;
+      // A step out of the lane; callbacks on the way may add tweens (and grow the array) or nodes.
+      if (entry->Bits & InLane) TakeOutOfLane(entry->Index);
       StepSlot(pool.Active[i].Index, deltaTime, unscaledDeltaTime, rows);
       PutInLane(i);
       nodes = node_detail::SlotTable().Slots.data();
+      ++i;
     }
   }
 }
@@ -1336,6 +1347,7 @@ void TweenManager::Reset() {
   pool.FreePaths.clear();
   for (uint32_t i = 0; i < pool.Sequences.size(); ++i) {
     pool.Sequences[i].Entries.clear();
+    pool.Sequences[i].Callbacks.clear();
     pool.Sequences[i].QuietValid = false;
     pool.FreeSequences.push_back(i);
   }
@@ -1714,7 +1726,8 @@ void TweenManager::SequenceInsertCallback(TweenId sequence, float time, TweenFun
   SequenceEntry entry;
   entry.Time = time;
   entry.IsCallback = true;
-  entry.Callback = std::move(callback);
+  entry.Index = static_cast<uint32_t>(record->Callbacks.size());
+  record->Callbacks.push_back(std::move(callback));
   if (prepend) {
     record->Entries.insert(record->Entries.begin(), std::move(entry));
   } else {
