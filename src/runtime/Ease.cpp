@@ -1,6 +1,7 @@
 #include "runtime/Ease.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -208,6 +209,22 @@ struct SampleTable {
         worst = std::max(worst, worstHere);
       }
       Usable[e] = worst <= Easing::SampleError / 2;
+      MarkSteps(e);
+    }
+  }
+
+  // Repeats each step's bit in the lowest bit of the value that starts it, so a reader has the
+  // answer in the value it loads anyway. The value moves by one unit in the last place at most,
+  // far inside SampleError. A step starting at exactly 0 stays unmarked: the marked value would
+  // be a denormal, slow to compute with.
+  void MarkSteps(int e) {
+    for (int i = 0; i < Easing::SampleCount; ++i) {
+      uint64_t& word = Steps[e][i / 64];
+      const uint64_t bit = uint64_t{1} << (i % 64);
+      if (Rows[e][i] == 0.0f) word &= ~bit;
+      auto bits = std::bit_cast<uint32_t>(Rows[e][i]);
+      bits = (word & bit) ? (bits | 1u) : (bits & ~1u);
+      Rows[e][i] = std::bit_cast<float>(bits);
     }
   }
 };

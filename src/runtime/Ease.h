@@ -45,10 +45,12 @@ class Easing {
   // curve from t = 0 to t = 1; bit i % 64 of Steps[i / 64] is set where straight lines between
   // points i and i + 1 stay within SampleError of the formula. It is clear in the first and last
   // step of every row and around corners and infinite slopes: there, use Evaluate. So even the
-  // curves Sample does not read from the table can be read from it almost everywhere. An ease
-  // outside the enumeration has no row (both null). The rows of the curves follow each other in
-  // enumeration order (SampleCount + 1 values, SampleCount / 64 words apart), so a loop over many
-  // curves can find any row from the first one.
+  // curves Sample does not read from the table can be read from it almost everywhere. The lowest
+  // bit of Values[i] repeats bit i of Steps (the value stays within one unit in the last place of
+  // the curve), so a per-frame reader can test the value it loads instead of a second table. The
+  // rows of the curves follow each other in enumeration order (SampleCount + 1 values and
+  // SampleCount / 64 words apart), so a loop over many curves finds any row from the first one.
+  // An ease outside the enumeration has no row (both null).
   struct SampleRowView {
     const float* Values = nullptr;
     const uint64_t* Steps = nullptr;

@@ -52,7 +52,8 @@ class NodeRef {
   // IsAlive with the table's slots at hand, for loops over many references in which no node is
   // made or destroyed.
   bool IsAliveIn(const node_detail::NodeSlot* slots) const {
-    return _slot != NoSlot && slots[_slot].Generation == _generation && slots[_slot].Owner != nullptr;
+    // A slot's generation moves on when its node goes, so a match means the node is there.
+    return _slot != NoSlot && slots[_slot].Generation == _generation;
   }
   explicit operator bool() const { return IsAlive(); }
 

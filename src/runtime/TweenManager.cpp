@@ -7,6 +7,7 @@
 #include "runtime/Time.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -130,6 +131,7 @@ enum LaneBit : uint8_t {
   InLane = 1 << 0,
   LaneUnscaled = 1 << 1,
   LaneHasLink = 1 << 2,
+  LaneBackwards = 1 << 3,
 };
 
 // A top-level tween in step order. While a started tween needs nothing but its clock and a direct
@@ -144,14 +146,16 @@ struct ActiveEntry {
   float InvDuration = 0;
   float TimeScale = 1;
   int32_t LoopIndex = 0;
+  // The loop's settings, fixed while the tween stays in it: the curve runs backwards (a yoyo's
+  // odd loops) and the value is raised by whole loops (incremental loops).
+  float Raise = 0;
   Vector3 From;  // the used components (x alone for numbers, alpha and fill)
-  Vector3 To;
+  Vector3 Delta;  // To - From
   void* Target = nullptr;
   NodeRef Link;
   uint32_t Index = NoIndex;  // the slot
   TweenKind Kind = TweenKind::Empty;
   Ease EaseType = Ease::Linear;
-  LoopType Loop = LoopType::Restart;
   uint8_t AxisMask = 7;
   uint8_t Bits = 0;
 };
@@ -456,25 +460,24 @@ void WriteEased(Slot& slot, uint32_t index, int loop, float e);
 // is found from the first one without a load.
 struct SampleRows {
   const float* Values = Easing::SampleRow(Ease::Linear).Values;
-  const uint64_t* Steps = Easing::SampleRow(Ease::Linear).Steps;
 };
 constexpr int RowLength = Easing::SampleCount + 1;
-constexpr int StepWords = Easing::SampleCount / 64;
 
 SampleRows Rows() { return {}; }
 
 // A curve of the enumeration at t (0..1) with the usual overshoot: from the table where straight
 // lines follow the formula, which is nearly everywhere for every curve; the formula elsewhere.
 [[gnu::always_inline]] inline float EaseSampled(Ease ease, float t, SampleRows rows) {
-  const int curve = static_cast<uint8_t>(ease);
-  const float* values = rows.Values + curve * RowLength;
-  const uint64_t* steps = rows.Steps + curve * StepWords;
+  const float* values = rows.Values + static_cast<uint8_t>(ease) * RowLength;
   const float f = t * Easing::SampleCount;
   const int i = static_cast<int>(f);
-  // Unsigned, so a t below 0 (or NaN) falls to the formula, which clamps.
-  if (static_cast<unsigned>(i) < static_cast<unsigned>(Easing::SampleCount) && ((steps[i >> 6] >> (i & 63)) & 1) != 0)
-      [[likely]] {
-    return values[i] + (values[i + 1] - values[i]) * (f - static_cast<float>(i));
+  // Unsigned, so a t below 0 (or NaN) falls to the formula, which clamps. The value's lowest bit
+  // tells whether a straight line may be drawn from it.
+  if (static_cast<unsigned>(i) < static_cast<unsigned>(Easing::SampleCount)) [[likely]] {
+    const float start = values[i];
+    if (std::bit_cast<uint32_t>(start) & 1u) [[likely]] {
+      return start + (values[i + 1] - start) * (f - static_cast<float>(i));
+    }
   }
   return Easing::Evaluate(ease, t);
 }
@@ -620,21 +623,18 @@ void PutInLane(size_t at) {
   entry.InvDuration = slot.InvDuration;
   entry.TimeScale = slot.TimeScale;
   entry.LoopIndex = slot.LoopIndex;
-  if (slot.Kind == TweenKind::Fade) {
-    entry.From = {slot.From.w, 0, 0};
-    entry.To = {slot.To.w, 0, 0};
-  } else {
-    entry.From = ToVector(slot.From);
-    entry.To = ToVector(slot.To);
-  }
+  const Vector3 to = slot.Kind == TweenKind::Fade ? Vector3{slot.To.w, 0, 0} : ToVector(slot.To);
+  entry.From = slot.Kind == TweenKind::Fade ? Vector3{slot.From.w, 0, 0} : ToVector(slot.From);
+  entry.Delta = to - entry.From;
+  entry.Raise = slot.Loop == LoopType::Incremental ? static_cast<float>(slot.LoopIndex) : 0.0f;
   entry.Target = slot.Target;
   entry.Link = slot.Link;
   entry.Kind = slot.Kind;
   entry.EaseType = slot.EaseType;
-  entry.Loop = slot.Loop;
   entry.AxisMask = slot.AxisMask;
+  const bool backwards = slot.Loop == LoopType::Yoyo && (slot.LoopIndex & 1);
   entry.Bits = static_cast<uint8_t>(InLane | ((slot.Flags & Unscaled) ? LaneUnscaled : 0) |
-                                    ((slot.Flags & HasLink) ? LaneHasLink : 0));
+                                    ((slot.Flags & HasLink) ? LaneHasLink : 0) | (backwards ? LaneBackwards : 0));
 }
 
 // Gives a tween in the lane its clock back; the slot is the one to read and change from then on.
@@ -659,45 +659,42 @@ Slot* FindOut(TweenId id) {
 // Writes the target of a lane tween at time t (0..1) of loop `loop`: the same arithmetic as
 // WriteFast and WriteEased, so a tween moves the same in and out of the lane.
 [[gnu::always_inline]] inline void WriteLane(const ActiveEntry& entry, float t, SampleRows rows) {
-  const int loop = entry.LoopIndex;
-  const bool turn = entry.Loop == LoopType::Yoyo && (loop & 1);
-  t = turn ? 1.0f - t : t;
-  const float e = EaseSampled(entry.EaseType, t, rows);
-  const float at = e + (entry.Loop == LoopType::Incremental ? static_cast<float>(loop) : 0.0f);
+  t = (entry.Bits & LaneBackwards) ? 1.0f - t : t;
+  const float at = EaseSampled(entry.EaseType, t, rows) + entry.Raise;
   const uint8_t mask = entry.AxisMask;
   switch (entry.Kind) {
     case TweenKind::LocalMove: {
       Node* node = static_cast<Node*>(entry.Target);
-      const Vector3 v = entry.From + (entry.To - entry.From) * at;
+      const Vector3 v = entry.From + entry.Delta * at;
       node->SetLocalPosition(mask == 7 ? v : Masked(node->LocalPosition(), v, mask));
       return;
     }
     case TweenKind::Scale: {
       Node* node = static_cast<Node*>(entry.Target);
-      const Vector3 v = entry.From + (entry.To - entry.From) * at;
+      const Vector3 v = entry.From + entry.Delta * at;
       node->SetLocalScale(mask == 7 ? v : Masked(node->LocalScale(), v, mask));
       return;
     }
     case TweenKind::Rotate: {
       Node* node = static_cast<Node*>(entry.Target);
-      const Vector3 v = entry.From + (entry.To - entry.From) * at;
+      const Vector3 v = entry.From + entry.Delta * at;
       node->SetLocalEulerAngles(mask == 7 ? v : Masked(node->LocalEulerAngles(), v, mask));
       return;
     }
     case TweenKind::Move: {
       Node* node = static_cast<Node*>(entry.Target);
-      const Vector3 v = entry.From + (entry.To - entry.From) * at;
+      const Vector3 v = entry.From + entry.Delta * at;
       node->SetPosition(mask == 7 ? v : Masked(node->Position(), v, mask));
       return;
     }
     case TweenKind::FloatPointer:
-      *static_cast<float*>(entry.Target) = entry.From.x + (entry.To.x - entry.From.x) * at;
+      *static_cast<float*>(entry.Target) = entry.From.x + entry.Delta.x * at;
       return;
     case TweenKind::Fade:
-      static_cast<Graphic*>(entry.Target)->SetAlpha(entry.From.x + (entry.To.x - entry.From.x) * at);
+      static_cast<Graphic*>(entry.Target)->SetAlpha(entry.From.x + entry.Delta.x * at);
       return;
     case TweenKind::Fill:
-      static_cast<Graphic*>(entry.Target)->SetFillAmount(entry.From.x + (entry.To.x - entry.From.x) * at);
+      static_cast<Graphic*>(entry.Target)->SetFillAmount(entry.From.x + entry.Delta.x * at);
       return;
     default:
       return;
