@@ -50,10 +50,10 @@ class NodeRef {
   }
   bool IsAlive() const { return Get() != nullptr; }
   // IsAlive with the table's slots at hand, for loops over many references in which no node is
-  // made or destroyed.
+  // made or destroyed. Only for a reference made from a node (not an empty one).
   bool IsAliveIn(const node_detail::NodeSlot* slots) const {
     // A slot's generation moves on when its node goes, so a match means the node is there.
-    return _slot != NoSlot && slots[_slot].Generation == _generation;
+    return slots[_slot].Generation == _generation;
   }
   explicit operator bool() const { return IsAlive(); }
 

@@ -158,6 +158,7 @@ struct ActiveEntry {
   Ease EaseType = Ease::Linear;
   uint8_t AxisMask = 7;
   uint8_t Bits = 0;
+  uint16_t CurveRow = 0;  // where the curve's row starts in the table
 };
 
 struct Pool {
@@ -467,8 +468,9 @@ SampleRows Rows() { return {}; }
 
 // A curve of the enumeration at t (0..1) with the usual overshoot: from the table where straight
 // lines follow the formula, which is nearly everywhere for every curve; the formula elsewhere.
-[[gnu::always_inline]] inline float EaseSampled(Ease ease, float t, SampleRows rows) {
-  const float* values = rows.Values + static_cast<uint8_t>(ease) * RowLength;
+[[gnu::always_inline]] inline float EaseSampled(Ease ease, float t, SampleRows rows,
+                                               int row = -1) {
+  const float* values = rows.Values + (row >= 0 ? row : static_cast<uint8_t>(ease) * RowLength);
   const float f = t * Easing::SampleCount;
   const int i = static_cast<int>(f);
   // Unsigned, so a t below 0 (or NaN) falls to the formula, which clamps. The value's lowest bit
@@ -617,6 +619,7 @@ void PutInLane(size_t at) {
   ActiveEntry& entry = P().Active[at];
   const Slot& slot = At(entry.Index);
   if ((entry.Bits & InLane) || !FitsLane(slot)) return;
+  if ((slot.Flags & HasLink) && !slot.Link.IsAlive()) return;  // the step out of the lane ends it
   entry.Position = slot.Position;
   entry.LoopStart = slot.LoopStart;
   entry.Duration = slot.Duration;
@@ -631,6 +634,7 @@ void PutInLane(size_t at) {
   entry.Link = slot.Link;
   entry.Kind = slot.Kind;
   entry.EaseType = slot.EaseType;
+  entry.CurveRow = static_cast<uint16_t>(static_cast<uint8_t>(slot.EaseType) * RowLength);
   entry.AxisMask = slot.AxisMask;
   const bool backwards = slot.Loop == LoopType::Yoyo && (slot.LoopIndex & 1);
   entry.Bits = static_cast<uint8_t>(InLane | ((slot.Flags & Unscaled) ? LaneUnscaled : 0) |
@@ -660,7 +664,7 @@ Slot* FindOut(TweenId id) {
 // WriteFast and WriteEased, so a tween moves the same in and out of the lane.
 [[gnu::always_inline]] inline void WriteLane(const ActiveEntry& entry, float t, SampleRows rows) {
   t = (entry.Bits & LaneBackwards) ? 1.0f - t : t;
-  const float at = EaseSampled(entry.EaseType, t, rows) + entry.Raise;
+  const float at = EaseSampled(entry.EaseType, t, rows, entry.CurveRow) + entry.Raise;
   const uint8_t mask = entry.AxisMask;
   switch (entry.Kind) {
     case TweenKind::LocalMove: {
@@ -709,7 +713,9 @@ Slot* FindOut(TweenId id) {
   const float step = ((entry.Bits & LaneUnscaled) ? unscaledDeltaTime : deltaTime) * entry.TimeScale;
   const float position = entry.Position + step;
   const float local = position - entry.LoopStart;
-  if (!(local >= 0 && local < entry.Duration)) return false;
+  // 0 <= local < Duration in one test: the bits of floats from +0 up order like unsigned integers,
+  // and a negative number or NaN (sign or exponent bits set) compares above any positive Duration.
+  if (std::bit_cast<uint32_t>(local) >= std::bit_cast<uint32_t>(entry.Duration)) return false;
   entry.Position = position;
   WriteLane(entry, std::min(local * entry.InvDuration, 1.0f), rows);
   return true;
