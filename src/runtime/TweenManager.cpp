@@ -246,7 +246,7 @@ Slot* Find(TweenId id) {
   return slot.Generation == id.Generation && slot.State == SlotState::Alive ? &slot : nullptr;
 }
 
-bool IsTargetGone(const Slot& slot) {
+inline bool IsTargetGone(const Slot& slot) {
   if ((slot.Flags & HasLink) == 0) return false;
   Node* node = slot.Link.Get();
   return node == nullptr || node->IsDestroyed();
@@ -1012,7 +1012,11 @@ bool RenderSequence(uint32_t index, float previous, float position) {
   const float duration = slot.Duration;
   if (duration <= 0) return PassSequence(index, generation, 0, false);
   const int lastLoop = slot.Loops < 0 ? std::numeric_limits<int>::max() : slot.Loops - 1;
-  auto loopOf = [&](float p) { return std::min(static_cast<int>(std::floor(p / duration)), lastLoop); };
+  // Positions are never negative, so truncation is the floor (and cheaper than the call).
+  auto loopOf = [&](float p) {
+    const float loops = p / duration;
+    return loops < static_cast<float>(lastLoop) ? static_cast<int>(loops) : lastLoop;
+  };
   const int previousLoop = loopOf(previous);
   int fromLoop = previousLoop;
   const int toLoop = loopOf(position);
