@@ -464,7 +464,10 @@ struct SampleRows {
 };
 constexpr int RowLength = Easing::SampleCount + 1;
 
-SampleRows Rows() { return {}; }
+SampleRows Rows() {
+  static const SampleRows rows;  // after the table of Ease.cpp, whatever the order of start-up
+  return rows;
+}
 
 // A curve of the enumeration at t (0..1) with the usual overshoot: from the table where straight
 // lines follow the formula, which is nearly everywhere for every curve; the formula elsewhere.
@@ -978,10 +981,14 @@ bool PassForward(uint32_t index, uint32_t generation, float from, float to) {
 // time `to`. False when the sequence died on the way (an OnUpdate or a nested sequence killed it).
 // Sets `fallBack` when a child's target is gone, which needs the full pass (it kills the child).
 bool PassQuiet(uint32_t index, uint32_t generation, float to, bool& fallBack) {
-  Pool& pool = P();
-  const uint32_t record = At(index).Aux;
-  for (size_t i = 0; i < pool.Sequences[record].Entries.size(); ++i) {
-    SequenceEntry& entry = pool.Sequences[record].Entries[i];
+  // A started sequence's entries never change, and moving the record keeps their storage: the
+  // pointer holds across callbacks.
+  SequenceRecord& record = P().Sequences[At(index).Aux];
+  SequenceEntry* entries = record.Entries.data();
+  const size_t count = record.Entries.size();
+  const SampleRows rows = Rows();
+  for (size_t i = 0; i < count; ++i) {
+    SequenceEntry& entry = entries[i];
     if (entry.IsCallback || !IsLive(entry.Index, entry.Generation)) continue;
     Slot& child = At(entry.Index);
     if ((child.Flags & (Started | Completed)) != Started) continue;
@@ -995,7 +1002,10 @@ bool PassQuiet(uint32_t index, uint32_t generation, float to, bool& fallBack) {
     entry.LastLocal = local;
     if (child.Kind != TweenKind::Sequence && (child.Flags & HasUpdate) == 0) {
       child.Position = local;
-      ApplyTween(child, entry.Index, local);
+      int loop = 0;
+      float t = 1.0f;
+      LocateLoop(child, local, loop, t);
+      WriteFast(child, entry.Index, loop, t, rows);
       continue;
     }
     const bool rendered = Render(entry.Index, local);
