@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -194,6 +195,59 @@ void BM_ReferenceStep(benchmark::State& state) {
                                                           benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReferenceStep)->Arg(1500)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same 1500 tweens (no sequences) as a bare loop over a dense array that does only
+// what every step must do (advance the clock, read the curve table, write the target), with none
+// of the library's checks, callbacks or handles. What the library costs above this is its own.
+struct BareTween {
+  float Position = 0, Duration = 1, InvDuration = 1;
+  int Kind = 0;
+  int CurveRow = 0;
+  Vector3 From, Delta;
+  Node* Target = nullptr;
+  float* Number = nullptr;
+};
+
+void BM_BareLoopStep(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  auto nodes = MakeNodes(count);
+  std::vector<float> numbers(static_cast<size_t>(count), 0.0f);
+  std::vector<BareTween> tweens(static_cast<size_t>(count));
+  const float* curves = Easing::SampleRow(Ease::Linear).Values;
+  for (int i = 0; i < count; ++i) {
+    BareTween& tween = tweens[static_cast<size_t>(i)];
+    tween.Duration = 0.5f + static_cast<float>(i % 7) * 0.1f;
+    tween.InvDuration = 1.0f / tween.Duration;
+    tween.Kind = i % 4;
+    tween.CurveRow = static_cast<int>(MixedEase(i)) * (Easing::SampleCount + 1);
+    tween.Delta = tween.Kind == 1 ? Vector3{1, 1, 1} : Vector3{5, 3, 0};
+    tween.Target = nodes[static_cast<size_t>(i)].get();
+    tween.Number = &numbers[static_cast<size_t>(i)];
+  }
+  for (auto _ : state) {
+    for (BareTween& tween : tweens) {
+      tween.Position += Frame;
+      if (tween.Position >= 2 * tween.Duration) tween.Position -= 2 * tween.Duration;  // yoyo pair
+      float t = tween.Position * tween.InvDuration;
+      t = t < 1 ? t : 2 - t;
+      const float f = std::min(t, 0.999f) * Easing::SampleCount;
+      const int i = static_cast<int>(f);
+      const float* row = curves + tween.CurveRow;
+      const float e = row[i] + (row[i + 1] - row[i]) * (f - static_cast<float>(i));
+      const Vector3 v = tween.From + tween.Delta * e;
+      switch (tween.Kind) {
+        case 0: tween.Target->SetLocalPosition(v); break;
+        case 1: tween.Target->SetLocalScale(v); break;
+        case 2: tween.Target->SetLocalEulerAngles(v); break;
+        default: *tween.Number = v.x; break;
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_tween"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                                             benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BareLoopStep)->Arg(1500)->Unit(benchmark::kMicrosecond);
 
 // Starts 200 tweens and 10 sequences (with callbacks) on a warm pool and plays them to the end;
 // counts the heap allocations this makes per started tween.

@@ -647,7 +647,7 @@ void PutInLane(size_t at) {
 // Gives a tween in the lane its clock back; the slot is the one to read and change from then on.
 void TakeOutOfLane(uint32_t index) {
   Slot& slot = At(index);
-  if (slot.ActiveAt == NoIndex) return;
+  if (slot.ActiveAt >= P().Active.size()) return;
   ActiveEntry& entry = P().Active[slot.ActiveAt];
   if (entry.Index != index || (entry.Bits & InLane) == 0) return;
   slot.Position = entry.Position;
@@ -765,7 +765,10 @@ void Compact() {
   size_t kept = 0;
   for (size_t i = 0; i < active.size(); ++i) {
     Slot& slot = At(active[i].Index);
-    if (slot.State != SlotState::Alive || (slot.Flags & Owned)) continue;
+    if (slot.State != SlotState::Alive || (slot.Flags & Owned)) {
+      if (slot.ActiveAt == i) slot.ActiveAt = NoIndex;  // a sequence's child now; a freed slot is reset
+      continue;
+    }
     if (kept != i) active[kept] = active[i];
     slot.ActiveAt = static_cast<uint32_t>(kept++);
   }
