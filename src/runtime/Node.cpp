@@ -37,6 +37,7 @@ void ReleaseSlot(uint32_t slot) {
   NodeSlotTable& table = SlotTable();
   table.Slots[slot].Owner = nullptr;
   ++table.Slots[slot].Generation;
+  ++table.Releases;
   table.Free.push_back(slot);
 }
 }  // namespace

@@ -29,6 +29,8 @@ struct NodeSlot {
 struct NodeSlotTable {
   std::vector<NodeSlot> Slots;
   std::vector<uint32_t> Free;
+  // Counts released slots: while it stays the same, every reference found alive still is.
+  uint64_t Releases = 0;
 };
 // Never freed: nodes held by static objects may go after every other static. Inline, because
 // tweens ask it for every target on every frame.

@@ -175,6 +175,9 @@ struct Pool {
   int Busy = 0;  // > 0 while a step or a callback runs: releases wait
   bool ActiveDirty = false;  // Active holds entries to drop
   uint32_t RandomState = 0x9E3779B9u;
+  // The node table's release count at which every lane tween's node was last seen alive (and
+  // checked again when one is admitted): while no node goes, the lane needs no node checks.
+  uint64_t CheckedReleases = UINT64_MAX;
   uint64_t InstallGeneration = 0;
 };
 
@@ -709,10 +712,11 @@ Slot* FindOut(TweenId id) {
 }
 
 // Steps a lane tween within its loop. False when the step needs the slot: the loop ends (or a
-// finish, with OnComplete), or the target is gone.
+// finish, with OnComplete), or the target is gone (looked at only when some node went).
+template <bool CheckNodes>
 [[gnu::always_inline]] inline bool StepLane(ActiveEntry& entry, float deltaTime, float unscaledDeltaTime,
                                             SampleRows rows, const node_detail::NodeSlot* nodes) {
-  if ((entry.Bits & LaneHasLink) && !entry.Link.IsAliveIn(nodes)) return false;
+  if (CheckNodes && (entry.Bits & LaneHasLink) && !entry.Link.IsAliveIn(nodes)) return false;
   const float step = ((entry.Bits & LaneUnscaled) ? unscaledDeltaTime : deltaTime) * entry.TimeScale;
   const float position = entry.Position + step;
   const float local = position - entry.LoopStart;
@@ -1267,15 +1271,27 @@ void TweenManager::Step(float deltaTime, float unscaledDeltaTime) {
     const SampleRows rows = Rows();
     const size_t count = pool.Active.size();  // tweens made during the step start next step
     // Lane steps run no callback, so no node comes or goes during them: the node table is read
-    // again only after a step out of the lane.
-    const node_detail::NodeSlot* nodes = node_detail::SlotTable().Slots.data();
+    // again only after a step out of the lane. Nodes are looked at only when one went since they
+    // were last seen, or goes during this step.
+    const node_detail::NodeSlotTable& table = node_detail::SlotTable();
+    const uint64_t releases = table.Releases;
+    bool checkNodes = releases != pool.CheckedReleases;
+    const node_detail::NodeSlot* nodes = table.Slots.data();
     size_t i = 0;
     while (i < count) {
       // A run of lane steps, with the array at hand: nothing in them can add tweens or nodes.
       ActiveEntry* entry = pool.Active.data() + i;
       const ActiveEntry* end = pool.Active.data() + count;
-      while (entry != end && (entry->Bits & InLane) && StepLane(*entry, deltaTime, unscaledDeltaTime, rows, nodes)) {
-        ++entry;
+      if (checkNodes) {
+        while (entry != end && (entry->Bits & InLane) &&
+               StepLane<true>(*entry, deltaTime, unscaledDeltaTime, rows, nodes)) {
+          ++entry;
+        }
+      } else {
+        while (entry != end && (entry->Bits & InLane) &&
+               StepLane<false>(*entry, deltaTime, unscaledDeltaTime, rows, nodes)) {
+          ++entry;
+        }
       }
       i = static_cast<size_t>(entry - pool.Active.data());
       if (i == count) break;
@@ -1283,9 +1299,12 @@ void TweenManager::Step(float deltaTime, float unscaledDeltaTime) {
       if (entry->Bits & InLane) TakeOutOfLane(entry->Index);
       StepSlot(pool.Active[i].Index, deltaTime, unscaledDeltaTime, rows);
       PutInLane(i);
-      nodes = node_detail::SlotTable().Slots.data();
+      nodes = table.Slots.data();
+      checkNodes = checkNodes || table.Releases != releases;
       ++i;
     }
+    // Every lane node was seen alive at this count, unless one went on the way.
+    if (table.Releases == releases) pool.CheckedReleases = releases;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,25 @@ TEST_F(TweenTest, TweenOnADestroyedNodeDiesQuietlyWithOnlyOnKill) {
   move.Complete();  // stale handles on a freed node are harmless
   fade.Kill(true);
   EXPECT_EQ(_events, (std::vector<std::string>{"kill"}));
+}
+
+// Nodes not in a scene can be freed at any moment, between frames or from a callback in the middle
+// of a step; their running tweens must notice before writing to them.
+TEST_F(TweenTest, ATweenWhoseNodeIsFreedAtOnceDiesWithoutTouchingIt) {
+  auto between = std::make_unique<Node>("Between");
+  Tween a = Tween::LocalMoveX(between.get(), 5, 1).SetLoops(InfiniteLoops).OnKill([this] { _events.push_back("a"); });
+  for (int frame = 0; frame < 3; ++frame) Frame(0.02);
+  between.reset();
+  Frame(0.02);
+  EXPECT_FALSE(a.IsActive());
+
+  auto during = std::make_unique<Node>("During");
+  Tween::DelayedCall(0.1f, [&during] { during.reset(); });  // made first, so it steps first
+  Tween b = Tween::LocalMoveX(during.get(), 5, 1).SetLoops(InfiniteLoops).OnKill([this] { _events.push_back("b"); });
+  for (int frame = 0; frame < 8; ++frame) Frame(0.02);
+  EXPECT_EQ(during, nullptr);
+  EXPECT_FALSE(b.IsActive());
+  EXPECT_EQ(_events, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(TweenTest, NullOrDestroyedTargetsGiveStaleHandlesWithAWarning) {
