@@ -2,7 +2,9 @@
 // (sized at start for 1500 tweens and 50 sequences, grown by whole blocks when needed, never moved),
 // so starting and finishing tweens allocates nothing once warm. Once per frame, in the Tweens stage
 // of the frame loop, Step() advances every playing tween by the frame's game time (unscaled tweens by
-// real time). Game code uses Tween and Sequence; the calls in the private part serve those handles.
+// real time), in the order they were made; running tweens that need only their clock and a direct
+// write are stepped from a dense array without touching their slots (docs/tweens.md tells how).
+// Game code uses Tween and Sequence; the calls in the private part serve those handles.
 // Main thread only. Misuse (a stale handle, settings on a started sequence) is ignored and, where it
 // hints at a bug, logged as a warning; nothing throws.
 #pragma once
