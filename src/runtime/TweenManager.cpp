@@ -724,7 +724,8 @@ template <bool CheckNodes>
   // and a negative number or NaN (sign or exponent bits set) compares above any positive Duration.
   if (std::bit_cast<uint32_t>(local) >= std::bit_cast<uint32_t>(entry.Duration)) return false;
   entry.Position = position;
-  WriteLane(entry, std::min(local * entry.InvDuration, 1.0f), rows);
+  // local < Duration keeps local * InvDuration at most 1 after rounding: no clamp needed.
+  WriteLane(entry, local * entry.InvDuration, rows);
   return true;
 }
 
