@@ -131,7 +131,9 @@ enum LaneBit : uint8_t {
   InLane = 1 << 0,
   LaneUnscaled = 1 << 1,
   LaneHasLink = 1 << 2,
-  LaneBackwards = 1 << 3,
+  LaneBackwards = 1 << 3,  // the current loop runs the curve backwards
+  LaneYoyo = 1 << 4,
+  LaneIncremental = 1 << 5,
 };
 
 // A top-level tween in step order. While a started tween needs nothing but its clock and a direct
@@ -146,8 +148,8 @@ struct ActiveEntry {
   float InvDuration = 0;
   float TimeScale = 1;
   int32_t LoopIndex = 0;
-  // The loop's settings, fixed while the tween stays in it: the curve runs backwards (a yoyo's
-  // odd loops) and the value is raised by whole loops (incremental loops).
+  float Total = 0;  // all loops (infinite for endless tweens)
+  // The current loop's raise by whole loops (incremental loops); LaneBackwards tells its direction.
   float Raise = 0;
   Vector3 From;  // the used components (x alone for numbers, alpha and fill)
   Vector3 Delta;  // To - From
@@ -635,6 +637,7 @@ void PutInLane(size_t at) {
   const Vector3 to = slot.Kind == TweenKind::Fade ? Vector3{slot.To.w, 0, 0} : ToVector(slot.To);
   entry.From = slot.Kind == TweenKind::Fade ? Vector3{slot.From.w, 0, 0} : ToVector(slot.From);
   entry.Delta = to - entry.From;
+  entry.Total = TotalDuration(slot);
   entry.Raise = slot.Loop == LoopType::Incremental ? static_cast<float>(slot.LoopIndex) : 0.0f;
   entry.Target = slot.Target;
   entry.Link = slot.Link;
@@ -644,7 +647,9 @@ void PutInLane(size_t at) {
   entry.AxisMask = slot.AxisMask;
   const bool backwards = slot.Loop == LoopType::Yoyo && (slot.LoopIndex & 1);
   entry.Bits = static_cast<uint8_t>(InLane | ((slot.Flags & Unscaled) ? LaneUnscaled : 0) |
-                                    ((slot.Flags & HasLink) ? LaneHasLink : 0) | (backwards ? LaneBackwards : 0));
+                                    ((slot.Flags & HasLink) ? LaneHasLink : 0) | (backwards ? LaneBackwards : 0) |
+                                    (slot.Loop == LoopType::Yoyo ? LaneYoyo : 0) |
+                                    (slot.Loop == LoopType::Incremental ? LaneIncremental : 0));
 }
 
 // Gives a tween in the lane its clock back; the slot is the one to read and change from then on.
@@ -711,8 +716,35 @@ Slot* FindOut(TweenId id) {
   }
 }
 
-// Steps a lane tween within its loop. False when the step needs the slot: the loop ends (or a
-// finish, with OnComplete), or the target is gone (looked at only when some node went).
+// The step into a further loop, in the lane: what StepSlot does there, without the slot. False,
+// with nothing changed, when the slot must take the step: the tween finishes (OnComplete), its
+// node was destroyed, or its endless clock is due to wrap.
+[[gnu::noinline]] bool TurnLoopInLane(ActiveEntry& entry, float position, SampleRows rows) {
+  if (!(position < entry.Total)) return false;
+  if (entry.Bits & LaneHasLink) {
+    const Node* node = entry.Link.Get();
+    if (node == nullptr || node->IsDestroyed()) return false;
+  }
+  if (entry.Total == Infinity && (entry.Bits & LaneIncremental) == 0 && position >= 2.0f * entry.Duration * 64.0f) {
+    return false;
+  }
+  const float loops = std::floor(position * entry.InvDuration);
+  const float loopStart = loops * entry.Duration;
+  if (!(loopStart < entry.Total)) return false;  // rounding put it past the last loop
+  const int32_t loop = static_cast<int32_t>(loops);
+  const float local = std::max(position - loopStart, 0.0f);
+  entry.Position = position;
+  entry.LoopStart = loopStart;
+  entry.LoopIndex = loop;
+  entry.Raise = (entry.Bits & LaneIncremental) ? static_cast<float>(loop) : 0.0f;
+  const bool backwards = (entry.Bits & LaneYoyo) && (loop & 1);
+  entry.Bits = static_cast<uint8_t>(backwards ? (entry.Bits | LaneBackwards) : (entry.Bits & ~LaneBackwards));
+  WriteLane(entry, std::min(local * entry.InvDuration, 1.0f), rows);
+  return true;
+}
+
+// Steps a lane tween. False when the step needs the slot: a finish (OnComplete) and the rarer
+// cases of TurnLoopInLane, or the target is gone (looked at only when some node went).
 template <bool CheckNodes>
 [[gnu::always_inline]] inline bool StepLane(ActiveEntry& entry, float deltaTime, float unscaledDeltaTime,
                                             SampleRows rows, const node_detail::NodeSlot* nodes) {
@@ -722,7 +754,9 @@ template <bool CheckNodes>
   const float local = position - entry.LoopStart;
   // 0 <= local < Duration in one test: the bits of floats from +0 up order like unsigned integers,
   // and a negative number or NaN (sign or exponent bits set) compares above any positive Duration.
-  if (std::bit_cast<uint32_t>(local) >= std::bit_cast<uint32_t>(entry.Duration)) return false;
+  if (std::bit_cast<uint32_t>(local) >= std::bit_cast<uint32_t>(entry.Duration)) [[unlikely]] {
+    return TurnLoopInLane(entry, position, rows);
+  }
   entry.Position = position;
   // local < Duration keeps local * InvDuration at most 1 after rounding: no clamp needed.
   WriteLane(entry, local * entry.InvDuration, rows);
