@@ -119,6 +119,14 @@ struct SequenceRecord {
   int QuietLoop = 0;
   float QuietFrom = 0;
   float QuietUntil = 0;
+  // For the short step through the window: the sequence's position when it reached QuietFrom, and
+  // the entries of the children running in the window, when every one of them can be moved
+  // directly (no nested sequence, no OnUpdate, not too many).
+  static constexpr int MostRunning = 8;
+  float QuietPosition = -1;
+  bool RunningValid = false;
+  uint8_t RunningCount = 0;
+  uint16_t Running[MostRunning] = {};
 };
 
 struct PathRecord {
@@ -1057,6 +1065,26 @@ bool PassQuiet(uint32_t index, uint32_t generation, float to, bool& fallBack) {
   return true;
 }
 
+// Notes which children run through the quiet window that starts at sequence time `from`: those
+// started, not ended and past their start. None can join or leave before the window's end (starts
+// and ends are events), so the short step moves just these.
+void NoteRunning(SequenceRecord& record, float from) {
+  record.RunningValid = false;
+  record.RunningCount = 0;
+  for (size_t i = 0; i < record.Entries.size(); ++i) {
+    const SequenceEntry& entry = record.Entries[i];
+    if (entry.IsCallback || !IsLive(entry.Index, entry.Generation)) continue;
+    const Slot& child = At(entry.Index);
+    if ((child.Flags & (Started | Completed)) != Started || from - entry.Time - child.Delay < 0) continue;
+    if (child.Kind == TweenKind::Sequence || (child.Flags & HasUpdate) ||
+        record.RunningCount == SequenceRecord::MostRunning || i > UINT16_MAX) {
+      return;
+    }
+    record.Running[record.RunningCount++] = static_cast<uint16_t>(i);
+  }
+  record.RunningValid = true;
+}
+
 // Moves a sequence from its current position to `position`, loop by loop.
 bool RenderSequence(uint32_t index, float previous, float position) {
   Slot& slot = At(index);
@@ -1108,6 +1136,7 @@ bool RenderSequence(uint32_t index, float previous, float position) {
           SequenceRecord& after = P().Sequences[At(index).Aux];
           if (At(index).Position == position) {
             after.QuietFrom = end;
+            after.QuietPosition = position;
           } else {
             after.QuietValid = false;
           }
@@ -1121,7 +1150,9 @@ bool RenderSequence(uint32_t index, float previous, float position) {
       after.QuietValid = At(index).Position == position;
       after.QuietLoop = loop;
       after.QuietFrom = end;
+      after.QuietPosition = position;
       after.QuietUntil = NextEventTime(after, end, duration);
+      NoteRunning(after, end);
     }
   }
   return true;
@@ -1240,11 +1271,58 @@ TweenId DeadTween(const char* what) {
 }
 
 bool IsTargetUsable(const Node* node) { return node != nullptr && !node->IsDestroyed(); }
+// The step of a sequence inside its quiet window: what Advance and RenderSequence do there, but
+// over the running children alone. False when the step must go the full way (then nothing that
+// the full way reads was changed: a child moved here is simply not moved again).
+bool StepQuietSequence(uint32_t index, float step, SampleRows rows) {
+  Slot& slot = At(index);
+  if ((slot.Flags & (Started | HasUpdate)) != Started || slot.DelayLeft > 0 || slot.Duration <= 0 ||
+      IsTargetGone(slot)) {
+    return false;
+  }
+  SequenceRecord& record = P().Sequences[slot.Aux];
+  if (!record.QuietValid || !record.RunningValid || slot.Position != record.QuietPosition) return false;
+  const float position = slot.Position + step;
+  if (!(position < TotalDuration(slot))) return false;
+  const float duration = slot.Duration;
+  const int lastLoop = slot.Loops < 0 ? std::numeric_limits<int>::max() : slot.Loops - 1;
+  const float loops = position / duration;
+  const int loop = loops < static_cast<float>(lastLoop) ? static_cast<int>(loops) : lastLoop;
+  if (loop != record.QuietLoop) return false;
+  const float end = std::min(position - static_cast<float>(loop) * duration, duration);
+  if (!(end >= record.QuietFrom && end < record.QuietUntil)) return false;
+  for (int r = 0; r < record.RunningCount; ++r) {
+    SequenceEntry& entry = record.Entries[record.Running[r]];
+    if (!IsLive(entry.Index, entry.Generation)) continue;
+    Slot& child = At(entry.Index);
+    if ((child.Flags & (Started | Completed)) != Started) continue;
+    if (IsTargetGone(child)) return false;  // the full way kills it
+    const float local = end - entry.Time - child.Delay;
+    if (local < 0 || local == entry.LastLocal) continue;
+    entry.LastLocal = local;
+    child.Position = local;
+    int childLoop = 0;
+    float t = 1.0f;
+    LocateLoop(child, local, childLoop, t);
+    WriteFast(child, entry.Index, childLoop, t, rows);
+  }
+  slot.Position = position;
+  record.QuietFrom = end;
+  record.QuietPosition = position;
+  if (slot.Loops < 0 && slot.Loop != LoopType::Incremental) {
+    // Endless sequences wrap their clock by whole loop pairs, as in Advance.
+    const float period = 2.0f * duration;
+    if (slot.Position >= period * 64.0f) slot.Position = std::fmod(slot.Position, period);
+  }
+  return true;
+}
+
 // Steps a top-level tween out of the lane by the frame's time.
 void StepSlot(uint32_t index, float deltaTime, float unscaledDeltaTime, SampleRows rows) {
   Slot& slot = At(index);
   if (slot.State != SlotState::Alive || (slot.Flags & (Owned | Paused))) return;
   const float step = ((slot.Flags & Unscaled) ? unscaledDeltaTime : deltaTime) * slot.TimeScale;
+  if (slot.Kind == TweenKind::Sequence && StepQuietSequence(index, step, rows)) return;
   // Most steps stay inside the current loop of a started tween, or pass into a further loop
   // without finishing: no callback runs for those, so they are played straight here. A node
   // switched off by Destroy is still in memory until the end of the frame, so writing it is

@@ -383,4 +383,48 @@ TEST_F(SequenceTest, ManySequencesGrowTheirPool) {
   for (const Sequence& s : sequences) EXPECT_FALSE(s.IsActive());
   EXPECT_EQ(TweenManager::ActiveCount(), 0u);
 }
+// Sequences without OnUpdate take a short step between events; one with an OnUpdate never does.
+// Twins, one of each, must write exactly the same values and call back alike, through loops of
+// every kind, jumps, pauses and a time scale change.
+TEST_F(SequenceTest, SequencesPlayTheSameWhetherTheStepCanTakeItsShortPathOrNot) {
+  const double frames[] = {1.0 / 60, 1.0 / 30, 0.004, 0.1, 1.0 / 60, 0.05};
+  for (LoopType type : {LoopType::Restart, LoopType::Yoyo, LoopType::Incremental}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    Node* nodes[2][2];
+    Sequence sequences[2];
+    int calls[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      nodes[k][0] = Root().CreateChild("Mover");
+      nodes[k][1] = Root().CreateChild("Grower");
+      int* count = &calls[k];
+      sequences[k] = Sequence::Create()
+                         .Append(Tween::LocalMoveX(nodes[k][0], 3, 0.37f).SetEase(Ease::OutBounce))
+                         .Join(Tween::Scale(nodes[k][1], 1.8f, 0.21f).SetEase(Ease::OutBack))
+                         .AppendInterval(0.13f)
+                         .AppendCallback([count] { ++*count; })
+                         .Append(Tween::LocalMove(nodes[k][0], {-1, 2, 0}, 0.29f).SetEase(Ease::InOutElastic))
+                         .Insert(0.5f, Tween::RotateZ(nodes[k][1], 90, 0.4f).SetEase(Ease::InOutSine))
+                         .SetLoops(InfiniteLoops, type);
+    }
+    sequences[1].OnUpdate([] {});
+    for (int frame = 0; frame < 240; ++frame) {
+      for (Sequence& sequence : sequences) {
+        if (frame == 70) sequence.SetTimeScale(1.3f);
+        if (frame == 100) sequence.Pause();
+        if (frame == 104) sequence.Play();
+        if (frame == 150) sequence.Goto(0.77f, true);
+      }
+      Frame(frames[frame % 6]);
+      for (int n = 0; n < 2; ++n) {
+        ASSERT_EQ(nodes[0][n]->LocalPosition(), nodes[1][n]->LocalPosition()) << frame;
+        ASSERT_EQ(nodes[0][n]->LocalScale(), nodes[1][n]->LocalScale()) << frame;
+        ASSERT_EQ(nodes[0][n]->LocalEulerAngles(), nodes[1][n]->LocalEulerAngles()) << frame;
+      }
+      ASSERT_EQ(calls[0], calls[1]) << frame;
+    }
+    EXPECT_GT(calls[0], 3);
+    for (Sequence& sequence : sequences) sequence.Kill();
+  }
+}
+
 }  // namespace
