@@ -1,5 +1,6 @@
-// Cost of stepping the tween library, against a straightforward object-per-tween design, and the
-// heap traffic of starting and finishing tweens (counted with a global operator new hook).
+// Cost of stepping the tween library, against a straightforward object-per-tween design and a bare
+// loop doing only the unavoidable work, and the heap traffic of starting and finishing tweens
+// (counted with a global operator new hook).
 #include "runtime/Ease.h"
 #include "runtime/Node.h"
 #include "runtime/Sequence.h"
