@@ -267,6 +267,22 @@ inline bool IsTargetGone(const Slot& slot) {
 
 float TotalDuration(const Slot& slot) { return slot.Loops < 0 ? Infinity : slot.Duration * slot.Loops; }
 
+// Endless tweens and sequences wrap their clock by whole loop pairs so it keeps its precision
+// (after 64 pairs; the lane hands a tween back to its slot for this).
+constexpr float WrapAfterLoopPairs = 64.0f;
+void WrapEndlessClock(Slot& slot) {
+  if (slot.Loops >= 0 || slot.Loop == LoopType::Incremental || slot.Duration <= 0) return;
+  const float period = 2.0f * slot.Duration;
+  if (slot.Position >= period * WrapAfterLoopPairs) slot.Position = std::fmod(slot.Position, period);
+}
+
+// The loop a sequence is in at `position` (never negative, so truncation is the floor, and cheaper
+// than the call), at most `lastLoop`.
+int SequenceLoopAt(float position, float duration, int lastLoop) {
+  const float loops = position / duration;
+  return loops < static_cast<float>(lastLoop) ? static_cast<int>(loops) : lastLoop;
+}
+
 uint32_t NextRandom() {
   uint32_t& x = P().RandomState;
   x ^= x << 13;
@@ -733,7 +749,7 @@ Slot* FindOut(TweenId id) {
     const Node* node = entry.Link.Get();
     if (node == nullptr || node->IsDestroyed()) return false;
   }
-  if (entry.Total == Infinity && (entry.Bits & LaneIncremental) == 0 && position >= 2.0f * entry.Duration * 64.0f) {
+  if (entry.Total == Infinity && (entry.Bits & LaneIncremental) == 0 && position >= 2.0f * entry.Duration * WrapAfterLoopPairs) {
     return false;
   }
   const float loops = std::floor(position * entry.InvDuration);
@@ -1092,11 +1108,7 @@ bool RenderSequence(uint32_t index, float previous, float position) {
   const float duration = slot.Duration;
   if (duration <= 0) return PassSequence(index, generation, 0, false);
   const int lastLoop = slot.Loops < 0 ? std::numeric_limits<int>::max() : slot.Loops - 1;
-  // Positions are never negative, so truncation is the floor (and cheaper than the call).
-  auto loopOf = [&](float p) {
-    const float loops = p / duration;
-    return loops < static_cast<float>(lastLoop) ? static_cast<int>(loops) : lastLoop;
-  };
+  auto loopOf = [&](float p) { return SequenceLoopAt(p, duration, lastLoop); };
   const int previousLoop = loopOf(previous);
   int fromLoop = previousLoop;
   const int toLoop = loopOf(position);
@@ -1206,10 +1218,8 @@ float Advance(uint32_t index, float step) {
   if (!FireUpdate(index)) return 0;
   if (finishing) {
     FinishSlot(index);
-  } else if (live.Loops < 0 && live.Loop != LoopType::Incremental && live.Duration > 0) {
-    // Endless tweens wrap their clock by whole loop pairs so it keeps its precision.
-    const float period = 2.0f * live.Duration;
-    if (live.Position >= period * 64.0f) live.Position = std::fmod(live.Position, period);
+  } else {
+    WrapEndlessClock(live);
   }
   return leftover;
 }
@@ -1286,8 +1296,7 @@ bool StepQuietSequence(uint32_t index, float step, SampleRows rows) {
   if (!(position < TotalDuration(slot))) return false;
   const float duration = slot.Duration;
   const int lastLoop = slot.Loops < 0 ? std::numeric_limits<int>::max() : slot.Loops - 1;
-  const float loops = position / duration;
-  const int loop = loops < static_cast<float>(lastLoop) ? static_cast<int>(loops) : lastLoop;
+  const int loop = SequenceLoopAt(position, duration, lastLoop);
   if (loop != record.QuietLoop) return false;
   const float end = std::min(position - static_cast<float>(loop) * duration, duration);
   if (!(end >= record.QuietFrom && end < record.QuietUntil)) return false;
@@ -1309,11 +1318,7 @@ bool StepQuietSequence(uint32_t index, float step, SampleRows rows) {
   slot.Position = position;
   record.QuietFrom = end;
   record.QuietPosition = position;
-  if (slot.Loops < 0 && slot.Loop != LoopType::Incremental) {
-    // Endless sequences wrap their clock by whole loop pairs, as in Advance.
-    const float period = 2.0f * duration;
-    if (slot.Position >= period * 64.0f) slot.Position = std::fmod(slot.Position, period);
-  }
+  WrapEndlessClock(slot);
   return true;
 }
 
@@ -1343,11 +1348,7 @@ void StepSlot(uint32_t index, float deltaTime, float unscaledDeltaTime, SampleRo
       float t = 1.0f;
       LocateLoop(slot, position, loop, t);
       WriteFast(slot, index, loop, t, rows);
-      if (slot.Loops < 0 && slot.Loop != LoopType::Incremental) {
-        // Endless tweens wrap their clock by whole loop pairs so it keeps its precision.
-        const float period = 2.0f * slot.Duration;
-        if (slot.Position >= period * 64.0f) slot.Position = std::fmod(slot.Position, period);
-      }
+      WrapEndlessClock(slot);
       return;
     }
   }
