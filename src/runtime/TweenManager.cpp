@@ -498,11 +498,10 @@ SampleRows Rows() {
   return rows;
 }
 
-// A curve of the enumeration at t (0..1) with the usual overshoot: from the table where straight
-// lines follow the formula, which is nearly everywhere for every curve; the formula elsewhere.
-[[gnu::always_inline]] inline float EaseSampled(Ease ease, float t, SampleRows rows,
-                                               int row = -1) {
-  const float* values = rows.Values + (row >= 0 ? row : static_cast<uint8_t>(ease) * RowLength);
+// A curve of the enumeration at t (0..1) with the usual overshoot, `values` being its row: from
+// the table where straight lines follow the formula, which is nearly everywhere for every curve;
+// the formula elsewhere.
+[[gnu::always_inline]] inline float EaseSampled(Ease ease, float t, const float* values) {
   const float f = t * Easing::SampleCount;
   const int i = static_cast<int>(f);
   // Unsigned, so a t below 0 (or NaN) falls to the formula, which clamps. The value's lowest bit
@@ -519,7 +518,7 @@ SampleRows Rows() {
 // The tween's curve at t (0..1); a custom overshoot always takes the formula.
 [[gnu::always_inline]] inline float EaseFast(const Slot& slot, float t, SampleRows rows) {
   if (static_cast<uint8_t>(slot.EaseType) < EaseCount && (slot.Flags & CustomOvershoot) == 0) {
-    return EaseSampled(slot.EaseType, t, rows);
+    return EaseSampled(slot.EaseType, t, rows.Values + static_cast<uint8_t>(slot.EaseType) * RowLength);
   }
   return Easing::Evaluate(slot.EaseType, t, slot.Overshoot);
 }
@@ -651,7 +650,9 @@ void PutInLane(size_t at) {
   ActiveEntry& entry = P().Active[at];
   const Slot& slot = At(entry.Index);
   if ((entry.Bits & InLane) || !FitsLane(slot)) return;
-  if ((slot.Flags & HasLink) && !slot.Link.IsAlive()) return;  // the step out of the lane ends it
+  // Only with its node there: the lane skips node checks while no node goes (the slot's step ends
+  // a tween whose node went).
+  if ((slot.Flags & HasLink) && !slot.Link.IsAlive()) return;
   entry.Position = slot.Position;
   entry.LoopStart = slot.LoopStart;
   entry.Duration = slot.Duration;
@@ -676,22 +677,43 @@ void PutInLane(size_t at) {
                                     (slot.Loop == LoopType::Incremental ? LaneIncremental : 0));
 }
 
-// Gives a tween in the lane its clock back; the slot is the one to read and change from then on.
-void TakeOutOfLane(uint32_t index) {
-  Slot& slot = At(index);
-  if (slot.ActiveAt >= P().Active.size()) return;
+// The lane entry of a tween in the lane, or null.
+ActiveEntry* LaneEntryOf(uint32_t index) {
+  const Slot& slot = At(index);
+  if (slot.ActiveAt >= P().Active.size()) return nullptr;
   ActiveEntry& entry = P().Active[slot.ActiveAt];
-  if (entry.Index != index || (entry.Bits & InLane) == 0) return;
-  slot.Position = entry.Position;
-  slot.LoopStart = entry.LoopStart;
-  slot.LoopIndex = entry.LoopIndex;
-  entry.Bits = 0;
+  return entry.Index == index && (entry.Bits & InLane) ? &entry : nullptr;
 }
 
-// Find for reading the clock or changing the tween: takes it out of the lane first.
+// Copies a lane tween's clock to its slot, for reading; it stays in the lane.
+void CopyClockFromLane(uint32_t index) {
+  if (const ActiveEntry* entry = LaneEntryOf(index)) {
+    Slot& slot = At(index);
+    slot.Position = entry->Position;
+    slot.LoopStart = entry->LoopStart;
+    slot.LoopIndex = entry->LoopIndex;
+  }
+}
+
+// Gives a tween in the lane its clock back; the slot is the one to read and change from then on.
+void TakeOutOfLane(uint32_t index) {
+  if (ActiveEntry* entry = LaneEntryOf(index)) {
+    CopyClockFromLane(index);
+    entry->Bits = 0;
+  }
+}
+
+// Find for changing the tween: takes it out of the lane first.
 Slot* FindOut(TweenId id) {
   Slot* slot = Find(id);
   if (slot != nullptr) TakeOutOfLane(id.Index);
+  return slot;
+}
+
+// Find for reading the clock: the lane keeps the tween.
+const Slot* FindWithClock(TweenId id) {
+  const Slot* slot = Find(id);
+  if (slot != nullptr) CopyClockFromLane(id.Index);
   return slot;
 }
 
@@ -699,7 +721,7 @@ Slot* FindOut(TweenId id) {
 // WriteFast and WriteEased, so a tween moves the same in and out of the lane.
 [[gnu::always_inline]] inline void WriteLane(const ActiveEntry& entry, float t, SampleRows rows) {
   t = (entry.Bits & LaneBackwards) ? 1.0f - t : t;
-  const float at = EaseSampled(entry.EaseType, t, rows, entry.CurveRow) + entry.Raise;
+  const float at = EaseSampled(entry.EaseType, t, rows.Values + entry.CurveRow) + entry.Raise;
   const uint8_t mask = entry.AxisMask;
   switch (entry.Kind) {
     case TweenKind::LocalMove: {
@@ -1281,6 +1303,7 @@ TweenId DeadTween(const char* what) {
 }
 
 bool IsTargetUsable(const Node* node) { return node != nullptr && !node->IsDestroyed(); }
+
 // The step of a sequence inside its quiet window: what Advance and RenderSequence do there, but
 // over the running children alone. False when the step must go the full way (then nothing that
 // the full way reads was changed: a child moved here is simply not moved again).
@@ -1800,12 +1823,12 @@ float TweenManager::Duration(TweenId id, bool includeLoops) {
 }
 
 float TweenManager::Elapsed(TweenId id) {
-  const Slot* slot = FindOut(id);
+  const Slot* slot = FindWithClock(id);
   return slot == nullptr ? 0 : slot->Position;
 }
 
 int TweenManager::CompletedLoops(TweenId id) {
-  const Slot* slot = FindOut(id);
+  const Slot* slot = FindWithClock(id);
   if (slot == nullptr || slot->Duration <= 0) return 0;
   const int loops = static_cast<int>(std::floor(slot->Position / slot->Duration));
   return slot->Loops < 0 ? loops : std::min(loops, slot->Loops);
