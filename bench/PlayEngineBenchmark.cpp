@@ -5,7 +5,7 @@
 #include "content/RemoteAssetManager.h"
 #include "engine/BlockInstanceManager.h"
 #include "engine/BoardInstance.h"
-#include "engine/BoardPlayground.h"
+#include "engine/BoardLayout.h"
 #include "engine/GameInstanceData.h"
 #include "engine/PieceInstanceManager.h"
 #include "engine/PlayEngine.h"
@@ -16,6 +16,7 @@
 #include "runtime/Node.h"
 #include "runtime/Random.h"
 #include "runtime/SceneManager.h"
+#include "samples/BoardPlayground.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,7 +83,7 @@ BENCHMARK(BM_BoardPreview)->Arg(0)->Arg(50)->Arg(90);
 void BM_FitCheckOfOfferedPieces(benchmark::State& state) {
   Scene scene;
   Random::Seed(2);
-  BoardPlayground::Layout layout = BoardPlayground::BuildLayout(SceneManager::ActiveRoot());
+  BoardLayout layout = BoardLayout::Build(SceneManager::ActiveRoot());
   GameInstanceData record;
   record.BlocksOnBoard = RandomBoard(60);
   PieceInfo square(*scene.registry->GetPieceSO(1), BlockInstanceManager::DefaultBlockId());

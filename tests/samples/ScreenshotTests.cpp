@@ -1,9 +1,9 @@
 #include "runtime/Camera.h"
 #include "runtime/PictureLibrary.h"
-#include "runtime/SampleScene.h"
 #include "runtime/Screen.h"
 #include "runtime/platform/SdlPictures.h"
 #include "runtime/platform/SdlScreenshot.h"
+#include "samples/SampleScene.h"
 #include "support/TestSupport.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "ui/PopupGallery.h"
+#include "samples/PopupGallery.h"
 
 #include "runtime/App.h"
 #include "runtime/AudioClip.h"

@@ -2,10 +2,10 @@
 #include "runtime/Canvas.h"
 #include "runtime/Input.h"
 #include "runtime/Log.h"
-#include "runtime/SampleScene.h"
 #include "runtime/Screen.h"
 #include "runtime/Sprite.h"
 #include "runtime/Text.h"
+#include "samples/SampleScene.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
