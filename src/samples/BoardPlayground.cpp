@@ -149,7 +149,7 @@ void BoardPlayground::StartGame() {
   _authoredPieces.assign(_record->PieceSequence.begin(), _record->PieceSequence.end());
   _streak = std::make_unique<StreakCounter>([this](int streak) {
     _record->AddScore(GameUtils::GetStreakScore(streak));
-    if (_messageText) _messageText->SetText("streak x" + std::to_string(streak + 1));
+    if (_messageText) _messageText->SetText(UITheme::Localized("Celebration.STREAK") + " x" + std::to_string(streak + 1));
   });
   _gameOver = false;
   PlayEngineConfig config;
@@ -200,8 +200,8 @@ void BoardPlayground::OnPlayEngineEvent(const PlayEngineEvent& event) {
       _record->AddScore(points);
       if (_messageText) {
         _messageText->SetText(cleared && GameUtils::IsComboDestroy(*event.blockDestroy)
-                                  ? "combo! " + std::to_string(GameUtils::GetBlockDestroyLines(event.blockDestroy.get())) +
-                                        " lines"
+                                  ? UITheme::Localized("Celebration.COMBO") + " x" +
+                                        std::to_string(GameUtils::GetBlockDestroyLines(event.blockDestroy.get()))
                                   : "");
       }
       // The clearing placements play their streak sound; the others a plain landing.
@@ -217,7 +217,7 @@ void BoardPlayground::OnPlayEngineEvent(const PlayEngineEvent& event) {
       engine->PausePlaying();
       if (BoardInstance* board = engine->Board()) board->FailAllBlocksOnBoard(true);
       EngineSound::PlayOneShot("gameOver");
-      if (_messageText) _messageText->SetText("no space left - tap to play again");
+      if (_messageText) _messageText->SetText(UITheme::Localized("Common.NO_SPACE"));
       break;
     default: break;
   }
