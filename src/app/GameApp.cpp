@@ -145,6 +145,7 @@ bool GameApp::RegisterScenes() {
 
 std::string GameApp::StartSceneName() const {
   if (_options.Sample == "runtime") return SampleScene::SceneName;
+  // Until the modes have a home screen, the board playground is what the game opens on.
   if (_options.Sample == "board" || _options.Sample.empty()) return BoardPlayground::SceneName;
   if (_options.Sample == "popups") return PopupGallery::SceneName;
   return "";
