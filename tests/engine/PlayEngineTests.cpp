@@ -134,8 +134,8 @@ TEST_F(PlayEngineTest, DropOnBoardUpdatesTheRecordAndReportsClearedBlocks) {
   _record.PiecesOnPanel = {Across, Single, Up};
   Start();
   ASSERT_EQ(Drag("panel:0", "tile:0,0"), "");
-  EXPECT_EQ(Types(), (std::vector<T>{T::PIECE_SELECTED, T::PIECE_PLACED_ON_BOARD, T::PIECE_CAN_PLACE,
-                                     T::PIECE_CAN_PLACE}));
+  // The two pieces left still fit, as the start's check reported: their fit is not raised again.
+  EXPECT_EQ(Types(), (std::vector<T>{T::PIECE_SELECTED, T::PIECE_PLACED_ON_BOARD}));
   EXPECT_EQ(_log[1].Cleared, 10u);
   EXPECT_EQ(_engine->PanelPiece(0), nullptr);
   EXPECT_FALSE(_record.PiecesOnPanel[0].has_value());
