@@ -265,6 +265,54 @@ TEST_F(PlayEngineTest, UnfittingPieceIsDisabledAndLiftedLess) {
   EXPECT_EQ(_engine->StackPiece(), up);
 }
 
+// A piece's fit is raised when it is new or has changed, not on every check, and its blocks
+// change look only then; a board without space still says so on every check.
+TEST_F(PlayEngineTest, FitEventsOnlyWhenAPieceFitChanges) {
+  _record.PiecesOnPanel = {Up, Across, std::nullopt};
+  Start();
+  PieceInstance* up = _engine->PanelPiece(0);
+  PieceInstance* across = _engine->PanelPiece(1);
+  auto* upHandle = up->GetNode().GetComponent<PlayEnginePiece>();
+  std::vector<std::string> twoFree(100, "A");
+  twoFree[0] = twoFree[1] = "";
+  struct Check {
+    const char* Name;
+    std::vector<std::string> Board;  // empty: keep the board, just ask for a check
+    std::vector<std::pair<T, PieceInstance*>> Events;
+    bool UpFits;
+  };
+  const std::vector<Check> checks = {
+      {"nothing changed", {}, {}, true},
+      {"only across fits", twoFree, {{T::PIECE_CAN_NOT_PLACE, up}}, false},
+      {"still only across", twoFree, {}, false},
+      {"both fit again", std::vector<std::string>(100), {{T::PIECE_CAN_PLACE, up}}, true},
+      {"full board", std::vector<std::string>(100, "A"),
+       {{T::PIECE_CAN_NOT_PLACE, up}, {T::PIECE_CAN_NOT_PLACE, across}, {T::NO_SPACE_FOR_EXISTING_PIECES, nullptr}},
+       false},
+      {"still full", {}, {{T::NO_SPACE_FOR_EXISTING_PIECES, nullptr}}, false},
+      {"empty again", std::vector<std::string>(100), {{T::PIECE_CAN_PLACE, up}, {T::PIECE_CAN_PLACE, across}}, true},
+  };
+  for (const Check& check : checks) {
+    SCOPED_TRACE(check.Name);
+    // A look someone else gave the blocks stays unless the piece's fit changes.
+    across->BlockInstanceList()[0]->SetStatusFail();
+    _log.clear();
+    if (check.Board.empty()) {
+      _engine->RequestFitCheck();
+    } else {
+      _engine->SetBoard(check.Board);
+    }
+    Step();
+    std::vector<std::pair<T, PieceInstance*>> events;
+    for (const auto& e : _log) events.emplace_back(e.Type, e.Piece);
+    EXPECT_EQ(events, check.Events);
+    bool acrossReported = std::any_of(events.begin(), events.end(), [&](const auto& e) { return e.second == across; });
+    EXPECT_EQ(across->BlockInstanceList()[0]->Look() == BlockLook::Fail, !acrossReported);
+    EXPECT_EQ(upHandle->CanPlace, check.UpFits);
+    EXPECT_EQ(up->BlockInstanceList()[0]->Look(), check.UpFits ? BlockLook::Normal : BlockLook::Disable);
+  }
+}
+
 TEST_F(PlayEngineTest, UnfittingPieceCannotBePickedUpWhileTheStackIsTaken) {
   std::vector<std::string> board(100, "A");
   board[0] = board[1] = "";
