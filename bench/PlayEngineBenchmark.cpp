@@ -72,6 +72,18 @@ std::vector<std::string> RandomBoard(int filledPercent) {
   return board;
 }
 
+// Starts the playground's engine on the record, without a piece generator.
+void StartPlaying(const BoardPlayground::Layout& layout, GameInstanceData& record) {
+  PlayEngineConfig config;
+  config.Board = layout.Board;
+  config.StackContainer = layout.StackContainer;
+  config.StackRender = layout.StackRender;
+  config.PieceContainerList = layout.PieceContainerList;
+  config.GameInstanceData = &record;
+  layout.Engine->SetConfig(config);
+  layout.Engine->StartPlaying();
+}
+
 void BM_BoardPreview(benchmark::State& state) {
   Scene scene;
   Random::Seed(1);
@@ -101,14 +113,7 @@ void BM_FitCheckOfOfferedPieces(benchmark::State& state) {
   PieceInfo ell(*scene.registry->GetPieceSO(2), BlockInstanceManager::DefaultBlockId());
   record.PiecesOnPanel = {square, ell, square};
   record.PieceInStack = ell;
-  PlayEngineConfig config;
-  config.Board = layout.Board;
-  config.StackContainer = layout.StackContainer;
-  config.StackRender = layout.StackRender;
-  config.PieceContainerList = layout.PieceContainerList;
-  config.GameInstanceData = &record;
-  layout.Engine->SetConfig(config);
-  layout.Engine->StartPlaying();
+  StartPlaying(layout, record);
   for (auto _ : state) layout.Engine->CheckPiecesInGame();
 }
 BENCHMARK(BM_FitCheckOfOfferedPieces);
@@ -152,14 +157,7 @@ void BM_FitCheckOfFullPanelMidGame(benchmark::State& state) {
   auto info = [&](int id) { return PieceInfo(*scene.registry->GetPieceSO(id), BlockInstanceManager::DefaultBlockId()); };
   record.PiecesOnPanel = {info(1), info(2), info(3)};
   record.PieceInStack = info(4);
-  PlayEngineConfig config;
-  config.Board = layout.Board;
-  config.StackContainer = layout.StackContainer;
-  config.StackRender = layout.StackRender;
-  config.PieceContainerList = layout.PieceContainerList;
-  config.GameInstanceData = &record;
-  layout.Engine->SetConfig(config);
-  layout.Engine->StartPlaying();
+  StartPlaying(layout, record);
   layout.Engine->CheckPiecesInGame();
   int filled = 0;
   for (const auto& tile : record.BlocksOnBoard) filled += tile.empty() ? 0 : 1;
