@@ -41,6 +41,8 @@ void PlayEnginePiece::SetRestingPosition(Vector3 localPosition) {
 }
 
 void PlayEnginePiece::OnEnable() {
+  // Switched off, it heard no fit event; the next check tells it its fit again.
+  ReportedFit.reset();
   SubscribeWhileEnabled<PlayEngineEvent>([this](const PlayEngineEvent& event) { OnPlayEngineEvent(event); });
 }
 

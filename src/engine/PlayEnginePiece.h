@@ -26,7 +26,7 @@ class PlayEnginePiece : public Component {
   bool Selected = false;
   bool InStack = false;
   // The fit the engine last reported for this piece; none until the first fit check after it was
-  // attached, so a new piece is always reported.
+  // attached or switched on, so a new (or newly listening) piece is always reported.
   std::optional<bool> ReportedFit;
 
   // Takes the piece's height at board size (2.5 x the bounds of its "Sprite" pictures now).

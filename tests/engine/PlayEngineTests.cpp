@@ -311,6 +311,20 @@ TEST_F(PlayEngineTest, FitEventsOnlyWhenAPieceFitChanges) {
     EXPECT_EQ(upHandle->CanPlace, check.UpFits);
     EXPECT_EQ(up->BlockInstanceList()[0]->Look(), check.UpFits ? BlockLook::Normal : BlockLook::Disable);
   }
+
+  // A handle switched off misses its change; switched on again, the next check tells it.
+  upHandle->SetEnabled(false);
+  _engine->SetBoard(twoFree);
+  Step();
+  EXPECT_TRUE(upHandle->CanPlace);
+  upHandle->SetEnabled(true);
+  _log.clear();
+  _engine->RequestFitCheck();
+  Step();
+  ASSERT_EQ(_log.size(), 1u);
+  EXPECT_EQ(_log[0].Type, T::PIECE_CAN_NOT_PLACE);
+  EXPECT_FALSE(upHandle->CanPlace);
+  EXPECT_EQ(up->BlockInstanceList()[0]->Look(), BlockLook::Disable);
 }
 
 TEST_F(PlayEngineTest, UnfittingPieceCannotBePickedUpWhileTheStackIsTaken) {
