@@ -347,12 +347,12 @@ void BoardInstance::StartFailSweep(std::function<void()> callback) {
   // callback 0.02 s after the last, on a timeline rather than frame by frame, so a slow frame
   // catches up instead of stretching the sweep.
   fail(filled[0]);
-  constexpr float Step = 0.02f;
+  constexpr float SweepStep = 0.02f;
   Sequence sweep = Sequence::Create();
   for (size_t i = 1; i < filled.size(); ++i) {
-    sweep.AppendInterval(Step).AppendCallback([fail, tile = filled[i]] { fail(tile); });
+    sweep.AppendInterval(SweepStep).AppendCallback([fail, tile = filled[i]] { fail(tile); });
   }
-  sweep.AppendInterval(Step).AppendCallback([callback = std::move(callback)] {
+  sweep.AppendInterval(SweepStep).AppendCallback([callback = std::move(callback)] {
     if (callback) callback();
   });
   sweep.SetLink(&GetNode());
@@ -382,8 +382,8 @@ void BoardInstance::StartReviveRing(int ring, std::function<void()> callback) {
     const Vector3 scale = effect->LocalScale();
     effect->SetLocalScale({0, 0, 0});
     _reviveEffects.emplace_back(effect);
-    // Grown, the tile's block comes back and the glow shrinks away on its own.
-    // The shrink dies with its glow, which the board removes when it is switched off.
+    // Grown, the tile's block comes back and the glow shrinks away on its own (the shrink dies
+    // with its glow, which the board removes when it is switched off).
     Tween grow = Tween::Scale(effect, scale, 0.35f).SetEase(Ease::OutBack).OnComplete([tile, effect] {
       if (BlockInstance* top = tile->GetTopBlock()) top->SetStatusNormal();
       Tween::Scale(effect, 0.0f, 0.25f).SetEase(Ease::InCirc).OnComplete([effect] { Node::Destroy(effect); });
