@@ -8,10 +8,10 @@
 #include "runtime/platform/SdlPictures.h"
 #include "runtime/platform/SdlScreenshot.h"
 #include "samples/BoardPlayground.h"
+#include "samples/TweenAnimationSamples.h"
 #include "support/TestSupport.h"
 #include "ui/animations/AnimationArt.h"
 #include "ui/animations/TweenAnimationManager.h"
-#include "ui/animations/TweenAnimationSamples.h"
 
 #include <cstdlib>
 #include <filesystem>
