@@ -160,7 +160,9 @@ Node* AnimationArt::Ribbon(Node* parent, const std::string& name, const std::str
   Image* band = node->AddComponent<Image>("anim_ribbon");
   band->SetColor(color);
   band->SetRaycastTarget(false);
-  Title(node, "Text", text, width / 11, Color::White(), {0, width * 0.012f}, {width * 0.78f, width / 6});
+  // A long line may take two lines on the band rather than shrink past reading.
+  Title(node, "Text", text, width / 11, Color::White(), {0, width * 0.012f}, {width * 0.78f, width / 6})
+      ->SetWrap(true);
   SetRibbonText(node, text);
   return node;
 }

@@ -28,7 +28,7 @@ class AnimationArt {
   // MinTitleScale of its size) so it stays inside `size`.
   static Text* Title(Node* parent, const std::string& name, const std::string& text, float fontSize, Color color,
                      Vector2 position = {}, Vector2 size = {600, 120});
-  // A ribbon banner with a text on it.
+  // A ribbon banner with a text on it (one line, or two when it would shrink too far).
   static Node* Ribbon(Node* parent, const std::string& name, const std::string& text, float width, Color color,
                       Vector2 position = {});
 
