@@ -1,6 +1,7 @@
 #include "runtime/TextLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -120,12 +121,27 @@ TextLayoutResult LayAt(const TextLayoutRequest& request, int size, bool wrap, bo
   return result;
 }
 
-// The largest size in [low, high] whose layout fits, or an empty result when none does.
-TextLayoutResult Largest(int low, int high, const std::function<TextLayoutResult(int)>& layAt) {
+// The largest size in [low, high] whose layout fits, or an empty result when none does. Widths
+// grow about in step with the size, so `shrink` (how much smaller the too-large layout at `high`
+// must get, estimated from it) points close to the answer: that size and the one above it are
+// tried first, and halving the range settles whatever the estimate missed.
+TextLayoutResult Largest(int low, int high, const std::function<TextLayoutResult(int)>& layAt,
+                         const std::function<float(const TextLayoutResult&)>& shrink) {
   TextLayoutResult top = layAt(high);
-  if (!top.Overflows) return top;
+  if (!top.Overflows || low >= high) return top.Overflows ? TextLayoutResult{} : top;
   TextLayoutResult found;
   int lastBad = high;
+  int guess = std::clamp(static_cast<int>(static_cast<float>(high) * shrink(top)), low, high - 1);
+  for (int probe : {guess, guess + 1}) {
+    if (probe < low || probe >= lastBad) break;
+    TextLayoutResult tried = layAt(probe);
+    if (tried.Overflows) {
+      lastBad = probe;
+      break;
+    }
+    found = std::move(tried);
+    low = probe + 1;
+  }
   while (low < lastBad) {
     int middle = low + (lastBad - low) / 2;
     TextLayoutResult tried = layAt(middle);
@@ -138,6 +154,23 @@ TextLayoutResult Largest(int low, int high, const std::function<TextLayoutResult
   }
   return found;
 }
+
+// How much a layout must shrink to fit the box: on one line by its width and height, wrapped by
+// the area its lines cover (with some room lost at the ends of lines).
+float ShrinkOneLine(const TextLayoutResult& laid, const TextLayoutRequest& request) {
+  float scale = 1;
+  if (request.BoxWidth > 0 && laid.Width > 0) scale = std::min(scale, request.BoxWidth / laid.Width);
+  if (request.BoxHeight > 0 && laid.Height > 0) scale = std::min(scale, request.BoxHeight / laid.Height);
+  return scale;
+}
+
+float ShrinkWrapped(const TextLayoutResult& laid, const TextLayoutRequest& request) {
+  float covered = 0;
+  for (const TextLine& line : laid.Lines) covered += line.Width;
+  covered *= laid.LineSkip * 1.2f;
+  if (request.BoxWidth <= 0 || request.BoxHeight <= 0 || covered <= 0) return ShrinkOneLine(laid, request);
+  return std::min(1.0f, std::sqrt(request.BoxWidth * request.BoxHeight / covered));
+}
 }  // namespace
 
 TextLayoutResult TextLayout::Lay(const TextLayoutRequest& request, TextMeasure& measure) {
@@ -146,12 +179,14 @@ TextLayoutResult TextLayout::Lay(const TextLayoutRequest& request, TextMeasure& 
   int minimum = std::clamp(request.MinPixelSize, 1, preferred);
   if (!request.BestFit) return LayAt(request, preferred, request.Wrap, false, measure, words);
   // Smaller on one line first; wrapping only once the minimum is reached.
-  TextLayoutResult oneLine =
-      Largest(minimum, preferred, [&](int size) { return LayAt(request, size, false, false, measure, words); });
+  TextLayoutResult oneLine = Largest(
+      minimum, preferred, [&](int size) { return LayAt(request, size, false, false, measure, words); },
+      [&](const TextLayoutResult& laid) { return ShrinkOneLine(laid, request); });
   if (oneLine.PixelSize > 0 || !request.Wrap) {
     return oneLine.PixelSize > 0 ? oneLine : LayAt(request, minimum, false, false, measure, words);
   }
-  TextLayoutResult wrapped =
-      Largest(minimum, preferred, [&](int size) { return LayAt(request, size, true, true, measure, words); });
+  TextLayoutResult wrapped = Largest(
+      minimum, preferred, [&](int size) { return LayAt(request, size, true, true, measure, words); },
+      [&](const TextLayoutResult& laid) { return ShrinkWrapped(laid, request); });
   return wrapped.PixelSize > 0 ? wrapped : LayAt(request, minimum, true, true, measure, words);
 }

@@ -122,3 +122,29 @@ TEST(TextLayoutTest, WorkGrowsLinearlyWithTheText) {
   // Eight times the words, about eight times the measuring (a bounded number of sizes each).
   EXPECT_LE(large, small * 9);
 }
+
+TEST(TextLayoutTest, BestFitFindsTheSameSizeAsTryingEverySize) {
+  // The search starts from an estimate; trying every size from the largest down must agree.
+  const char* texts[] = {"Anmeldung fehlgeschlagen", "Подтвердить", "a bb ccc dddd eeeee ffffff", "x"};
+  for (const char* text : texts) {
+    for (float width : {40.0f, 90.0f, 150.0f, 333.0f}) {
+      for (float height : {12.0f, 30.0f, 75.0f}) {
+        FixedMeasure measure;
+        TextLayoutRequest request = Request(text, 40, width, height);
+        request.MinPixelSize = 6;
+        request.BestFit = true;
+        TextLayoutResult fitted = TextLayout::Lay(request, measure);
+        int expected = 0;
+        for (bool wrap : {false, true}) {
+          for (int size = 40; size >= 6 && expected == 0; --size) {
+            TextLayoutRequest fixed = Request(text, size, width, height);
+            fixed.Wrap = wrap;
+            if (!TextLayout::Lay(fixed, measure).Overflows) expected = size;
+          }
+        }
+        EXPECT_EQ(fitted.PixelSize, expected == 0 ? 6 : expected) << text << " in " << width << " x " << height;
+        EXPECT_EQ(fitted.Overflows, expected == 0) << text << " in " << width << " x " << height;
+      }
+    }
+  }
+}

@@ -4,9 +4,9 @@
 // is logged once ("[SdlText] Font ... not found ...") and texts are then skipped, never a crash.
 // A text is laid out once (TextLayout: size, line breaks) and its fill and outline are drawn
 // line by line from that one layout, so they always match. Each distinct string, box, size and
-// style is rendered once into textures and reused while it keeps being drawn; textures unused
-// for a few seconds of frames are dropped. One instance per
-// SDL_Renderer (textures belong to a renderer); fonts are shared. Main thread only.
+// style is rendered once into textures and reused while it keeps being drawn; textures and
+// layouts unused for a few seconds of frames are dropped. One instance per SDL_Renderer
+// (textures belong to a renderer); fonts are shared. Main thread only.
 #pragma once
 
 #include "runtime/DrawList.h"
