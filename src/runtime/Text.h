@@ -48,7 +48,7 @@ class Text : public Graphic {
   float MinFontSize() const { return _minFontSize; }
   void SetMinFontSize(float size) { _minFontSize = size > 1 ? size : 1; }
   // Best fit down to `minFontSize`, the usual set-up of labels that must fit a box.
-  void SetBestFit(float minFontSize) {
+  void EnableBestFit(float minFontSize) {
     _bestFit = true;
     SetMinFontSize(minFontSize);
   }

@@ -140,7 +140,7 @@ Text* AnimationArt::Title(Node* parent, const std::string& name, const std::stri
   label->SetBold(true);
   label->SetColor(color);
   label->SetWrap(false);
-  label->SetBestFit(fontSize * MinTitleScale);
+  label->EnableBestFit(fontSize * MinTitleScale);
   label->SetRaycastTarget(false);
   TextOutline outline;
   outline.Enabled = true;
@@ -264,5 +264,5 @@ void AnimationArt::SetFittedText(::Text* label, const std::string& text, float p
   if (label == nullptr) return;
   label->SetText(text);
   label->SetFontSize(preferred);
-  label->SetBestFit(preferred * MinTitleScale);
+  label->EnableBestFit(preferred * MinTitleScale);
 }

@@ -40,7 +40,7 @@ Text* UITheme::Label(Node* parent, const std::string& name, const std::string& t
   Node* node = UiNode(parent, name, anchor, size, position);
   Text* label = node->AddComponent<Text>(text);
   label->SetFontSize(fontSize);
-  label->SetBestFit(fontSize * MinTextScale);
+  label->EnableBestFit(fontSize * MinTextScale);
   label->SetColor(color);
   label->SetAlignment(align);
   label->SetBold(bold);
