@@ -21,7 +21,7 @@ class BoardLayout {
   // The world width kept in view: the frame with a margin either side.
   static constexpr float FitWidth = 11.8f;
   // Panel slots (the stack slot is the fourth) and how far apart their centres are.
-  static constexpr float SlotSize = 2.6f;
+  static constexpr float SlotSize = 2.65f;
   static constexpr float SlotSpacing = 2.75f;
 
   // Where the parts sit, in world units, for one screen shape (height over width).
