@@ -17,18 +17,18 @@ const char* ConsentStatusName(ConsentStatus status) {
 LocalConsentService::LocalConsentService(bool required, std::string updateError)
     : _required(required), _updateError(std::move(updateError)) {}
 
-LocalConsentService LocalConsentService::FromSettings(const ServiceSettings& settings) {
-  bool required = false;
+namespace {
+bool RequiredSetting(const ServiceSettings& settings) {
   auto found = settings.Raw().find("consent_required");
-  if (found != settings.Raw().end()) {
-    if (found->is_boolean()) {
-      required = found->get<bool>();
-    } else {
-      Log::Error("[Consent] setting \"consent_required\" must be true or false; keeping false");
-    }
-  }
-  return LocalConsentService(required, settings.GetString("consent_update_error"));
+  if (found == settings.Raw().end()) return false;
+  if (found->is_boolean()) return found->get<bool>();
+  Log::Error("[Consent] setting \"consent_required\" must be true or false; keeping false");
+  return false;
 }
+}  // namespace
+
+LocalConsentService::LocalConsentService(const ServiceSettings& settings)
+    : LocalConsentService(RequiredSetting(settings), settings.GetString("consent_update_error")) {}
 
 void LocalConsentService::Update(Done done) {
   if (!_updateError.empty()) {

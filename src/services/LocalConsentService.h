@@ -4,10 +4,12 @@
 // answer is kept in the preference store under "AdConsentStatus" between runs. The forms are drawn
 // by the UI (ConsentFormPresenter): the consent form asks once and stores Obtained (accepted) or
 // leaves Required (dismissed); the privacy options form lets the player change the answer.
-// Main thread.
+// Component on the persistent services node; main thread.
 #pragma once
 
 #include "services/ConsentService.h"
+
+#include "runtime/Component.h"
 
 #include <functional>
 #include <string>
@@ -22,12 +24,13 @@ class ConsentFormPresenter {
   virtual void ShowConsentForm(bool privacyOptions, Answer answer) = 0;
 };
 
-class LocalConsentService : public ConsentService {
+class LocalConsentService : public Component, public ConsentService {
  public:
   static constexpr const char* StoreKey = "AdConsentStatus";
 
   LocalConsentService(bool required, std::string updateError);
-  static LocalConsentService FromSettings(const ServiceSettings& settings);
+  // From the deployment settings ("consent_required", "consent_update_error").
+  explicit LocalConsentService(const ServiceSettings& settings);
 
   ConsentStatus Status() const override { return _status; }
   void Update(Done done) override;

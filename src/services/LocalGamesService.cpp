@@ -26,23 +26,24 @@ const char* SignInStatusName(SignInStatus status) {
 LocalGamesService::LocalGamesService(std::string playerName, bool networkError)
     : _playerName(std::move(playerName)), _networkError(networkError) {}
 
-LocalGamesService LocalGamesService::FromSettings(const ServiceSettings& settings) {
+namespace {
+std::string PlayerNameSetting(const ServiceSettings& settings) {
   std::string name = settings.GetString("games_player_name", "Player");
-  if (name.empty() || name.size() > 40) {
-    Log::Error("[Games] setting \"games_player_name\" must be 1 to 40 characters; using \"Player\"");
-    name = "Player";
-  }
-  bool networkError = false;
-  auto found = settings.Raw().find("games_network_error");
-  if (found != settings.Raw().end()) {
-    if (found->is_boolean()) {
-      networkError = found->get<bool>();
-    } else {
-      Log::Error("[Games] setting \"games_network_error\" must be true or false; keeping false");
-    }
-  }
-  return LocalGamesService(std::move(name), networkError);
+  if (!name.empty() && name.size() <= 40) return name;
+  Log::Error("[Games] setting \"games_player_name\" must be 1 to 40 characters; using \"Player\"");
+  return "Player";
 }
+bool NetworkErrorSetting(const ServiceSettings& settings) {
+  auto found = settings.Raw().find("games_network_error");
+  if (found == settings.Raw().end()) return false;
+  if (found->is_boolean()) return found->get<bool>();
+  Log::Error("[Games] setting \"games_network_error\" must be true or false; keeping false");
+  return false;
+}
+}  // namespace
+
+LocalGamesService::LocalGamesService(const ServiceSettings& settings)
+    : LocalGamesService(PlayerNameSetting(settings), NetworkErrorSetting(settings)) {}
 
 void LocalGamesService::Authenticate(bool allowPrompt, std::function<void(SignInStatus)> done) {
   auto finish = [done](SignInStatus status) {

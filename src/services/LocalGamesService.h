@@ -10,6 +10,8 @@
 #include "runtime/JsonRecord.h"
 #include "services/GamesService.h"
 
+#include "runtime/Component.h"
+
 #include <string>
 #include <vector>
 
@@ -35,14 +37,15 @@ class GamesServicePresenter {
   virtual void ShowLeaderboard(const std::string& playerName, const std::vector<LeaderboardEntry>& entries) = 0;
 };
 
-class LocalGamesService : public GamesService {
+class LocalGamesService : public Component, public GamesService {
  public:
   static constexpr const char* SignedInKey = "GamesSignedIn";
   static constexpr const char* SaveFileName = "Leaderboard";
   static constexpr size_t MaxEntries = 10;
 
   LocalGamesService(std::string playerName, bool networkError);
-  static LocalGamesService FromSettings(const ServiceSettings& settings);
+  // From the deployment settings ("games_player_name", "games_network_error").
+  explicit LocalGamesService(const ServiceSettings& settings);
 
   bool IsAuthenticated() const override { return _authenticated; }
   void Authenticate(bool allowPrompt, std::function<void(SignInStatus)> done) override;
