@@ -2,6 +2,7 @@
 
 #include "classic/ClassicDataManager.h"
 #include "runtime/Node.h"
+#include "runtime/StateDump.h"
 #include "services/AdmobManager.h"
 #include "services/AdmobUmpManager.h"
 #include "services/GooglePlayManager.h"
@@ -47,6 +48,20 @@ void LocalPlatformServices::Install(Node* services) {
     }
   };
   services->AddComponent<LocalPlatformServices>();
+  StateDump::AddSection("ads", [] {
+    auto* network = dynamic_cast<LocalAdNetwork*>(AdNetwork::Current());
+    AdmobManager* ads = AdmobManager::Instance();
+    nlohmann::json state = {
+        {"started", ads != nullptr && ads->IsInitialized()},
+        {"interstitialReady", ads != nullptr && ads->IsInterstitialAdLoaded()},
+        {"rewardedReady", ads != nullptr && ads->CheckRewardBasedVideo()},
+        {"bannerShown", network != nullptr && network->IsBannerVisible()},
+        {"consent", ConsentStatusName(ConsentService::Current() ? ConsentService::Current()->Status()
+                                                                 : ConsentStatus::Unknown)},
+        {"showing", nullptr}};
+    if (network != nullptr && network->IsShowingFullScreen()) state["showing"] = AdFormatName(network->ShowingFormat());
+    return state;
+  });
 }
 
 void LocalPlatformServices::Update() {

@@ -58,17 +58,19 @@ void HouseAdView::BuildCard(AdFormat format) {
                  UITheme::HeadingSize, UITheme::Gold, TextAlign::MiddleCenter, true);
   UITheme::Label(card, "Caption", UITheme::Localized("Ads.ADVERTISEMENT"), {0, 1}, {300, 44}, {170, -34},
                  UITheme::CaptionSize, Color(1, 1, 1, 0.7f), TextAlign::MiddleLeft);
+  // The house ad promotes the game's own daily challenge; its button is part of the picture.
   UITheme::MakeButton(card, "Play", UITheme::Localized("StringTable.COMMON_PLAY"), ButtonStyle::Primary, {0.5f, 0},
-                      {360, UITheme::ButtonHeight}, {0, 150})
-      ->GetComponent<UIButton>()
-      ->SetInteractable(false);
+                      {360, UITheme::ButtonHeight}, {0, 150});
 
   if (format == AdFormat::Rewarded) {
     Node* track = UITheme::UiNode(card, "Progress", {0.5f, 0}, {480, 22}, {0, 60});
     UITheme::Panel(track, Color(0, 0, 0, 0.3f), 0.4f)->SetRaycastTarget(false);
     Node* bar = UITheme::StretchNode(track, "Fill");
-    Image* fill = UITheme::Panel(bar, UITheme::Gold, 0.4f);
+    // A filled image (not sliced) so that the fill amount shows.
+    Image* fill = bar->AddComponent<Image>();
+    fill->SetColor(UITheme::Gold);
     fill->SetRaycastTarget(false);
+    fill->SetType(ImageType::Filled);
     fill->SetFillMethod(FillMethod::Horizontal);
     fill->SetFillAmount(0);
     _fill = Tween::Fill(fill, 1, rewardSeconds).SetEase(Ease::Linear).SetUnscaledTime();
