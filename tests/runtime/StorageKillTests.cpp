@@ -1,12 +1,16 @@
 // A child process saves in a loop and is killed with SIGKILL at random moments; the save file must
 // always parse and hold either the last record the child confirmed or the one it was writing.
+// The same against the background writer, where a kill may also lose the saves still pending.
 #include "runtime/JsonRecord.h"
 #include "runtime/SaveFile.h"
+#include "runtime/SaveWriter.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <iostream>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -121,6 +125,91 @@ TEST(StorageKillTests, SigkillAtRandomMomentsLeavesTheOldOrTheNewRecord) {
   for (const auto& entry : fs::directory_iterator(dir.Path() / "Kill")) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
   }
+  StorageValue<KillRecord> last = SaveFile::Load<KillRecord>("Record", "Kill/Record");
+  ASSERT_TRUE(last.IsOk()) << last.Status.Message;
+  EXPECT_EQ(std::optional<int>(last.Value.Sequence), onDisk);
+  SaveFile::SetBaseFolder(previousBase);
+}
+
+// A game that saves on every placement, a placement every millisecond (a fast bot), with the
+// background writer; each save is confirmed once the call returns.
+[[noreturn]] void PlaceAndSaveForever(int first, int confirmFd) {
+  SaveWriter::Start();
+  for (int sequence = first;; ++sequence) {
+    if (!SaveFile::Save("Record", MakeRecord(sequence), "Kill/Record").IsOk()) ::_exit(3);
+    if (::write(confirmFd, &sequence, sizeof(sequence)) != sizeof(sequence)) ::_exit(4);
+    ::usleep(1000);
+  }
+}
+
+TEST(StorageKillTests, SigkillWithTheBackgroundWriterLosesOnlyPendingSavesAndNeverTearsAFile) {
+  TempDir dir;
+  fs::path previousBase = SaveFile::BaseFolder();
+  SaveFile::SetBaseFolder(dir.Path());
+  fs::path file = dir.Path() / "Kill" / "Record.sav";
+  fs::path backup = dir.Path() / "Kill" / "Record.sav.bak";
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
+
+  std::optional<int> onDisk;
+  int next = 1;
+  int rounds = 0;
+  long lostTotal = 0;
+  int lostMost = 0;
+  int roundsWithLoss = 0;
+  for (int round = 0; round < 250; ++round) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(fds[0]);
+      PlaceAndSaveForever(next, fds[1]);
+    }
+    ::close(fds[1]);
+    ::usleep(static_cast<useconds_t>(delayMicroseconds(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped on its own with " << WEXITSTATUS(status);
+
+    std::optional<int> confirmed;
+    int value = 0;
+    while (::read(fds[0], &value, sizeof(value)) == sizeof(value)) confirmed = value;
+    ::close(fds[0]);
+
+    std::string problem;
+    std::optional<KillRecord> record = ReadRecord(file, problem);
+    ASSERT_TRUE(problem.empty()) << "round " << round << ": " << problem;
+    ReadRecord(backup, problem);
+    ASSERT_TRUE(problem.empty()) << "round " << round << ": " << problem;
+    std::optional<int> sequence = record ? std::optional<int>(record->Sequence) : std::nullopt;
+    // The old record, or one this child made: never older, never one it had not begun.
+    int newest = confirmed ? *confirmed + 1 : next;
+    bool isOld = sequence == onDisk;
+    bool isNew = sequence && *sequence >= next && *sequence <= newest;
+    ASSERT_TRUE(isOld || isNew) << "round " << round << ": file holds "
+                                << (sequence ? std::to_string(*sequence) : "nothing") << ", the old record was "
+                                << (onDisk ? std::to_string(*onDisk) : "nothing") << ", this child made " << next
+                                << " to " << newest;
+    // Confirmed saves that did not reach the disk were still pending when the kill came.
+    if (confirmed) {
+      int lost = *confirmed - (sequence ? *sequence : 0);
+      if (sequence && *sequence < next) lost = *confirmed - next + 1;
+      lost = std::max(lost, 0);
+      lostTotal += lost;
+      lostMost = std::max(lostMost, lost);
+      if (lost > 0) ++roundsWithLoss;
+    }
+    ++rounds;
+    onDisk = sequence;
+    next = newest + 1;
+  }
+  std::cout << "[ KILLS    ] " << rounds << " SIGKILLs: " << roundsWithLoss << " lost confirmed saves that were pending, "
+            << lostMost << " at most, " << static_cast<double>(lostTotal) / rounds << " a kill on average" << std::endl;
+  RecordProperty("LostPendingSavesMost", lostMost);
+  RecordProperty("LostPendingSavesTotal", static_cast<int>(lostTotal));
+
   StorageValue<KillRecord> last = SaveFile::Load<KillRecord>("Record", "Kill/Record");
   ASSERT_TRUE(last.IsOk()) << last.Status.Message;
   EXPECT_EQ(std::optional<int>(last.Value.Sequence), onDisk);
