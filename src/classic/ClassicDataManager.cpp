@@ -209,7 +209,7 @@ void ClassicDataManager::SaveGameInstance(const GameInstanceData* game) {
     Log::Error("Game instance data is null");
     return;
   }
-  LogIfFailed(SaveFile::SaveJson(GameInstanceKey, game->ToJson(), SaveFilePath()));
+  LogIfFailed(SaveFile::Save(GameInstanceKey, *game, SaveFilePath()));
 }
 
 void ClassicDataManager::DeleteGameInstance() {

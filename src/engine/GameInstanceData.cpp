@@ -3,6 +3,8 @@
 #include "content/JsonField.h"
 #include "engine/PieceInstance.h"
 #include "engine/PlacementAnalysis.h"
+#include "runtime/JsonRecord.h"
+#include "runtime/JsonText.h"
 
 #include <algorithm>
 
@@ -159,10 +161,11 @@ nlohmann::json GameInstanceData::ToJson() const {
   json["BlocksOnBoard"] = BlocksOnBoard;
   json["PieceShapeProbabilityPresetName"] =
       PieceShapeProbabilityPresetName ? nlohmann::json(*PieceShapeProbabilityPresetName) : nlohmann::json(nullptr);
-  json["PossibleSpecialBlocks"] = specials;
-  json["TargetInfo"] = targets;
-  json["PieceSequence"] = sequence;
-  json["PiecesOnPanel"] = panel;
+  // Moved, not copied: the game saves this record after every placement.
+  json["PossibleSpecialBlocks"] = std::move(specials);
+  json["TargetInfo"] = std::move(targets);
+  json["PieceSequence"] = std::move(sequence);
+  json["PiecesOnPanel"] = std::move(panel);
   json["PieceInStack"] = OptionalPiece(PieceInStack);
   json["Score"] = Score;
   json["ReviveChances"] = ReviveChances;
@@ -221,3 +224,76 @@ std::string GameInstanceData::FromJson(const nlohmann::json& json, GameInstanceD
   out = std::move(data);
   return "";
 }
+
+namespace {
+void WritePieceText(JsonRecordDetail::JsonTextWriter& writer, const PieceInfo& piece) {
+  writer.Out += "{\"PieceShape\":";
+  JsonRecordDetail::WriteText(writer, piece.PieceShape);
+  writer.Out += ",\"PieceShapeId\":";
+  JsonRecordDetail::WriteText(writer, piece.PieceShapeId);
+  writer.Out += '}';
+}
+
+void WritePieceText(JsonRecordDetail::JsonTextWriter& writer, const std::optional<PieceInfo>& piece) {
+  if (piece) {
+    WritePieceText(writer, *piece);
+  } else {
+    writer.Out += "null";
+  }
+}
+
+// Lists of records that keep their own tree form (empty in the classic game).
+template <typename T> void WriteTreeList(JsonRecordDetail::JsonTextWriter& writer, const std::vector<T>& items) {
+  writer.Out += '[';
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) writer.Out += ',';
+    JsonRecordDetail::WriteText(writer, items[i].ToJson());
+  }
+  writer.Out += ']';
+}
+}  // namespace
+
+void JsonWriteRecordText(JsonRecordDetail::JsonTextWriter& writer, const GameInstanceData& game) {
+  using JsonRecordDetail::WriteText;
+  std::string& out = writer.Out;
+  // Keys in the order of the tree form, so both give the same text.
+  out += "{\"BlocksOnBoard\":";
+  WriteText(writer, game.BlocksOnBoard);
+  out += ",\"ComboCount\":";
+  WriteText(writer, game.ComboCount);
+  out += ",\"LineClearCount\":";
+  WriteText(writer, game.LineClearCount);
+  out += ",\"PieceInStack\":";
+  WritePieceText(writer, game.PieceInStack);
+  out += ",\"PiecePlaceCount\":";
+  WriteText(writer, game.PiecePlaceCount);
+  out += ",\"PieceSequence\":[";
+  for (size_t i = 0; i < game.PieceSequence.size(); ++i) {
+    if (i > 0) out += ',';
+    WritePieceText(writer, game.PieceSequence[i]);
+  }
+  out += "],\"PieceShapeProbabilityPresetName\":";
+  WriteText(writer, game.PieceShapeProbabilityPresetName);
+  out += ",\"PiecesOnPanel\":[";
+  for (size_t i = 0; i < game.PiecesOnPanel.size(); ++i) {
+    if (i > 0) out += ',';
+    WritePieceText(writer, game.PiecesOnPanel[i]);
+  }
+  out += "],\"PlayDuration\":";
+  WriteText(writer, game.PlayDuration);
+  out += ",\"PossibleSpecialBlocks\":";
+  WriteTreeList(writer, game.PossibleSpecialBlocks);
+  out += ",\"ReviveChances\":";
+  WriteText(writer, game.ReviveChances);
+  out += ",\"Score\":";
+  WriteText(writer, game.Score);
+  out += ",\"StartApplicationVersion\":";
+  WriteText(writer, game.StartApplicationVersion);
+  out += ",\"StartTime\":";
+  WriteText(writer, game.StartTime);
+  out += ",\"TargetInfo\":";
+  WriteTreeList(writer, game.TargetInfo);
+  out += '}';
+}
+
+void JsonWriteRecord(nlohmann::json& json, const GameInstanceData& game) { json = game.ToJson(); }

@@ -65,6 +65,39 @@ std::optional<KillRecord> ReadRecord(const fs::path& file, std::string& problem)
   }
 }
 
+// Forks a child running `saver(first, confirmFd)`, kills it with SIGKILL after `delay`
+// microseconds and answers the last sequence it confirmed; `problem` says what went wrong.
+std::optional<int> RunAndKill(void (*saver)(int, int), int first, int delay, std::string& problem) {
+  int fds[2];
+  if (::pipe(fds) != 0) {
+    problem = "no pipe";
+    return std::nullopt;
+  }
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    saver(first, fds[1]);
+    ::_exit(5);
+  }
+  ::close(fds[1]);
+  if (child < 0) {
+    ::close(fds[0]);
+    problem = "no fork";
+    return std::nullopt;
+  }
+  ::usleep(static_cast<useconds_t>(delay));
+  ::kill(child, SIGKILL);
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFSIGNALED(status)) {
+    problem = "the saving child stopped on its own with " + std::to_string(WEXITSTATUS(status));
+  }
+  std::optional<int> confirmed;
+  int value = 0;
+  while (::read(fds[0], &value, sizeof(value)) == sizeof(value)) confirmed = value;
+  ::close(fds[0]);
+  return confirmed;
+}
+
 TEST(StorageKillTests, SigkillAtRandomMomentsLeavesTheOldOrTheNewRecord) {
   TempDir dir;
   fs::path previousBase = SaveFile::BaseFolder();
@@ -78,27 +111,9 @@ TEST(StorageKillTests, SigkillAtRandomMomentsLeavesTheOldOrTheNewRecord) {
   int next = 1;
   int killedMidWrite = 0;
   for (int round = 0; round < 200; ++round) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(fds[0]);
-      SaveForever(next, fds[1]);
-    }
-    ::close(fds[1]);
-    ::usleep(static_cast<useconds_t>(delayMicroseconds(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped on its own with " << WEXITSTATUS(status);
-
-    std::optional<int> confirmed;
-    int value = 0;
-    while (::read(fds[0], &value, sizeof(value)) == sizeof(value)) confirmed = value;
-    ::close(fds[0]);
-
     std::string problem;
+    std::optional<int> confirmed = RunAndKill(SaveForever, next, delayMicroseconds(random), problem);
+    ASSERT_TRUE(problem.empty()) << problem;
     std::optional<KillRecord> record = ReadRecord(file, problem);
     ASSERT_TRUE(problem.empty()) << "round " << round << ": " << problem;
     std::optional<int> sequence = record ? std::optional<int>(record->Sequence) : std::nullopt;
@@ -158,27 +173,9 @@ TEST(StorageKillTests, SigkillWithTheBackgroundWriterLosesOnlyPendingSavesAndNev
   int lostMost = 0;
   int roundsWithLoss = 0;
   for (int round = 0; round < 250; ++round) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(fds[0]);
-      PlaceAndSaveForever(next, fds[1]);
-    }
-    ::close(fds[1]);
-    ::usleep(static_cast<useconds_t>(delayMicroseconds(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped on its own with " << WEXITSTATUS(status);
-
-    std::optional<int> confirmed;
-    int value = 0;
-    while (::read(fds[0], &value, sizeof(value)) == sizeof(value)) confirmed = value;
-    ::close(fds[0]);
-
     std::string problem;
+    std::optional<int> confirmed = RunAndKill(PlaceAndSaveForever, next, delayMicroseconds(random), problem);
+    ASSERT_TRUE(problem.empty()) << problem;
     std::optional<KillRecord> record = ReadRecord(file, problem);
     ASSERT_TRUE(problem.empty()) << "round " << round << ": " << problem;
     ReadRecord(backup, problem);
