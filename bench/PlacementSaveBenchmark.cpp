@@ -1,8 +1,8 @@
 // Frame-thread cost of the saves one classic placement makes: the game in progress and the
 // statistics, both into the classic save file, through ClassicDataManager as the game calls it.
 // The goal is at most 50 us a placement. With the background save writer the frame thread only
-// serialises and hands the bytes over; "FrameThreadThenFlush" adds waiting for the disk, the
-// whole cost of a placement's saves when nothing else is pending.
+// serialises and hands the bytes over; the flushed form adds waiting for the disk, the
+// whole cost of a placement's saves when nothing else is pending (flush:1).
 #include "classic/ClassicDataManager.h"
 #include "runtime/SaveFile.h"
 #if __has_include("runtime/SaveWriter.h")
@@ -53,8 +53,10 @@ fs::path BenchFolder() {
   return folder;
 }
 
+// Argument 0: the frame thread's part only; 1: each placement's saves also flushed to disk.
 void SavesOfOnePlacement(benchmark::State& state) {
-  SaveFile::SetBaseFolder(BenchFolder() / "frame");
+  const bool flush = state.range(0) != 0;
+  SaveFile::SetBaseFolder(BenchFolder() / (flush ? "flushed" : "frame"));
   GameInstanceData game = MidGame();
   ClassicGameStatistics statistics;
   for (auto _ : state) {
@@ -63,30 +65,17 @@ void SavesOfOnePlacement(benchmark::State& state) {
     statistics.AddAccumulation(10);
     ClassicDataManager::SaveGameInstance(game);
     ClassicDataManager::SaveStatistics(statistics);
+#ifdef TESSERA_HAS_SAVE_WRITER
+    if (flush) SaveWriter::Flush(std::chrono::seconds(10), "benchmark");
+#endif
   }
 #ifdef TESSERA_HAS_SAVE_WRITER
   SaveWriter::Flush(std::chrono::seconds(10), "benchmark end");
 #endif
-  state.counters["file_bytes"] = static_cast<double>(fs::file_size(BenchFolder() / "frame" / "Classic" / "Classic.sav"));
+  state.counters["file_bytes"] = static_cast<double>(fs::file_size(SaveFile::BaseFolder() / "Classic" / "Classic.sav"));
 }
 
-void SavesOfOnePlacementThenFlush(benchmark::State& state) {
-  SaveFile::SetBaseFolder(BenchFolder() / "flushed");
-  GameInstanceData game = MidGame();
-  ClassicGameStatistics statistics;
-  for (auto _ : state) {
-    game.Score += 10;
-    statistics.AddAccumulation(10);
-    ClassicDataManager::SaveGameInstance(game);
-    ClassicDataManager::SaveStatistics(statistics);
-#ifdef TESSERA_HAS_SAVE_WRITER
-    SaveWriter::Flush(std::chrono::seconds(10), "benchmark");
-#endif
-  }
-}
-
-BENCHMARK(SavesOfOnePlacement)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(SavesOfOnePlacementThenFlush)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(SavesOfOnePlacement)->ArgName("flush")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

@@ -225,75 +225,46 @@ std::string GameInstanceData::FromJson(const nlohmann::json& json, GameInstanceD
   return "";
 }
 
-namespace {
-void WritePieceText(JsonRecordDetail::JsonTextWriter& writer, const PieceInfo& piece) {
-  writer.Out += "{\"PieceShape\":";
-  JsonRecordDetail::WriteText(writer, piece.PieceShape);
-  writer.Out += ",\"PieceShapeId\":";
-  JsonRecordDetail::WriteText(writer, piece.PieceShapeId);
+// Pieces and the level records inside the game record, for the text writer (found by
+// argument-dependent lookup from JsonRecordDetail::WriteText).
+static void JsonWriteRecordText(JsonRecordDetail::JsonTextWriter& writer, const PieceInfo& piece) {
+  bool first = true;
+  writer.Out += '{';
+  JsonRecordDetail::WriteFieldText(writer, first, "\"PieceShape\":", piece.PieceShape);
+  JsonRecordDetail::WriteFieldText(writer, first, "\"PieceShapeId\":", piece.PieceShapeId);
   writer.Out += '}';
 }
 
-void WritePieceText(JsonRecordDetail::JsonTextWriter& writer, const std::optional<PieceInfo>& piece) {
-  if (piece) {
-    WritePieceText(writer, *piece);
-  } else {
-    writer.Out += "null";
-  }
+// These keep their own tree form (they are empty in the classic game).
+static void JsonWriteRecordText(JsonRecordDetail::JsonTextWriter& writer, const LevelBlockInfo& block) {
+  JsonRecordDetail::WriteText(writer, block.ToJson());
 }
 
-// Lists of records that keep their own tree form (empty in the classic game).
-template <typename T> void WriteTreeList(JsonRecordDetail::JsonTextWriter& writer, const std::vector<T>& items) {
-  writer.Out += '[';
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) writer.Out += ',';
-    JsonRecordDetail::WriteText(writer, items[i].ToJson());
-  }
-  writer.Out += ']';
+static void JsonWriteRecordText(JsonRecordDetail::JsonTextWriter& writer, const LevelTargetInfo& target) {
+  JsonRecordDetail::WriteText(writer, target.ToJson());
 }
-}  // namespace
 
 void JsonWriteRecordText(JsonRecordDetail::JsonTextWriter& writer, const GameInstanceData& game) {
-  using JsonRecordDetail::WriteText;
-  std::string& out = writer.Out;
+  using JsonRecordDetail::WriteFieldText;
+  bool first = true;
   // Keys in the order of the tree form, so both give the same text.
-  out += "{\"BlocksOnBoard\":";
-  WriteText(writer, game.BlocksOnBoard);
-  out += ",\"ComboCount\":";
-  WriteText(writer, game.ComboCount);
-  out += ",\"LineClearCount\":";
-  WriteText(writer, game.LineClearCount);
-  out += ",\"PieceInStack\":";
-  WritePieceText(writer, game.PieceInStack);
-  out += ",\"PiecePlaceCount\":";
-  WriteText(writer, game.PiecePlaceCount);
-  out += ",\"PieceSequence\":[";
-  for (size_t i = 0; i < game.PieceSequence.size(); ++i) {
-    if (i > 0) out += ',';
-    WritePieceText(writer, game.PieceSequence[i]);
-  }
-  out += "],\"PieceShapeProbabilityPresetName\":";
-  WriteText(writer, game.PieceShapeProbabilityPresetName);
-  out += ",\"PiecesOnPanel\":[";
-  for (size_t i = 0; i < game.PiecesOnPanel.size(); ++i) {
-    if (i > 0) out += ',';
-    WritePieceText(writer, game.PiecesOnPanel[i]);
-  }
-  out += "],\"PlayDuration\":";
-  WriteText(writer, game.PlayDuration);
-  out += ",\"PossibleSpecialBlocks\":";
-  WriteTreeList(writer, game.PossibleSpecialBlocks);
-  out += ",\"ReviveChances\":";
-  WriteText(writer, game.ReviveChances);
-  out += ",\"Score\":";
-  WriteText(writer, game.Score);
-  out += ",\"StartApplicationVersion\":";
-  WriteText(writer, game.StartApplicationVersion);
-  out += ",\"StartTime\":";
-  WriteText(writer, game.StartTime);
-  out += ",\"TargetInfo\":";
-  WriteTreeList(writer, game.TargetInfo);
-  out += '}';
+  writer.Out += '{';
+  WriteFieldText(writer, first, "\"BlocksOnBoard\":", game.BlocksOnBoard);
+  WriteFieldText(writer, first, "\"ComboCount\":", game.ComboCount);
+  WriteFieldText(writer, first, "\"LineClearCount\":", game.LineClearCount);
+  WriteFieldText(writer, first, "\"PieceInStack\":", game.PieceInStack);
+  WriteFieldText(writer, first, "\"PiecePlaceCount\":", game.PiecePlaceCount);
+  WriteFieldText(writer, first, "\"PieceSequence\":", game.PieceSequence);
+  WriteFieldText(writer, first, "\"PieceShapeProbabilityPresetName\":", game.PieceShapeProbabilityPresetName);
+  WriteFieldText(writer, first, "\"PiecesOnPanel\":", game.PiecesOnPanel);
+  WriteFieldText(writer, first, "\"PlayDuration\":", game.PlayDuration);
+  WriteFieldText(writer, first, "\"PossibleSpecialBlocks\":", game.PossibleSpecialBlocks);
+  WriteFieldText(writer, first, "\"ReviveChances\":", game.ReviveChances);
+  WriteFieldText(writer, first, "\"Score\":", game.Score);
+  WriteFieldText(writer, first, "\"StartApplicationVersion\":", game.StartApplicationVersion);
+  WriteFieldText(writer, first, "\"StartTime\":", game.StartTime);
+  WriteFieldText(writer, first, "\"TargetInfo\":", game.TargetInfo);
+  writer.Out += '}';
 }
 
 void JsonWriteRecord(nlohmann::json& json, const GameInstanceData& game) { json = game.ToJson(); }

@@ -98,13 +98,31 @@ std::optional<int> RunAndKill(void (*saver)(int, int), int first, int delay, std
   return confirmed;
 }
 
-TEST(StorageKillTests, SigkillAtRandomMomentsLeavesTheOldOrTheNewRecord) {
-  TempDir dir;
-  fs::path previousBase = SaveFile::BaseFolder();
-  SaveFile::SetBaseFolder(dir.Path());
-  fs::path file = dir.Path() / "Kill" / "Record.sav";
-  fs::path backup = dir.Path() / "Kill" / "Record.sav.bak";
-  std::mt19937 random(std::random_device{}());
+// A data folder of its own, and what the kills leave on disk.
+class StorageKillTests : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _previousBase = SaveFile::BaseFolder();
+    SaveFile::SetBaseFolder(_dir.Path());
+  }
+  void TearDown() override { SaveFile::SetBaseFolder(_previousBase); }
+
+  // The record's sequence in the file (nothing when there is no file); `problem` is set when
+  // the file or its backup is torn or mixed.
+  std::optional<int> SequenceOnDisk(std::string& problem) const {
+    std::optional<KillRecord> record = ReadRecord(_file, problem);
+    if (problem.empty()) ReadRecord(_backup, problem);
+    return record ? std::optional<int>(record->Sequence) : std::nullopt;
+  }
+
+  TempDir _dir;
+  fs::path _previousBase;
+  fs::path _file = _dir.Path() / "Kill" / "Record.sav";
+  fs::path _backup = _dir.Path() / "Kill" / "Record.sav.bak";
+  std::mt19937 _random{std::random_device{}()};
+};
+
+TEST_F(StorageKillTests, SigkillAtRandomMomentsLeavesTheOldOrTheNewRecord) {
   std::uniform_int_distribution<int> delayMicroseconds(0, 15000);
 
   std::optional<int> onDisk;
@@ -112,11 +130,10 @@ TEST(StorageKillTests, SigkillAtRandomMomentsLeavesTheOldOrTheNewRecord) {
   int killedMidWrite = 0;
   for (int round = 0; round < 200; ++round) {
     std::string problem;
-    std::optional<int> confirmed = RunAndKill(SaveForever, next, delayMicroseconds(random), problem);
+    std::optional<int> confirmed = RunAndKill(SaveForever, next, delayMicroseconds(_random), problem);
     ASSERT_TRUE(problem.empty()) << problem;
-    std::optional<KillRecord> record = ReadRecord(file, problem);
+    std::optional<int> sequence = SequenceOnDisk(problem);
     ASSERT_TRUE(problem.empty()) << "round " << round << ": " << problem;
-    std::optional<int> sequence = record ? std::optional<int>(record->Sequence) : std::nullopt;
     // The last confirmed record, or the one in flight after it.
     std::optional<int> old = confirmed ? confirmed : onDisk;
     int inFlight = confirmed ? *confirmed + 1 : next;
@@ -124,8 +141,6 @@ TEST(StorageKillTests, SigkillAtRandomMomentsLeavesTheOldOrTheNewRecord) {
         << "round " << round << ": file holds " << (sequence ? std::to_string(*sequence) : "nothing") << ", expected "
         << (old ? std::to_string(*old) : "nothing") << " or " << inFlight;
     if (sequence == inFlight) ++killedMidWrite;
-    ReadRecord(backup, problem);
-    ASSERT_TRUE(problem.empty()) << "round " << round << ": " << problem;
 
     onDisk = sequence;
     next = inFlight + 1;
@@ -137,13 +152,12 @@ TEST(StorageKillTests, SigkillAtRandomMomentsLeavesTheOldOrTheNewRecord) {
   StorageValue<std::vector<std::string>> files = SaveFile::GetFiles("Kill");
   ASSERT_TRUE(files.IsOk());
   EXPECT_EQ(files.Value, std::vector<std::string>{"Record"});
-  for (const auto& entry : fs::directory_iterator(dir.Path() / "Kill")) {
+  for (const auto& entry : fs::directory_iterator(_dir.Path() / "Kill")) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
   }
   StorageValue<KillRecord> last = SaveFile::Load<KillRecord>("Record", "Kill/Record");
   ASSERT_TRUE(last.IsOk()) << last.Status.Message;
   EXPECT_EQ(std::optional<int>(last.Value.Sequence), onDisk);
-  SaveFile::SetBaseFolder(previousBase);
 }
 
 // A game that saves on every placement, a placement every millisecond (a fast bot), with the
@@ -157,13 +171,7 @@ TEST(StorageKillTests, SigkillAtRandomMomentsLeavesTheOldOrTheNewRecord) {
   }
 }
 
-TEST(StorageKillTests, SigkillWithTheBackgroundWriterLosesOnlyPendingSavesAndNeverTearsAFile) {
-  TempDir dir;
-  fs::path previousBase = SaveFile::BaseFolder();
-  SaveFile::SetBaseFolder(dir.Path());
-  fs::path file = dir.Path() / "Kill" / "Record.sav";
-  fs::path backup = dir.Path() / "Kill" / "Record.sav.bak";
-  std::mt19937 random(std::random_device{}());
+TEST_F(StorageKillTests, SigkillWithTheBackgroundWriterLosesOnlyPendingSavesAndNeverTearsAFile) {
   std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
 
   std::optional<int> onDisk;
@@ -174,13 +182,10 @@ TEST(StorageKillTests, SigkillWithTheBackgroundWriterLosesOnlyPendingSavesAndNev
   int roundsWithLoss = 0;
   for (int round = 0; round < 250; ++round) {
     std::string problem;
-    std::optional<int> confirmed = RunAndKill(PlaceAndSaveForever, next, delayMicroseconds(random), problem);
+    std::optional<int> confirmed = RunAndKill(PlaceAndSaveForever, next, delayMicroseconds(_random), problem);
     ASSERT_TRUE(problem.empty()) << problem;
-    std::optional<KillRecord> record = ReadRecord(file, problem);
+    std::optional<int> sequence = SequenceOnDisk(problem);
     ASSERT_TRUE(problem.empty()) << "round " << round << ": " << problem;
-    ReadRecord(backup, problem);
-    ASSERT_TRUE(problem.empty()) << "round " << round << ": " << problem;
-    std::optional<int> sequence = record ? std::optional<int>(record->Sequence) : std::nullopt;
     // The old record, or one this child made: never older, never one it had not begun.
     int newest = confirmed ? *confirmed + 1 : next;
     bool isOld = sequence == onDisk;
@@ -210,7 +215,6 @@ TEST(StorageKillTests, SigkillWithTheBackgroundWriterLosesOnlyPendingSavesAndNev
   StorageValue<KillRecord> last = SaveFile::Load<KillRecord>("Record", "Kill/Record");
   ASSERT_TRUE(last.IsOk()) << last.Status.Message;
   EXPECT_EQ(std::optional<int>(last.Value.Sequence), onDisk);
-  SaveFile::SetBaseFolder(previousBase);
 }
 
 }  // namespace
