@@ -17,7 +17,7 @@
 #include "services/FirebaseManager.h"
 #include "services/RemoteConfigManager.h"
 #include "services/SystemManager.h"
-#include "ui/SoundManager.h"
+#include "ui/sounds/SoundManager.h"
 
 #include <filesystem>
 #include <memory>
