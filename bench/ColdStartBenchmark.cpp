@@ -59,38 +59,26 @@ double& FreshSeconds() {
   return seconds;
 }
 
-void ColdStartFreshDataFolder(benchmark::State& state) {
-  int run = 0;
-  double total = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::path dir = BenchRoot() / ("fresh-" + std::to_string(run++));
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-    state.ResumeTiming();
-    double seconds = RunOnce(dir);
-    if (seconds < 0) {
-      state.SkipWithError("tessera did not start and exit cleanly");
-      return;
-    }
-    state.SetIterationTime(seconds);
-    total += seconds;
-    state.PauseTiming();
-    fs::remove_all(dir, ignored);
-    state.ResumeTiming();
-  }
-  if (run > 0) FreshSeconds() = total / run;
-}
-
-void ColdStartExistingDataFolder(benchmark::State& state) {
-  fs::path dir = BenchRoot() / "existing";
-  if (RunOnce(dir) < 0) {
+// Argument fresh:1 starts with a new, empty data folder every time (a first run: every file
+// made); fresh:0 with one folder that an earlier start filled. The second reports the ratio.
+void ColdStart(benchmark::State& state) {
+  const bool fresh = state.range(0) != 0;
+  const fs::path existing = BenchRoot() / "existing";
+  if (!fresh && RunOnce(existing) < 0) {
     state.SkipWithError("tessera did not start and exit cleanly");
     return;
   }
   int runs = 0;
   double total = 0;
+  std::error_code ignored;
   for (auto _ : state) {
+    fs::path dir = existing;
+    if (fresh) {
+      state.PauseTiming();
+      dir = BenchRoot() / ("fresh-" + std::to_string(runs));
+      fs::remove_all(dir, ignored);
+      state.ResumeTiming();
+    }
     double seconds = RunOnce(dir);
     if (seconds < 0) {
       state.SkipWithError("tessera did not start and exit cleanly");
@@ -99,12 +87,21 @@ void ColdStartExistingDataFolder(benchmark::State& state) {
     state.SetIterationTime(seconds);
     total += seconds;
     ++runs;
+    if (fresh) {
+      state.PauseTiming();
+      fs::remove_all(dir, ignored);
+      state.ResumeTiming();
+    }
   }
-  if (runs > 0 && FreshSeconds() > 0) state.counters["ratio"] = FreshSeconds() / (total / runs);
+  if (runs == 0) return;
+  if (fresh) {
+    FreshSeconds() = total / runs;
+  } else if (FreshSeconds() > 0) {
+    state.counters["ratio"] = FreshSeconds() / (total / runs);
+  }
 }
 
-BENCHMARK(ColdStartFreshDataFolder)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(ColdStartExistingDataFolder)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(ColdStart)->ArgName("fresh")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
