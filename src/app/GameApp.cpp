@@ -81,6 +81,8 @@ GameApp::GameApp(LaunchOptions options) : _options(std::move(options)) {}
 
 GameApp::~GameApp() {
   _app.reset();
+  // A run that ended before its first frame still holds the start-up saves; Stop writes them.
+  if (_startSavesHeld) SaveWriter::Release();
   SaveWriter::Stop();
   SdlScreenshot::Shutdown();
 }

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 class SaveCompletion {
  public:
@@ -40,6 +41,7 @@ struct SaveResult : StorageResult {
   SaveCompletion Written;
 
   SaveResult() = default;
-  SaveResult(StorageResult status, SaveCompletion written = {})  // NOLINT: a plain status is a finished save
+  // Not explicit: a plain status is a save that finished (or was refused) inside the call.
+  SaveResult(StorageResult status, SaveCompletion written = {})
       : StorageResult(std::move(status)), Written(std::move(written)) {}
 };
