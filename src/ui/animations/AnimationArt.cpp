@@ -108,12 +108,13 @@ constexpr float Pi = 3.14159265f;
 void AnimationArt::EnsurePictures() {
   UITheme::EnsurePictures();
   PictureLibrary::AddGenerated();
-  if (!PictureLibrary::Has("anim_rays")) PictureLibrary::Add("anim_rays", Rays(256));
-  if (!PictureLibrary::Has("anim_ribbon")) PictureLibrary::Add("anim_ribbon", ::Ribbon(512, 128));
-  if (!PictureLibrary::Has("anim_ring")) PictureLibrary::Add("anim_ring", Ring(128));
-  if (!PictureLibrary::Has("anim_laurel")) PictureLibrary::Add("anim_laurel", Laurel(128, 256));
-  if (!PictureLibrary::Has("anim_iris")) PictureLibrary::Add("anim_iris", Iris(256));
-  if (!PictureLibrary::Has("anim_sparkle")) PictureLibrary::Add("anim_sparkle", Sparkle(64));
+  // Each painted when first drawn.
+  if (!PictureLibrary::Has("anim_rays")) PictureLibrary::AddLazy("anim_rays", [] { return Rays(256); });
+  if (!PictureLibrary::Has("anim_ribbon")) PictureLibrary::AddLazy("anim_ribbon", [] { return ::Ribbon(512, 128); });
+  if (!PictureLibrary::Has("anim_ring")) PictureLibrary::AddLazy("anim_ring", [] { return Ring(128); });
+  if (!PictureLibrary::Has("anim_laurel")) PictureLibrary::AddLazy("anim_laurel", [] { return Laurel(128, 256); });
+  if (!PictureLibrary::Has("anim_iris")) PictureLibrary::AddLazy("anim_iris", [] { return Iris(256); });
+  if (!PictureLibrary::Has("anim_sparkle")) PictureLibrary::AddLazy("anim_sparkle", [] { return Sparkle(64); });
 }
 
 Node* AnimationArt::Group(Node* parent, const std::string& name, Vector2 size, Vector2 position) {
