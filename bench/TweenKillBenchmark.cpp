@@ -1,6 +1,6 @@
-// Cost of Tween::Kill(node) with 1500 tweens alive: killing one node's three tweens (and starting
-// three new ones so the count stays put), the same churn killed through the handles instead (what
-// the node lookup adds is the difference), and a node with no tweens at all, which is what an
+// Cost of Tween::Kill(node) with 1500 tweens alive: killing one node's three tweens (new ones start
+// untimed, so the count stays put), the same tweens killed through their handles (what finding
+// them by node adds is the difference), and a node with no tweens at all, which is what an
 // animation's stop asks for most of the nodes under it.
 #include "runtime/Node.h"
 #include "runtime/Sequence.h"
@@ -53,39 +53,51 @@ void StartScene(Scene& scene) {
   for (int f = 0; f < 5; ++f) TweenManager::Step(Frame);
 }
 
-void Report(benchmark::State& state) {
+void Report(benchmark::State& state, int killsPerIteration) {
   state.counters["live"] = static_cast<double>(TweenManager::ActiveCount());
+  state.counters["ns_per_kill"] = benchmark::Counter(
+      killsPerIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   if (TweenManager::ActiveCount() != PlainNodes * TweensPerNode + Sequences * 3) {
     state.SkipWithError("the live count drifted");
   }
   TweenManager::Reset();
 }
 
-// Kill(node) on the next node in turn (three tweens, one of them only linked), then three new ones.
+// Kills a batch of nodes' tweens per timed stretch; their new tweens start with the clock
+// stopped, so what is timed is the kill alone (ns_per_kill).
+constexpr int Batch = 64;
+
+// Kill(node) on the next nodes in turn (three tweens each, one of them only linked).
 void BM_KillNodeTweens(benchmark::State& state) {
   Scene scene;
   StartScene(scene);
   size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Tween::Kill(scene.Nodes[next].get()));
-    StartTweens(scene, next);
-    next = next + 1 == PlainNodes ? 0 : next + 1;
+    for (int k = 0; k < Batch; ++k) benchmark::DoNotOptimize(Tween::Kill(scene.Nodes[(next + k) % PlainNodes].get()));
+    state.PauseTiming();
+    for (int k = 0; k < Batch; ++k) StartTweens(scene, (next + k) % PlainNodes);
+    next = (next + Batch) % PlainNodes;
+    state.ResumeTiming();
   }
-  Report(state);
+  Report(state, Batch);
 }
 BENCHMARK(BM_KillNodeTweens);
 
-// The same churn, killed through the three handles.
+// The same tweens killed through their three handles.
 void BM_KillHandleTweens(benchmark::State& state) {
   Scene scene;
   StartScene(scene);
   size_t next = 0;
   for (auto _ : state) {
-    for (Tween& tween : scene.Handles[next]) tween.Kill();
-    StartTweens(scene, next);
-    next = next + 1 == PlainNodes ? 0 : next + 1;
+    for (int k = 0; k < Batch; ++k) {
+      for (Tween& tween : scene.Handles[(next + k) % PlainNodes]) tween.Kill();
+    }
+    state.PauseTiming();
+    for (int k = 0; k < Batch; ++k) StartTweens(scene, (next + k) % PlainNodes);
+    next = (next + Batch) % PlainNodes;
+    state.ResumeTiming();
   }
-  Report(state);
+  Report(state, Batch);
 }
 BENCHMARK(BM_KillHandleTweens);
 
@@ -94,7 +106,7 @@ void BM_KillNodeWithoutTweens(benchmark::State& state) {
   Scene scene;
   StartScene(scene);
   for (auto _ : state) benchmark::DoNotOptimize(Tween::Kill(scene.Bare.get()));
-  Report(state);
+  Report(state, 1);
 }
 BENCHMARK(BM_KillNodeWithoutTweens);
 }  // namespace

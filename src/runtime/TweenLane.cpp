@@ -213,6 +213,8 @@ void TweenManager::Step(float deltaTime, float unscaledDeltaTime) {
   }
   if (!std::isfinite(deltaTime) || deltaTime < 0) deltaTime = 0;
   if (!std::isfinite(unscaledDeltaTime) || unscaledDeltaTime < 0) unscaledDeltaTime = 0;
+  // Kills since the last step left entries behind; the step is the one walk over all of them.
+  CompactActive();
   {
     BusyScope busy;
     const SampleRows rows = Rows();
@@ -253,4 +255,5 @@ void TweenManager::Step(float deltaTime, float unscaledDeltaTime) {
     // Every lane node was seen alive at this count, unless one went on the way.
     if (table.Releases == releases) pool.CheckedReleases = releases;
   }
+  CompactActive();
 }

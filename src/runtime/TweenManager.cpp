@@ -19,7 +19,7 @@ TweenId TweenManager::CreateNode(TweenKind kind, Node* node, Vector3 to, float d
   slot.Target = node;
   slot.To = FromVector(to);
   slot.AxisMask = axisMask == 0 ? 7 : axisMask;
-  LinkTo(slot, node);
+  LinkTo(index, node);
   return IdOf(index);
 }
 
@@ -29,7 +29,7 @@ TweenId TweenManager::CreateGraphic(TweenKind kind, Graphic* graphic, Color to, 
   Slot& slot = At(index);
   slot.Target = graphic;
   slot.To = FromColor(to);
-  LinkTo(slot, &graphic->GetNode());
+  LinkTo(index, &graphic->GetNode());
   return IdOf(index);
 }
 
@@ -136,7 +136,7 @@ void TweenManager::SetLink(TweenId id, Node* node) {
     Log::Warning("Tween: SetLink on a tween with a node or graphic target is ignored; it dies with its target");
     return;
   }
-  LinkTo(*slot, node);
+  LinkTo(id.Index, node);
 }
 
 void TweenManager::SetOnStart(TweenId id, TweenFunction<void()> callback) {

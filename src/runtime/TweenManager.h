@@ -11,7 +11,8 @@
 // Where the library lives (all in src/runtime/, sharing TweenManagerInternal.h, the private part:
 // slot layout, pool, lane entries, records and the helpers the step inlines):
 //   TweenManager.cpp       this public face: creating the plain kinds, settings, control, questions
-//   TweenPool.cpp          slot blocks and growth, new slot, kill and release, Kill(node), KillAll, Reset
+//   TweenPool.cpp          slot blocks and growth, new slot, kill and release, KillAll, Reset
+//   TweenNodeIndex.cpp     each node's list of linked tweens, and Kill(node), which reads it
 //   TweenLane.cpp          Install and Step: the dense lane and the step of a tween on its slot
 //   TweenPlayback.cpp      one tween: start values, writing targets, advancing, finishing, completing
 //   TweenSequenceStep.cpp  sequences: passes in time order, the quiet window, loops, building

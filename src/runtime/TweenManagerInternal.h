@@ -79,6 +79,11 @@ struct alignas(64) Slot {
   void* Target = nullptr;
   NodeRef Link;
   uint32_t ActiveAt = NoIndex;  // its entry in Pool::Active (top-level tweens)
+  // Its place among the live tweens linked to one node (Pool::NodeBuckets), while linked: the node
+  // as it was linked (only compared, never followed), and the next and previous of that node.
+  const Node* LinkKey = nullptr;
+  uint32_t NodeNext = NoIndex;
+  uint32_t NodePrev = NoIndex;
 };
 static_assert(sizeof(Slot) <= 128, "the hot part of a tween should stay within two cache lines");
 
@@ -176,11 +181,20 @@ struct ActiveEntry {
   uint16_t CurveRow = 0;  // where the curve's row starts in the table
 };
 
+// One node's live linked tweens: the first of the list threaded through Slot::NodeNext.
+struct NodeBucket {
+  const Node* Key = nullptr;  // null: empty
+  uint32_t Head = NoIndex;
+};
+
 struct Pool {
   std::vector<std::unique_ptr<Block>> Blocks;
   std::vector<std::unique_ptr<ColdBlock>> ColdBlocks;
   std::vector<uint32_t> FreeSlots;
-  std::vector<ActiveEntry> Active;  // top-level tweens in creation order
+  // Top-level tweens in creation order. It may also hold entries of killed tweens and of children
+  // added to sequences (ActiveDirty), even of released slots that were reused (an entry counts only
+  // where its slot's ActiveAt points back at it) until the next compaction.
+  std::vector<ActiveEntry> Active;
   std::vector<uint32_t> Pending;  // killed, released when nothing runs
   std::vector<SequenceRecord> Sequences;
   std::vector<uint32_t> FreeSequences;
@@ -190,6 +204,11 @@ struct Pool {
   int Busy = 0;  // > 0 while a step or a callback runs: releases wait
   bool ActiveDirty = false;  // Active holds entries to drop
   uint32_t RandomState = 0x9E3779B9u;
+  // Open addressing by node, a power of two at least twice the slots, so Kill(node) finds a node's
+  // tweens without looking at the others. KillSnapshot holds what a Kill(node) is working through
+  // (a stack: a Kill from a callback adds its own above and takes it away again).
+  std::vector<NodeBucket> NodeBuckets;
+  std::vector<TweenId> KillSnapshot;
   // The node table's release count at which every lane tween's node was last seen alive (and
   // checked again when one is admitted): while no node goes, the lane needs no node checks.
   uint64_t CheckedReleases = UINT64_MAX;
@@ -202,14 +221,17 @@ inline Pool& P() { return pool; }
 inline Slot& At(uint32_t index) { return P().Blocks[index / BlockSize]->Slots[index % BlockSize]; }
 inline Callbacks& ColdAt(uint32_t index) { return P().ColdBlocks[index / BlockSize]->Cold[index % BlockSize]; }
 
-// Releases killed slots and drops their entries from the step order, unless something runs.
-void Compact();
+// Releases killed slots for reuse, unless something runs.
+void ReleasePending();
+// Drops the entries that no longer count from the step order, unless something runs. A walk over
+// every entry, so it waits for the step (or a full array) rather than following every kill.
+void CompactActive();
 
 // Scope of anything that may run callbacks: releases of killed slots wait until it ends.
 struct BusyScope {
   BusyScope() { ++P().Busy; }
   ~BusyScope() {
-    if (--P().Busy == 0) Compact();
+    if (--P().Busy == 0 && !P().Pending.empty()) ReleasePending();
   }
 };
 
@@ -363,7 +385,8 @@ void GrowPaths(size_t wanted);
 void EnsureInitialised();
 uint32_t NewSlot(TweenKind kind, float duration);
 void KillSlot(uint32_t index);
-void LinkTo(Slot& slot, Node* node);
+// Ties the tween's life to `node` and files it under that node.
+void LinkTo(uint32_t index, Node* node);
 TweenId DeadTween(const char* what);
 inline TweenId IdOf(uint32_t index) { return {index, At(index).Generation}; }
 inline bool IsTargetUsable(const Node* node) { return node != nullptr && !node->IsDestroyed(); }
@@ -376,6 +399,12 @@ bool FireUpdate(uint32_t index);
 void FinishSlot(uint32_t index);
 float Advance(uint32_t index, float step);
 void CompleteSlot(uint32_t index);
+
+// The per-node index (TweenNodeIndex.cpp).
+void GrowNodeIndex(size_t slots);
+void IndexUnderNode(uint32_t index, const Node* node);
+void RemoveFromNodeIndex(uint32_t index);
+void ClearNodeIndex();
 
 // Sequences (TweenSequenceStep.cpp).
 void RewindSequence(SequenceRecord& record);

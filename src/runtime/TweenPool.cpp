@@ -1,5 +1,5 @@
 // The pool: slot blocks and their growth, a tween's birth and death (new slot, kill, release,
-// compaction of the step order), and the calls that work on many tweens at once.
+// compaction of the step order), and KillAll and Reset, which work on every tween at once.
 #include "runtime/Log.h"
 #include "runtime/TweenManagerInternal.h"
 
@@ -19,6 +19,8 @@ void GrowSlots(size_t wanted) {
   pool.FreeSlots.reserve(capacity);
   pool.Active.reserve(capacity);
   pool.Pending.reserve(capacity);
+  pool.KillSnapshot.reserve(capacity);
+  GrowNodeIndex(capacity);
 }
 
 void GrowSequences(size_t wanted) {
@@ -74,21 +76,25 @@ void ReleaseNow(uint32_t index) {
   pool.FreeSlots.push_back(index);
 }
 
-void Compact() {
+void ReleasePending() {
   Pool& pool = P();
   if (pool.Busy > 0) return;
-  if (!pool.Pending.empty()) {
-    for (uint32_t index : pool.Pending) ReleaseNow(index);
-    pool.Pending.clear();
-  }
-  if (!pool.ActiveDirty) return;
+  for (uint32_t index : pool.Pending) ReleaseNow(index);
+  pool.Pending.clear();
+}
+
+void CompactActive() {
+  Pool& pool = P();
+  if (pool.Busy > 0 || !pool.ActiveDirty) return;
   pool.ActiveDirty = false;
   auto& active = pool.Active;
   size_t kept = 0;
   for (size_t i = 0; i < active.size(); ++i) {
     Slot& slot = At(active[i].Index);
+    // An entry whose slot was released and reused since: the slot has a later entry of its own.
+    if (slot.ActiveAt != i) continue;
     if (slot.State != SlotState::Alive || (slot.Flags & Owned)) {
-      if (slot.ActiveAt == i) slot.ActiveAt = NoIndex;  // a sequence's child now; a freed slot is reset
+      slot.ActiveAt = NoIndex;  // a sequence's child now, or killed
       continue;
     }
     if (kept != i) active[kept] = active[i];
@@ -107,6 +113,7 @@ void KillSlot(uint32_t index) {
   slot.State = SlotState::Dead;
   ++slot.Generation;
   --pool.AliveCount;
+  RemoveFromNodeIndex(index);
   pool.Pending.push_back(index);
   pool.ActiveDirty = true;
   if (slot.Kind == TweenKind::Sequence && slot.Aux != NoIndex) {
@@ -124,7 +131,7 @@ void KillSlot(uint32_t index) {
 uint32_t NewSlot(TweenKind kind, float duration) {
   EnsureInitialised();
   Pool& pool = P();
-  if (pool.FreeSlots.empty() && pool.Busy == 0) Compact();
+  if (pool.FreeSlots.empty()) ReleasePending();
   if (pool.FreeSlots.empty()) {
     GrowSlots(pool.Blocks.size() * BlockSize + BlockSize);
     Log::Info("TweenManager: grew to {} tweens", pool.Blocks.size() * BlockSize);
@@ -140,15 +147,18 @@ uint32_t NewSlot(TweenKind kind, float duration) {
     slot.EaseType = Ease::Linear;
   }
   ++pool.AliveCount;
+  if (pool.Active.size() == pool.Active.capacity()) CompactActive();
   slot.ActiveAt = static_cast<uint32_t>(pool.Active.size());
   pool.Active.push_back({});
   pool.Active.back().Index = index;
   return index;
 }
 
-void LinkTo(Slot& slot, Node* node) {
+void LinkTo(uint32_t index, Node* node) {
+  Slot& slot = At(index);
   slot.Link = NodeRef(node);
   slot.Flags |= HasLink;
+  IndexUnderNode(index, node);
 }
 
 // A null or destroyed target makes a tween that is already dead: a stale handle, harmless to use.
@@ -178,27 +188,6 @@ size_t TweenManager::SequenceCapacity() {
 
 size_t TweenManager::ActiveCount() { return P().AliveCount; }
 
-int TweenManager::Kill(const Node* node, bool complete) {
-  Pool& pool = P();
-  if (node == nullptr) return 0;
-  int killed = 0;
-  BusyScope busy;
-  const size_t capacity = pool.Blocks.size() * BlockSize;
-  for (uint32_t index = 0; index < capacity; ++index) {
-    Slot& slot = At(index);
-    if (slot.State != SlotState::Alive || (slot.Flags & HasLink) == 0 || slot.Link.Get() != node) continue;
-    ++killed;
-    if (complete && (slot.Flags & Owned) == 0) {
-      const uint32_t generation = slot.Generation;
-      CompleteSlot(index);
-      if (IsLive(index, generation)) KillSlot(index);
-    } else {
-      KillSlot(index);
-    }
-  }
-  return killed;
-}
-
 int TweenManager::KillAll(bool complete) {
   Pool& pool = P();
   int killed = 0;
@@ -208,7 +197,7 @@ int TweenManager::KillAll(bool complete) {
   for (size_t i = 0; i < count; ++i) {
     const uint32_t index = pool.Active[i].Index;
     Slot& slot = At(index);
-    if (slot.State != SlotState::Alive || (slot.Flags & Owned)) continue;
+    if (slot.ActiveAt != i || slot.State != SlotState::Alive || (slot.Flags & Owned)) continue;
     ++killed;
     const uint32_t generation = slot.Generation;
     if (complete) CompleteSlot(index);
@@ -234,6 +223,9 @@ void TweenManager::Reset() {
   pool.FreeSlots.clear();
   pool.Pending.clear();
   pool.Active.clear();
+  pool.ActiveDirty = false;
+  pool.KillSnapshot.clear();
+  ClearNodeIndex();
   pool.FreeSequences.clear();
   pool.FreePaths.clear();
   for (uint32_t i = 0; i < pool.Sequences.size(); ++i) {

@@ -116,7 +116,7 @@ TweenId TweenManager::CreatePath(Node* node, std::span<const Vector3> points, fl
   ColdAt(index).Vibrato = std::clamp(resolution, 1, 100);
   if (space == PathSpace::Local) slot.Flags |= PathLocal;
   pool.Paths[slot.Aux].Points.assign(points.begin(), points.end());
-  LinkTo(slot, node);
+  LinkTo(index, node);
   return IdOf(index);
 }
 
@@ -129,7 +129,7 @@ TweenId TweenManager::CreatePunch(TweenKind kind, Node* node, Vector3 strength, 
   slot.To = FromVector(strength);
   ColdAt(index).Vibrato = std::max(vibrato, 1);
   ColdAt(index).Shape = std::clamp(elasticity, 0.0f, 1.0f);
-  LinkTo(slot, node);
+  LinkTo(index, node);
   return IdOf(index);
 }
 
@@ -144,6 +144,6 @@ TweenId TweenManager::CreateShake(TweenKind kind, Node* node, Vector3 strength, 
   ColdAt(index).Shape = std::clamp(randomness, 0.0f, 180.0f);
   ColdAt(index).Seed = NextRandom();
   if (fadeOut) slot.Flags |= FadeOut;
-  LinkTo(slot, node);
+  LinkTo(index, node);
   return IdOf(index);
 }
