@@ -67,13 +67,13 @@ void Report(benchmark::State& state, int killsPerIteration) {
 // stopped, so what is timed is the kill alone (ns_per_kill).
 constexpr int Batch = 64;
 
-// Kill(node) on the next nodes in turn (three tweens each, one of them only linked).
-void BM_KillNodeTweens(benchmark::State& state) {
+// Runs `kill` on the next Batch nodes in turn per timed stretch, then starts their tweens again.
+template <typename Kill> void KillInBatches(benchmark::State& state, Kill kill) {
   Scene scene;
   StartScene(scene);
   size_t next = 0;
   for (auto _ : state) {
-    for (int k = 0; k < Batch; ++k) benchmark::DoNotOptimize(Tween::Kill(scene.Nodes[(next + k) % PlainNodes].get()));
+    for (int k = 0; k < Batch; ++k) kill(scene, (next + k) % PlainNodes);
     state.PauseTiming();
     for (int k = 0; k < Batch; ++k) StartTweens(scene, (next + k) % PlainNodes);
     next = (next + Batch) % PlainNodes;
@@ -81,23 +81,18 @@ void BM_KillNodeTweens(benchmark::State& state) {
   }
   Report(state, Batch);
 }
+
+// Kill(node) on the next nodes in turn (three tweens each, one of them only linked).
+void BM_KillNodeTweens(benchmark::State& state) {
+  KillInBatches(state, [](Scene& scene, size_t i) { benchmark::DoNotOptimize(Tween::Kill(scene.Nodes[i].get())); });
+}
 BENCHMARK(BM_KillNodeTweens);
 
 // The same tweens killed through their three handles.
 void BM_KillHandleTweens(benchmark::State& state) {
-  Scene scene;
-  StartScene(scene);
-  size_t next = 0;
-  for (auto _ : state) {
-    for (int k = 0; k < Batch; ++k) {
-      for (Tween& tween : scene.Handles[(next + k) % PlainNodes]) tween.Kill();
-    }
-    state.PauseTiming();
-    for (int k = 0; k < Batch; ++k) StartTweens(scene, (next + k) % PlainNodes);
-    next = (next + Batch) % PlainNodes;
-    state.ResumeTiming();
-  }
-  Report(state, Batch);
+  KillInBatches(state, [](Scene& scene, size_t i) {
+    for (Tween& tween : scene.Handles[i]) tween.Kill();
+  });
 }
 BENCHMARK(BM_KillHandleTweens);
 
