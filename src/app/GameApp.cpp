@@ -21,6 +21,7 @@
 #include "runtime/platform/SdlAudio.h"
 #include "runtime/platform/SdlScreenshot.h"
 #include "runtime/platform/SdlSystem.h"
+#include "runtime/platform/SdlUrlOpener.h"
 #include "runtime/platform/SdlWindow.h"
 #include "samples/BoardPlayground.h"
 #include "samples/PopupGallery.h"
@@ -236,6 +237,8 @@ int GameApp::RunWindowed() {
     return 1;
   }
   window.Attach(*_app);
+  // Links (store page, privacy documents) open in the system browser; headless runs open none.
+  SdlUrlOpener::Install();
   // Without a sound device the game carries on silently; with one, the built-in sounds are
   // rendered on a worker thread now rather than on the frame thread at their first play.
   if (SdlAudio::Open()) SynthClips::RenderInBackground();

@@ -1,7 +1,7 @@
 #include "app/GameServices.h"
 
 #include "app/LocalPlatformServices.h"
-#include "app/ServicesStartup.h"
+#include "app/InitializeManager.h"
 #include "classic/ClassicDataManager.h"
 #include "content/ContentDefinitionLoader.h"
 #include "content/LocalizationManager.h"
@@ -16,6 +16,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/CurrencyManager.h"
 #include "services/FirebaseManager.h"
+#include "services/PrivacyPolicy.h"
 #include "services/RemoteConfigManager.h"
 #include "services/SystemManager.h"
 #include "ui/sounds/SoundManager.h"
@@ -51,7 +52,6 @@ Node* GameServices::Create(const std::string& contentFolder, const std::string& 
   services->AddComponent<AnalyticsManager>();
   services->AddComponent<SystemManager>();
   LocalPlatformServices::Install(services);
-  services->AddComponent<ServicesStartup>();
 
   // One sound service for every scene; it follows the player's mute settings, and the play
   // engine's one-shots go through it too.
@@ -69,6 +69,9 @@ Node* GameServices::Create(const std::string& contentFolder, const std::string& 
   // Classic data before anything reads it: the save file exists, older records are imported once.
   ClassicDataManager::SetApplicationVersion(TESSERA_VERSION);
   ClassicDataManager::Initialize();
+  // The start-up sequence: nothing outside starts before the player has accepted the privacy policy.
+  services->AddComponent<PrivacyPolicy>();
+  services->AddComponent<InitializeManager>();
 
   EngineSound::SetPlayer([](const std::string& clip, float volume) {
     SoundManager* manager = SoundManager::Instance();

@@ -49,6 +49,14 @@ class PictureGenerator {
   static Picture Drop(int size = 128);
   static Picture Stone(int size = 128);
 
+  // White line icons of the menus, tinted where they are used. The "off" forms are struck through.
+  static Picture Music(int size = 128, bool off = false);
+  static Picture Speaker(int size = 128, bool off = false);
+  static Picture Home(int size = 128);
+  static Picture Replay(int size = 128);
+  static Picture Shield(int size = 128);
+  static Picture Podium(int size = 128);
+
   static Picture Circle(int size = 128);      // white disc
   static Picture Panel(int size = 96);       // white rounded rectangle with a slicing border
   static Picture Tile(int size = 128);       // empty board cell

@@ -2,6 +2,7 @@
 
 #include "runtime/HttpClient.h"
 #include "runtime/Log.h"
+#include "runtime/UrlOpener.h"
 
 #include <cmath>
 #include <fstream>
@@ -40,6 +41,19 @@ bool ServiceSettings::ApplyValue(const std::string& key, const nlohmann::json& v
     std::string candidate = value.get<std::string>();
     if (isAddress && !candidate.empty() && !HttpClient::IsSupportedUrl(candidate)) {
       Report(errors, key + " must be an http://, https:// or file:// address");
+      return false;
+    }
+    field = std::move(candidate);
+    return true;
+  };
+  auto page = [&](std::string& field) {
+    if (!value.is_string()) {
+      Report(errors, key + " must be a string");
+      return false;
+    }
+    std::string candidate = value.get<std::string>();
+    if (std::string why = UrlOpener::Check(candidate); !why.empty()) {
+      Report(errors, key + " must be an http:// or https:// web address (" + why + ")");
       return false;
     }
     field = std::move(candidate);
@@ -93,6 +107,9 @@ bool ServiceSettings::ApplyValue(const std::string& key, const nlohmann::json& v
   }
   if (key == "ads_android_interstitial_id") return text(AdsAndroidInterstitialId, false);
   if (key == "ads_ios_interstitial_id") return text(AdsIosInterstitialId, false);
+  if (key == "store_page_url") return page(StorePageUrl);
+  if (key == "privacy_policy_url") return page(PrivacyPolicyUrl);
+  if (key == "terms_of_service_url") return page(TermsOfServiceUrl);
   if (key == "debug_rate_prompt") return flag(DebugRatePrompt);
   return true;  // someone else's setting: kept in Raw()
 }
