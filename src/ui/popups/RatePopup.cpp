@@ -22,7 +22,7 @@ RatePopup* RatePopup::Create(Node* layerOrParent) {
                                               UITheme::Localized("Rate.TITLE"));
   auto* popup = Popup::AttachTo<RatePopup>(frame);
   Node* stage = UITheme::UiNode(frame.content, "LikesStage", {0.5f, 1}, {260, 260}, {0, -150});
-  UITheme::Panel(stage, UITheme::CardInset, 4.0f)->SetRaycastTarget(false);
+  UITheme::Panel(stage, UITheme::CardInset, 1.6f)->SetRaycastTarget(false);
   popup->_LikesAnimeContainer = UITheme::UiNode(stage, "LikesAnimeContainer", {0.5f, 0.5f}, {240, 240}, {0, 0});
   UITheme::Label(frame.content, "Content", UITheme::Localized("Rate.CONTENT"), {0.5f, 1}, {520, 110}, {0, -350},
                  UITheme::BodySize, UITheme::Ink);

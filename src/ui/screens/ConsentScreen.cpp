@@ -62,7 +62,6 @@ ConsentScreen* ConsentScreen::Create(Node* layerOrParent) {
   screen->_termsOfServiceLink = Link(card, "TermsOfServiceLink", "Consent.TERMS_OF_SERVICE", -100);
   Node* accept = UITheme::MakeButton(card, "ContinueButton", UITheme::Localized("Consent.ACCEPT"),
                                      ButtonStyle::Primary, {0.5f, 0}, {420, 112}, {0, 100});
-  UITheme::AddButtonIcon(accept, "icon_check");
   screen->_continueButton = accept->GetComponent<UIButton>();
   if (Node* label = accept->Find("Face/Label")) screen->_continueText = label->GetComponent<Text>();
   return screen;
