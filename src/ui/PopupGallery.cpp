@@ -19,6 +19,7 @@
 #include "ui/sounds/SoundManager.h"
 #include "ui/popups/TextBoxPopup.h"
 #include "ui/animations/TweenAnimationManager.h"
+#include "ui/animations/TweenAnimationSamples.h"
 #include "ui/screens/UIButton.h"
 #include "ui/screens/UIScreen.h"
 #include "ui/theme/UITheme.h"
@@ -123,7 +124,7 @@ bool PopupGallery::PlayAnimation(size_t index) {
   TweenAnimationManager* animations = TweenAnimationManager::Instance();
   std::vector<std::string> ids = AnimationIds();
   if (animations == nullptr || index >= ids.size()) return false;
-  return animations->Play(ids[index]) != nullptr;
+  return animations->Play(ids[index], TweenAnimationSamples::Sample(ids[index])) != nullptr;
 }
 
 void PopupGallery::Start() {
