@@ -150,6 +150,8 @@ TEST_F(ClassicScoreDisplayTest, PassingATargetSpinsTheCrownAndRollsInTheNextOne)
   EXPECT_EQ(_records->StarBurstCount(), 1);
   EXPECT_EQ(_records->LightSweepCount(), sweeps + 1);
   EXPECT_TRUE(_records->IsRolling());
+  Node* incoming = _records->_mask->GetChild(_records->_mask->ChildCount() - 1);
+  EXPECT_EQ(incoming->Find("Number")->GetComponent<Text>()->String(), "500") << "the new target rolls in written";
   Step(1, 0.3);
   // Halfway in time, three quarters of the turn (it eases out): the crown shows its edge.
   EXPECT_NEAR(_records->_crownIcon->LocalEulerAngles().y, 270, 1);
