@@ -44,9 +44,7 @@ Node* StatisticItem(Node* block, const std::string& name, const std::string& lab
 
 GameOverPopup* GameOverPopup::Create(Node* layer) {
   PopupFrame frame = UITheme::BuildPopupFrame(layer, "GameOverPopup", {UITheme::PopupWidth, 1040}, "");
-  auto* popup = frame.root->AddComponent<GameOverPopup>();
-  popup->animContainer = frame.container;
-  popup->_background = frame.backdrop;
+  auto* popup = Popup::AttachTo<GameOverPopup>(frame);
   popup->canAndroidBackClosePopup = false;
   popup->_headerText = frame.title;
   Node* content = frame.content;

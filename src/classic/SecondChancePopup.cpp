@@ -50,9 +50,7 @@ Node* Hint(Node* parent, const std::string& name, const std::string& key, float 
 SecondChancePopup* SecondChancePopup::Create(Node* layer) {
   PopupFrame frame = UITheme::BuildPopupFrame(layer, "SecondChancePopup", {UITheme::PopupWidth, 830}, "",
                                               "icon_heart");
-  auto* popup = frame.root->AddComponent<SecondChancePopup>();
-  popup->animContainer = frame.container;
-  popup->_background = frame.backdrop;
+  auto* popup = Popup::AttachTo<SecondChancePopup>(frame);
   popup->canAndroidBackClosePopup = false;
   popup->_questionText = frame.title;
   Node* content = frame.content;
