@@ -67,7 +67,10 @@ void ClassicDataManager::UpdateFromV203ToV210() {
   const std::string file = SaveFilePath();
   const bool folderExists = SaveFile::DirectoryExists(FolderName);
   const bool fileExists = SaveFile::FileExists(file);
-  if (folderExists && fileExists) {
+  // The import is done once its one commit is on disk: the marker is written with the game and
+  // the statistics. A file from before the marker counts as done when it holds both records.
+  if (fileExists && (SaveFile::KeyExists(ImportDoneKey, file) ||
+                     (SaveFile::KeyExists(GameStatisticsKey, file) && SaveFile::KeyExists(GameInstanceKey, file)))) {
     Log::Info("Classic data folder already exist, no need to update");
     return;
   }
@@ -75,23 +78,24 @@ void ClassicDataManager::UpdateFromV203ToV210() {
     LogIfFailed(SaveFile::CreateDirectory(FolderName));
     Log::Info("Create classic data folder");
   }
-  if (!fileExists) {
-    SaveStatistics(ClassicGameStatistics{});
-    Log::Info("Create classic data file");
-  }
-  ImportGame();
-  ImportStatistics();
+  if (!fileExists) Log::Info("Create classic data file");
+  GameInstanceData game = ImportGame();
+  ClassicGameStatistics statistics = ImportStatistics();
   if (PreferenceStore::HasKey(LegacyFirstRunKey)) {
-    ClassicGameStatistics statistics = GetStatistics().value_or(ClassicGameStatistics{});
     statistics.TutorialIndex = -1;
-    SaveStatistics(statistics);
     Log::Info("Update the tutorial index to be completed");
   }
+  // One commit: a kill before it leaves the older records to be imported again on the next
+  // start, a kill after it leaves everything imported.
+  LogIfFailed(SaveFile::SaveJsonKeys({{std::string(GameInstanceKey), game.ToJson()},
+                                      {std::string(GameStatisticsKey), statistics.ToJson()},
+                                      {std::string(ImportDoneKey), nlohmann::json(true)}},
+                                     file));
 }
 
-void ClassicDataManager::ImportGame() {
+GameInstanceData ClassicDataManager::ImportGame() {
   std::optional<GameInstanceData> stored = GetGameInstance();
-  GameInstanceData game = stored ? std::move(*stored) : CreateGameInstance();
+  GameInstanceData game = stored ? std::move(*stored) : NewGameInstance();
   if (std::optional<DataInGame> older = ReadLegacyRecord<DataInGame>(LegacyGameKey)) {
     Log::Info("Import the classic game from \"{}\"", LegacyGameKey);
     for (const DataMode& mode : older->dataGameModes) {
@@ -119,10 +123,10 @@ void ClassicDataManager::ImportGame() {
     game.LineClearCount = score->LineClearCountInGame;
     game.PiecePlaceCount = score->PiecePlaceCountInGame;
   }
-  SaveGameInstance(game);
+  return game;
 }
 
-void ClassicDataManager::ImportStatistics() {
+ClassicGameStatistics ClassicDataManager::ImportStatistics() {
   ClassicGameStatistics statistics = GetStatistics().value_or(ClassicGameStatistics{});
   if (std::optional<ScoreData> score = ReadLegacyRecord<ScoreData>(LegacyScoreKey)) {
     Log::Info("Import the classic records from \"{}\"", LegacyScoreKey);
@@ -149,7 +153,7 @@ void ClassicDataManager::ImportStatistics() {
     statistics.Record(ScoreRecordType::BEST_WEEK).HasBreakedInThisGame = !flags->WeekAnimePlayable;
     statistics.Record(ScoreRecordType::BEST_TODAY).HasBreakedInThisGame = !flags->TodayAnimePlayable;
   }
-  SaveStatistics(statistics);
+  return statistics;
 }
 
 std::optional<ClassicGameStatistics> ClassicDataManager::GetStatistics() {
@@ -193,11 +197,16 @@ std::optional<GameInstanceData> ClassicDataManager::GetGameInstance() {
   return game;
 }
 
-GameInstanceData ClassicDataManager::CreateGameInstance() {
+GameInstanceData ClassicDataManager::NewGameInstance() {
   GameInstanceData game;
   game.StartApplicationVersion = ApplicationVersion();
   game.StartTime = DateUtil::NowString();
   game.PieceShapeProbabilityPresetName = "Default";
+  return game;
+}
+
+GameInstanceData ClassicDataManager::CreateGameInstance() {
+  GameInstanceData game = NewGameInstance();
   SaveGameInstance(game);
   return game;
 }

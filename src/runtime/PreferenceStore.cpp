@@ -1,6 +1,7 @@
 #include "runtime/PreferenceStore.h"
 
 #include "runtime/AtomicFile.h"
+#include "runtime/DataFolderLock.h"
 #include "runtime/JsonRecord.h"
 #include "runtime/JsonText.h"
 #include "runtime/Log.h"
@@ -48,7 +49,7 @@ void Load(PreferenceState& state) {
   state.Path = SaveFile::BaseFolder() / std::string(PreferenceStore::FileName());
   state.Values = json::object();
   state.ReadFailure = StorageResult::Ok();
-  AtomicFile::RemoveStrayTemps(state.Path);
+  if (DataFolderLock::MayCleanStrays(SaveFile::BaseFolder())) AtomicFile::RemoveStrayTemps(state.Path);
 
   StorageValue<std::string> bytes = AtomicFile::Read(state.Path);
   if (bytes.Status.Kind == StorageErrorKind::NotFound) return;

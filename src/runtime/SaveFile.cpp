@@ -1,6 +1,7 @@
 #include "runtime/SaveFile.h"
 
 #include "runtime/AtomicFile.h"
+#include "runtime/DataFolderLock.h"
 #include "runtime/JsonText.h"
 #include "runtime/Log.h"
 
@@ -119,11 +120,14 @@ StorageValue<fs::path> Resolve(SaveState& state, std::string_view relative, bool
   return result;
 }
 
-// 0 and the stamp, or an errno value.
-int StampOf(const fs::path& path, FileStamp& stamp) {
+// 0 and the stamp, or an errno value (-1 with `type` set when it is not a regular file).
+int StampOf(const fs::path& path, FileStamp& stamp, const char** type = nullptr) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return errno;
-  if (!S_ISREG(info.st_mode)) return EISDIR;
+  if (::lstat(path.c_str(), &info) != 0) return errno;
+  if (!S_ISREG(info.st_mode)) {
+    if (type != nullptr) *type = AtomicFile::FileTypeName(info.st_mode);
+    return -1;
+  }
   stamp = FileStamp{info.st_dev, info.st_ino, info.st_size, static_cast<long>(info.st_mtim.tv_sec),
                     static_cast<long>(info.st_mtim.tv_nsec)};
   return 0;
@@ -150,10 +154,12 @@ StorageValue<CachedFile*> Open(SaveState& state, const fs::path& path) {
   StorageValue<CachedFile*> result;
   std::string key = path.string();
   FileStamp stamp;
-  int error = StampOf(path, stamp);
+  const char* type = nullptr;
+  int error = StampOf(path, stamp, &type);
   if (error != 0) {
     state.Cache.erase(key);
-    result.Status = FromErrno(error, fmt::format("Could not open save file {}", key));
+    result.Status = error > 0 ? FromErrno(error, fmt::format("Could not open save file {}", key))
+                              : Invalid(fmt::format("Save file {} is {}, not a regular file", key, type));
     return result;
   }
   auto cached = state.Cache.find(key);
@@ -162,7 +168,7 @@ StorageValue<CachedFile*> Open(SaveState& state, const fs::path& path) {
     return result;
   }
   state.Cache.erase(key);
-  AtomicFile::RemoveStrayTemps(path);
+  if (DataFolderLock::MayCleanStrays(CurrentBase(state))) AtomicFile::RemoveStrayTemps(path);
 
   StorageValue<json> object = ReadObject(path);
   if (object.IsOk()) {
@@ -295,6 +301,26 @@ StorageResult SaveFile::SaveJson(std::string_view key, const json& value, std::s
   JsonResult<std::string> text = JsonText::TryDump(value);
   if (!text.IsOk()) return Invalid(fmt::format("Key \"{}\" cannot be stored: {}", key, text.Error.Message));
   return SaveValueText(key, text.Value, file);
+}
+
+StorageResult SaveFile::SaveJsonKeys(const std::vector<std::pair<std::string, json>>& values, std::string_view file) {
+  std::vector<std::pair<std::string, std::string>> texts;
+  for (const auto& [key, value] : values) {
+    if (!JsonText::IsValidUtf8(key)) return Invalid("Save key is not valid UTF-8");
+    JsonResult<std::string> text = JsonText::TryDump(value);
+    if (!text.IsOk()) return Invalid(fmt::format("Key \"{}\" cannot be stored: {}", key, text.Error.Message));
+    texts.emplace_back(key, std::move(text.Value));
+  }
+  SaveState& state = State();
+  std::lock_guard lock(state.Mutex);
+  StorageValue<fs::path> path = Resolve(state, file, true);
+  if (!path.IsOk()) return path.Status;
+  StorageResult folder = EnsureFolder(path.Value.parent_path());
+  if (!folder.IsOk()) return folder;
+  StorageValue<CachedFile*> entry = EntryForChange(state, path.Value);
+  if (!entry.IsOk()) return entry.Status;
+  for (auto& [key, text] : texts) entry.Value->Texts.insert_or_assign(key, std::move(text));
+  return Commit(state, path.Value, *entry.Value);
 }
 
 StorageResult SaveFile::SaveValueText(std::string_view key, const std::string& text, std::string_view file) {
@@ -448,7 +474,7 @@ StorageValue<std::vector<std::string>> SaveFile::GetFiles(std::string_view direc
     result.Status = FromErrno(error.value(), fmt::format("Could not list folder {}", path.Value.string()));
     return result;
   }
-  AtomicFile::RemoveStrayTempsInFolder(path.Value);
+  if (DataFolderLock::MayCleanStrays(CurrentBase(state))) AtomicFile::RemoveStrayTempsInFolder(path.Value);
   std::sort(result.Value.begin(), result.Value.end());
   return result;
 }
@@ -460,8 +486,7 @@ StorageResult SaveFile::DeleteFile(std::string_view file) {
   if (!path.IsOk()) return path.Status;
   state.Cache.erase(path.Value.string());
   for (const fs::path& doomed : {path.Value, AtomicFile::BackupPath(path.Value)}) {
-    if (::unlink(doomed.c_str()) != 0) {
-      int error = errno;
+    if (int error = AtomicFile::Unlink(doomed); error != 0) {
       if (error != ENOENT) return FromErrno(error, fmt::format("Could not delete {}", doomed.string()));
     }
   }

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class SaveFile {
@@ -53,6 +54,9 @@ class SaveFile {
 
   // The same with raw JSON values (for callers that keep JSON of their own).
   static StorageResult SaveJson(std::string_view key, const nlohmann::json& value, std::string_view file = DefaultFile());
+  // Stores several keys in one commit: after a crash the file holds all of them or none.
+  static StorageResult SaveJsonKeys(const std::vector<std::pair<std::string, nlohmann::json>>& values,
+                                    std::string_view file = DefaultFile());
   // The bytes of a stored file (a save file or the preference store) as a JSON object, or Corrupt
   // with the reason.
   static StorageValue<nlohmann::json> ParseStoredObject(const std::string& bytes);
