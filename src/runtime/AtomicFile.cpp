@@ -237,7 +237,16 @@ StorageResult AtomicFile::OpenRegular(const fs::path& file, int& fd) {
   // Without O_NONBLOCK an open of a FIFO waits for a writer forever; the type is checked on the
   // open descriptor (no race with a swap), and only a regular file goes on, in blocking mode.
   int opened = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (opened < 0) return Failure(errno, fmt::format("Could not open {}", file.string()));
+  if (opened < 0) {
+    error = errno;
+    // A socket cannot be opened at all (ENXIO); say what is there rather than the errno text.
+    struct stat info {};
+    if (error != ENOENT && ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+      return StorageResult::Failure(StorageErrorKind::InvalidArgument,
+                                    fmt::format("{} is {}, not a regular file", file.string(), FileTypeName(info.st_mode)));
+    }
+    return Failure(error, fmt::format("Could not open {}", file.string()));
+  }
   struct stat info {};
   if (::fstat(opened, &info) != 0) {
     error = errno;

@@ -207,7 +207,9 @@ StorageValue<CachedFile*> Open(SaveState& state, const fs::path& path) {
                                                key, reason, aside.Value.string(), restored.Message));
     return result;
   }
-  Log::Warning("[SaveFile] {} was damaged ({}); moved to {}; no usable backup", key, reason, aside.Value.string());
+  std::string why = !backupBytes.IsOk() ? backupBytes.Status.Message : backup.Status.Message;
+  if (backupBytes.Status.Kind == StorageErrorKind::NotFound) why = "there is none";
+  Log::Warning("[SaveFile] {} was damaged ({}); moved to {}; no usable backup ({})", key, reason, aside.Value.string(), why);
   result.Status = StorageResult::Failure(
       StorageErrorKind::Corrupt, fmt::format("Save file {} is damaged ({}) and was moved to {}", key, reason, aside.Value.string()));
   return result;
