@@ -114,14 +114,10 @@ void GameApp::PrepareContent() { GameServices::Create(contentFolder, _options.Lo
 
 bool GameApp::PrepareSettings() {
   ServiceSettings settings;
-  // Load and ApplyOverride log each problem themselves, once.
+  // Load and ApplyOverride log each problem themselves, once, with secrets redacted.
   if (!_options.SettingsFile.empty()) settings = ServiceSettings::Load(_options.SettingsFile);
   for (const std::string& assignment : _options.SettingOverrides) {
-    if (!settings.ApplyOverride(assignment)) {
-      Log::Error("--set {}: expected key=value with a known setting and a valid value",
-                 ServiceSettings::RedactAssignment(assignment));
-      return false;
-    }
+    if (!settings.ApplyOverride(assignment)) return false;
   }
   ServiceSettings::SetCurrent(std::move(settings));
   return true;

@@ -167,7 +167,7 @@ std::string ServiceSettings::RedactAssignment(std::string_view assignment) {
 bool ServiceSettings::ApplyOverride(std::string_view assignment) {
   size_t equals = assignment.find('=');
   if (equals == std::string_view::npos || equals == 0) {
-    Report(nullptr, "a setting on the command line must read key=value");
+    Report(nullptr, "--set " + RedactAssignment(assignment) + ": a setting on the command line must read key=value");
     return false;
   }
   std::string key(assignment.substr(0, equals));
@@ -177,6 +177,7 @@ bool ServiceSettings::ApplyOverride(std::string_view assignment) {
       key.find("_id") != std::string::npos || key == "analytics_file_name") {
     value = std::string(assignment.substr(equals + 1));
   }
+  // ApplyValue has logged what is wrong, naming the key (and an address without its secrets).
   if (!ApplyValue(key, value, nullptr)) return false;
   _raw[key] = value;
   return true;

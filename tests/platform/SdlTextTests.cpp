@@ -1,4 +1,5 @@
 #include "runtime/Canvas.h"
+#include "runtime/JsonText.h"
 #include "runtime/Log.h"
 #include "runtime/PictureLibrary.h"
 #include "runtime/RectTransform.h"
@@ -9,6 +10,8 @@
 #include "support/TestSupport.h"
 
 #include <SDL_ttf.h>
+
+#include <algorithm>
 
 namespace {
 // Decodes one UTF-8 character (the test strings are valid).
@@ -115,4 +118,39 @@ TEST_F(SdlTextTest, NewlinesBreakLinesEvenWithoutWrapping) {
     return rows;
   };
   EXPECT_GE(inkedRows(two), inkedRows(one) * 2 - 2);
+}
+
+TEST_F(SdlTextTest, LongTextsAreBrokenIntoLinesThatFitInLinearTime) {
+  TTF_Font* font = SdlText::GetFont(24, false, 0);
+  ASSERT_NE(font, nullptr);
+  auto widest = [&](const std::string& broken) {
+    int most = 0;
+    size_t start = 0;
+    while (start <= broken.size()) {
+      size_t end = broken.find('\n', start);
+      if (end == std::string::npos) end = broken.size();
+      int w = 0, h = 0;
+      TTF_SizeUTF8(font, broken.substr(start, end - start).c_str(), &w, &h);
+      most = std::max(most, w);
+      start = end + 1;
+    }
+    return most;
+  };
+  std::string words;
+  while (words.size() < 3000) words += "daily level name ";
+  std::string broken = SdlText::BreakLines(font, words, 300);
+  EXPECT_LE(widest(broken), 300);
+  EXPECT_EQ(broken.find("\n "), std::string::npos) << "lines do not start with the space they broke at";
+  std::string rejoined = broken;
+  std::replace(rejoined.begin(), rejoined.end(), '\n', ' ');
+  EXPECT_EQ(rejoined, words.substr(0, words.size() - 1) + (words.back() == ' ' ? " " : ""));
+  // A word longer than a line is broken inside it, never at a byte inside a character.
+  std::string unbroken;
+  for (int i = 0; i < 2000; ++i) unbroken += "\xC3\xA9";
+  broken = SdlText::BreakLines(font, unbroken, 200);
+  EXPECT_LE(widest(broken), 200);
+  EXPECT_GT(std::count(broken.begin(), broken.end(), '\n'), 10);
+  EXPECT_TRUE(JsonText::IsValidUtf8(broken));
+  // Explicit newlines stay.
+  EXPECT_EQ(SdlText::BreakLines(font, "a\nb", 200), "a\nb");
 }

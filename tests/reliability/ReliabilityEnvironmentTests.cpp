@@ -150,7 +150,7 @@ TEST(ReliabilityEnvironment, OneGamePerDataFolder) {
   GameRun first;
   GameRunOptions running;
   running.Arguments = Start(data, 100000000);
-  running.KillAfterSeconds = 30;
+  running.KillAfterSeconds = 15;
   std::thread game([&] { first = RunGame(running); });
   // Wait until the first game has started (its wallet is on disk), then try a second one.
   for (int i = 0; i < 600 && !fs::exists(data / "SaveFile.sav"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -11,6 +11,90 @@
 #include <vector>
 
 namespace {
+// Texts up to this size are wrapped by SDL_ttf itself; longer ones are broken into lines here,
+// because the library's wrapping measures the rest of the text again for every line.
+constexpr size_t LibraryWrapBytes = 512;
+
+size_t NextCharacter(const std::string& text, size_t at) {
+  ++at;
+  while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  return at;
+}
+
+}  // namespace
+
+std::string SdlText::BreakLines(TTF_Font* font, const std::string& text, int width) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t newline = text.find('\n', start);
+    size_t end = newline == std::string::npos ? text.size() : newline;
+    while (start < end) {
+      // The window: up to `width` characters of the paragraph.
+      size_t window = start;
+      for (int n = 0; n < width && window < end; ++n) window = NextCharacter(text, window);
+      std::string piece = text.substr(start, window - start);
+      int extent = 0, count = 0;
+      if (TTF_MeasureUTF8(font, piece.c_str(), width, &extent, &count) != 0) count = static_cast<int>(piece.size());
+      size_t fits = start;
+      for (int n = 0; n < count && fits < window; ++n) fits = NextCharacter(text, fits);
+      if (fits >= end) {
+        out.append(text, start, end - start);
+        start = end;
+        break;
+      }
+      // The last space of this line only: looking further back would make the layout quadratic.
+      size_t space = fits;
+      while (space > start && text[space] != ' ') --space;
+      size_t lineEnd = space > start ? space : std::max(fits, NextCharacter(text, start));
+      out.append(text, start, lineEnd - start);
+      out += '\n';
+      start = lineEnd;
+      while (start < end && text[start] == ' ') ++start;
+    }
+    if (newline == std::string::npos) break;
+    out += '\n';
+    start = newline + 1;
+  }
+  return out;
+}
+
+SDL_Surface* SdlText::RenderLines(TTF_Font* font, const std::string& lines, int align) {
+  // Line by line: the library's own multi-line rendering measures the rest of the text again for
+  // every line.
+  SDL_Color white{255, 255, 255, 255};
+  std::vector<SDL_Surface*> rendered;
+  int width = 1;
+  size_t start = 0;
+  while (start <= lines.size()) {
+    size_t end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    std::string line = lines.substr(start, end - start);
+    SDL_Surface* piece = line.empty() ? nullptr : TTF_RenderUTF8_Blended(font, line.c_str(), white);
+    if (piece != nullptr) width = std::max(width, piece->w);
+    rendered.push_back(piece);
+    start = end + 1;
+  }
+  const int skip = TTF_FontLineSkip(font);
+  const int height = std::max(1, skip * static_cast<int>(rendered.size()));
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (size_t i = 0; i < rendered.size(); ++i) {
+    SDL_Surface* piece = rendered[i];
+    if (piece == nullptr) continue;
+    if (surface != nullptr) {
+      SDL_SetSurfaceBlendMode(piece, SDL_BLENDMODE_NONE);
+      int x = align == 0 ? 0 : (align == 2 ? width - piece->w : (width - piece->w) / 2);
+      SDL_Rect target{x, static_cast<int>(i) * skip, piece->w, piece->h};
+      SDL_BlitSurface(piece, nullptr, surface, &target);
+    }
+    SDL_FreeSurface(piece);
+  }
+  return surface;
+}
+
+namespace {
+
 std::string& FontFolder() {
   static std::string folder;
   return folder;
@@ -159,7 +243,11 @@ const SdlText::Entry* SdlText::Rendered(const std::string& text, int pixelSize, 
   // A wrap width of 0 breaks lines only at newlines.
   TTF_SetFontWrappedAlign(font, align == 0 ? TTF_WRAPPED_ALIGN_LEFT
                                            : (align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER));
-  surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(wrapWidth, 0)));
+  if (wrapWidth > 0 && text.size() > LibraryWrapBytes) {
+    surface = RenderLines(font, BreakLines(font, text, wrapWidth), align);
+  } else {
+    surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(wrapWidth, 0)));
+  }
   if (surface == nullptr) {
     Log::Warning("[SdlText] Could not render a text: {}", TTF_GetError());
     return nullptr;

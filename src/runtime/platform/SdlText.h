@@ -35,6 +35,14 @@ class SdlText {
   static std::string FindFontPath(bool bold);
   // An open font of that pixel size and style (shared), or nullptr when the font is missing.
   static TTF_Font* GetFont(int pixelSize, bool bold, int outline);
+  // `text` broken into lines no wider than `width` pixels (at the last space that fits, else
+  // inside the word), joined by newlines. Each measure sees a window of at most `width`
+  // characters (no glyph is narrower than a pixel), so the layout is linear in the text's length;
+  // long texts are drawn this way rather than with the font library's own wrapping.
+  static std::string BreakLines(TTF_Font* font, const std::string& text, int width);
+  // Renders newline-separated lines one by one onto one surface (white, aligned 0 left, 1 centre,
+  // 2 right), in time linear in the text's length. nullptr when SDL cannot make the surface.
+  static SDL_Surface* RenderLines(TTF_Font* font, const std::string& lines, int align);
 
  private:
   struct Entry {
