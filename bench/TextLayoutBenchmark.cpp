@@ -1,53 +1,53 @@
-// The cost of laying out and rendering one wrapped label as its text grows: the font library's
-// own wrapping of the whole string (what a label did with any text), against the game's line
-// breaking (SdlText::BreakLines, linear in the length) and a label's real path, which also
-// bounds the text (Text::Bounded).
+// Laying a text out with the real font: best fit in a button-sized box and word wrapping in a
+// body-sized box, for texts of growing length. The cost should grow linearly with the words.
 #include "runtime/Text.h"
+#include "runtime/TextLayout.h"
 #include "runtime/platform/SdlText.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 namespace {
-
-TTF_Font* Font() {
-  static TTF_Font* font = [] {
-    TTF_Init();
-    return SdlText::GetFont(36, false, 0);
-  }();
-  return font;
+std::string Words(int count) {
+  static const char* const words[] = {"Подтвердить", "tháng", "Anmeldung", "fehlgeschlagen", "ngày", "de", "score"};
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) text += ' ';
+    text += words[i % 7];
+  }
+  return text;
 }
 
-// A level name with no break opportunity: the wrapping's worst case.
-std::string LongName(size_t bytes) { return std::string(bytes, 'W'); }
-
-void Render(benchmark::State& state, const std::string& text, bool breakHere) {
-  TTF_Font* font = Font();
-  if (font == nullptr) {
-    state.SkipWithError("no font");
+void Lay(benchmark::State& state, float width, float height, bool bestFit, bool bounded = false) {
+  TextLayoutRequest request;
+  std::string text = Words(static_cast<int>(state.range(0)));
+  // What a label holds of it: a text from outside (a level name) is cut to Text::MaxBytes.
+  if (bounded) text = Text::Bounded(std::move(text));
+  request.Text = text;
+  request.PixelSize = 34;
+  request.MinPixelSize = 22;
+  request.Bold = true;
+  request.BestFit = bestFit;
+  request.BoxWidth = width;
+  request.BoxHeight = height;
+  TextMeasure& measure = SdlText::FontMeasure();
+  if (SdlText::GetFont(34, true, 0) == nullptr) {
+    state.SkipWithError("font missing");
     return;
   }
-  SDL_Color white{255, 255, 255, 255};
-  for (auto _ : state) {
-    SDL_Surface* surface =
-        breakHere ? SdlText::RenderLines(font, SdlText::BreakLines(font, text, 680), 1)
-                  : TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 680);
-    benchmark::DoNotOptimize(surface);
-    SDL_FreeSurface(surface);
-  }
-  state.SetLabel(std::to_string(text.size()) + " bytes rendered");
+  for (auto _ : state) benchmark::DoNotOptimize(TextLayout::Lay(request, measure));
+  state.SetComplexityN(state.range(0));
 }
 
-void LibraryWrap(benchmark::State& state) { Render(state, LongName(static_cast<size_t>(state.range(0))), false); }
-void LinearWrap(benchmark::State& state) { Render(state, LongName(static_cast<size_t>(state.range(0))), true); }
-void Label(benchmark::State& state) { Render(state, Text::Bounded(LongName(static_cast<size_t>(state.range(0)))), true); }
-
+void BM_TextLayoutBestFitInAButton(benchmark::State& state) { Lay(state, 222, 84, true); }
+void BM_TextLayoutWrappedBody(benchmark::State& state) { Lay(state, 520, 0, false); }
+void BM_TextLayoutWrappedLabelBounded(benchmark::State& state) { Lay(state, 520, 0, false, true); }
 }  // namespace
 
-BENCHMARK(LibraryWrap)->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(LinearWrap)->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(Label)->Arg(1024)->Arg(4096)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextLayoutBestFitInAButton)->RangeMultiplier(8)->Range(1, 4096)->Complexity();
+BENCHMARK(BM_TextLayoutWrappedBody)->RangeMultiplier(8)->Range(1, 4096)->Complexity();
+BENCHMARK(BM_TextLayoutWrappedBody)->Arg(32768)->Arg(262144);
+BENCHMARK(BM_TextLayoutWrappedLabelBounded)->Arg(512)->Arg(32768)->Arg(262144);
+
 BENCHMARK_MAIN();

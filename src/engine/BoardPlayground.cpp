@@ -22,7 +22,7 @@
 #include "runtime/StateDump.h"
 #include "runtime/Text.h"
 #include "runtime/Time.h"
-#include "ui/CameraSize.h"
+#include "ui/screens/CameraSize.h"
 
 #include <fstream>
 #include <sstream>

@@ -9,9 +9,9 @@
 #include "runtime/platform/SdlPictures.h"
 #include "runtime/platform/SdlScreenshot.h"
 #include "support/TestSupport.h"
-#include "ui/AnimationArt.h"
-#include "ui/TweenAnimationManager.h"
-#include "ui/TweenAnimationSamples.h"
+#include "ui/animations/AnimationArt.h"
+#include "ui/animations/TweenAnimationManager.h"
+#include "ui/animations/TweenAnimationSamples.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -109,7 +109,7 @@ TEST_F(TweenAnimationScreenshotTest, StreakComboAndFlyingCoinsDrawMidFlight) {
 }
 
 #include "runtime/Camera.h"
-#include "ui/CameraSize.h"
+#include "ui/screens/CameraSize.h"
 
 TEST_F(TweenAnimationScreenshotTest, TheCameraFitShowsTheWholeBoardAndPanelsOnEveryShape) {
   Camera* camera = Camera::Main();
