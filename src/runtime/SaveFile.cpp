@@ -267,6 +267,24 @@ StorageValue<CachedFile*> EntryForChange(SaveState& state, const fs::path& path)
   return fresh;
 }
 
+// Stores JSON texts this library produced (so known to be valid) under their keys, all in one
+// commit.
+StorageResult SaveTexts(std::vector<std::pair<std::string, std::string>> texts, std::string_view file) {
+  for (const auto& [key, text] : texts) {
+    if (!JsonText::IsValidUtf8(key)) return Invalid("Save key is not valid UTF-8");
+  }
+  SaveState& state = State();
+  std::lock_guard lock(state.Mutex);
+  StorageValue<fs::path> path = Resolve(state, file, true);
+  if (!path.IsOk()) return path.Status;
+  StorageResult folder = EnsureFolder(path.Value.parent_path());
+  if (!folder.IsOk()) return folder;
+  StorageValue<CachedFile*> entry = EntryForChange(state, path.Value);
+  if (!entry.IsOk()) return entry.Status;
+  for (auto& [key, text] : texts) entry.Value->Texts.insert_or_assign(std::move(key), std::move(text));
+  return Commit(state, path.Value, *entry.Value);
+}
+
 }  // namespace
 
 void SaveFile::SetBaseFolder(const fs::path& folder) {
@@ -308,35 +326,15 @@ StorageResult SaveFile::SaveJson(std::string_view key, const json& value, std::s
 StorageResult SaveFile::SaveJsonKeys(const std::vector<std::pair<std::string, json>>& values, std::string_view file) {
   std::vector<std::pair<std::string, std::string>> texts;
   for (const auto& [key, value] : values) {
-    if (!JsonText::IsValidUtf8(key)) return Invalid("Save key is not valid UTF-8");
     JsonResult<std::string> text = JsonText::TryDump(value);
     if (!text.IsOk()) return Invalid(fmt::format("Key \"{}\" cannot be stored: {}", key, text.Error.Message));
     texts.emplace_back(key, std::move(text.Value));
   }
-  SaveState& state = State();
-  std::lock_guard lock(state.Mutex);
-  StorageValue<fs::path> path = Resolve(state, file, true);
-  if (!path.IsOk()) return path.Status;
-  StorageResult folder = EnsureFolder(path.Value.parent_path());
-  if (!folder.IsOk()) return folder;
-  StorageValue<CachedFile*> entry = EntryForChange(state, path.Value);
-  if (!entry.IsOk()) return entry.Status;
-  for (auto& [key, text] : texts) entry.Value->Texts.insert_or_assign(key, std::move(text));
-  return Commit(state, path.Value, *entry.Value);
+  return SaveTexts(std::move(texts), file);
 }
 
 StorageResult SaveFile::SaveValueText(std::string_view key, const std::string& text, std::string_view file) {
-  SaveState& state = State();
-  std::lock_guard lock(state.Mutex);
-  if (!JsonText::IsValidUtf8(key)) return Invalid("Save key is not valid UTF-8");
-  StorageValue<fs::path> path = Resolve(state, file, true);
-  if (!path.IsOk()) return path.Status;
-  StorageResult folder = EnsureFolder(path.Value.parent_path());
-  if (!folder.IsOk()) return folder;
-  StorageValue<CachedFile*> entry = EntryForChange(state, path.Value);
-  if (!entry.IsOk()) return entry.Status;
-  entry.Value->Texts.insert_or_assign(std::string(key), text);
-  return Commit(state, path.Value, *entry.Value);
+  return SaveTexts({{std::string(key), text}}, file);
 }
 
 StorageValue<json> SaveFile::LoadJson(std::string_view key, std::string_view file) {

@@ -42,6 +42,18 @@ std::string TmpfsWrapper(const fs::path& disk, const fs::path& out, const std::s
   return "exec unshare --user --map-root-user --mount /bin/sh -c '" + inner + "' inner";
 }
 
+// The folders of a tmpfs case: the mount point, where its content is copied out, and a seed.
+struct TmpfsCase {
+  TempDir Dir;
+  fs::path Disk = Dir.Path() / "disk";
+  fs::path Out = Dir.Path() / "out";
+  fs::path Seed = Dir.Path() / "seed";
+  TmpfsCase() {
+    fs::create_directories(Disk);
+    fs::create_directories(Out / "disk");
+  }
+};
+
 int CodeIn(const fs::path& file) {
   std::string text = ReadWhole(file);
   return text.empty() ? -1 : std::stoi(text);
@@ -51,12 +63,9 @@ int CodeIn(const fs::path& file) {
 
 TEST(ReliabilityEnvironment, FullDiskFailsCleanlyAndTheImportWaitsForSpace) {
   if (!NamespacesWork()) GTEST_SKIP() << "no user and mount namespace here; the full-disk case is skipped";
-  TempDir dir;
-  fs::path disk = dir.Path() / "disk", out = dir.Path() / "out", seed = dir.Path() / "seed";
-  fs::create_directories(disk);
-  fs::create_directories(out / "disk");
+  TmpfsCase folders;
+  const fs::path &disk = folders.Disk, &out = folders.Out, &seed = folders.Seed;
   WriteOlderRecords(seed);
-  const std::string original = ReadWhole(seed / "preferences.json");
   GameRunOptions options;
   options.Arguments = Start(disk);
   options.Arguments.push_back("--screenshot");
@@ -79,15 +88,12 @@ TEST(ReliabilityEnvironment, FullDiskFailsCleanlyAndTheImportWaitsForSpace) {
   std::optional<json> classic = ReadStoredObject(out / "disk" / "Classic" / "Classic.sav");
   ASSERT_TRUE(classic.has_value()) << "the import runs once there is space again\n" << run.Output;
   EXPECT_EQ((*classic)["GameStatistics"].value("ScoreAccumulation", 0), 5000);
-  (void)original;
 }
 
 TEST(ReliabilityEnvironment, ReadOnlyFolderChangesNothingAndDoesNotHang) {
   if (!NamespacesWork()) GTEST_SKIP() << "no user and mount namespace here; the read-only case is skipped";
-  TempDir dir;
-  fs::path disk = dir.Path() / "disk", out = dir.Path() / "out", seed = dir.Path() / "seed";
-  fs::create_directories(disk);
-  fs::create_directories(out / "disk");
+  TmpfsCase folders;
+  const fs::path &disk = folders.Disk, &out = folders.Out, &seed = folders.Seed;
   ASSERT_EQ(RunGame(Start(seed)).ExitCode, 0);
   GameRunOptions options;
   options.Arguments = Start(disk);
