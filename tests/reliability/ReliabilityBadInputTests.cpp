@@ -1,4 +1,4 @@
-// Every loader fed the same table of bad inputs: each run must end on its own within its
+// Every loader (and the analytics file, which is appended to) fed the same table of bad inputs: each run must end on its own within its
 // time-out (no hang), never by a signal (no crash), with exit code 0, 1 or 2, and what was in a
 // damaged data file must still be somewhere in the data folder (kept or set aside).
 #include "ReliabilityRun.h"
@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include <sys/stat.h>
@@ -61,7 +62,10 @@ std::vector<Loader> Loaders() {
       {"script", "input", {"--script", "input"}},
       {"level", "input", {"--level", "input"}},
       {"settings", "input", {"--settings", "input"}},
-      {"remote configuration file", "input", {"--set", "remote_config_url=file://@/input", "--frames", "60"}},
+      // Enough frames for the fetch to start and the first analytics events to be written.
+      {"remote configuration file", "input", {"--set", "remote_config_url=file://@/input", "--frames", "200"}},
+      // Appended to, never read whole: only hangs and crashes count, and a FIFO must be named.
+      {"analytics file", "data/analytics.jsonl", {"--frames", "200"}},
   };
 }
 
@@ -113,7 +117,10 @@ TEST(ReliabilityBadInput, EveryLoaderRefusesEveryBadInputWithoutHangOrLoss) {
         Place(where, input, dir.Path());
         GameRunOptions options;
         options.WorkingFolder = dir.Path();
-        options.Arguments = {"--data-dir", (dir.Path() / "data").string(), "--frames", "3", "--now", "2026-04-15 10:00:00"};
+        options.Arguments = {"--data-dir", (dir.Path() / "data").string(), "--now", "2026-04-15 10:00:00"};
+        if (std::find(loader.Arguments.begin(), loader.Arguments.end(), "--frames") == loader.Arguments.end()) {
+          options.Arguments.insert(options.Arguments.end(), {"--frames", "3"});
+        }
         for (std::string argument : loader.Arguments) {
           if (size_t at = argument.find("@"); at != std::string::npos) argument.replace(at, 1, dir.String());
           options.Arguments.push_back(argument);
@@ -126,6 +133,12 @@ TEST(ReliabilityBadInput, EveryLoaderRefusesEveryBadInputWithoutHangOrLoss) {
         if (run.Signal != 0 && !run.TimedOut) problems.push_back("ended by signal " + std::to_string(run.Signal));
         if (!run.TimedOut && run.Signal == 0 && (run.ExitCode < 0 || run.ExitCode > 2)) {
           problems.push_back("exit code " + std::to_string(run.ExitCode));
+        }
+        // The command line may refuse a folder given as a file; any other refusal would mean the
+        // loader was never reached.
+        bool givenAsFile = loader.Arguments.size() == 2 && loader.Arguments[1] == "input";
+        if (run.Output.find("Run with --help") != std::string::npos && !(givenAsFile && input.Type == BadInput::Directory)) {
+          problems.push_back("the command line was refused");
         }
         if (input.Type == BadInput::Fifo && !run.TimedOut && loader.Name.find("remote") == std::string::npos &&
             run.Output.find("FIFO") == std::string::npos) {
