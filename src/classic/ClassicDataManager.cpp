@@ -79,23 +79,25 @@ void ClassicDataManager::UpdateFromV203ToV210() {
     Log::Info("Create classic data folder");
   }
   if (!fileExists) Log::Info("Create classic data file");
-  GameInstanceData game = ImportGame();
-  ClassicGameStatistics statistics = ImportStatistics();
+  // Both records are made in memory and stored together, so a first start writes the file once.
+  std::optional<GameInstanceData> stored = GetGameInstance();
+  GameInstanceData game = stored ? std::move(*stored) : NewGameInstance();
+  ClassicGameStatistics statistics = GetStatistics().value_or(ClassicGameStatistics{});
+  ImportGame(game);
+  ImportStatistics(statistics);
   if (PreferenceStore::HasKey(LegacyFirstRunKey)) {
     statistics.TutorialIndex = -1;
     Log::Info("Update the tutorial index to be completed");
   }
-  // One commit: a kill before it leaves the older records to be imported again on the next
-  // start, a kill after it leaves everything imported.
-  LogIfFailed(SaveFile::SaveJsonKeys({{std::string(GameInstanceKey), game.ToJson()},
-                                      {std::string(GameStatisticsKey), statistics.ToJson()},
-                                      {std::string(ImportDoneKey), nlohmann::json(true)}},
-                                     file));
+  // One commit with the "done" marker: a kill before it leaves the older records to be imported
+  // again on the next start, a kill after it leaves everything imported.
+  LogIfFailed(SaveFile::SaveJsonValues({{std::string(GameInstanceKey), game.ToJson()},
+                                        {std::string(GameStatisticsKey), statistics.ToJson()},
+                                        {std::string(ImportDoneKey), nlohmann::json(true)}},
+                                       file));
 }
 
-GameInstanceData ClassicDataManager::ImportGame() {
-  std::optional<GameInstanceData> stored = GetGameInstance();
-  GameInstanceData game = stored ? std::move(*stored) : NewGameInstance();
+void ClassicDataManager::ImportGame(GameInstanceData& game) {
   if (std::optional<DataInGame> older = ReadLegacyRecord<DataInGame>(LegacyGameKey)) {
     Log::Info("Import the classic game from \"{}\"", LegacyGameKey);
     for (const DataMode& mode : older->dataGameModes) {
@@ -123,11 +125,9 @@ GameInstanceData ClassicDataManager::ImportGame() {
     game.LineClearCount = score->LineClearCountInGame;
     game.PiecePlaceCount = score->PiecePlaceCountInGame;
   }
-  return game;
 }
 
-ClassicGameStatistics ClassicDataManager::ImportStatistics() {
-  ClassicGameStatistics statistics = GetStatistics().value_or(ClassicGameStatistics{});
+void ClassicDataManager::ImportStatistics(ClassicGameStatistics& statistics) {
   if (std::optional<ScoreData> score = ReadLegacyRecord<ScoreData>(LegacyScoreKey)) {
     Log::Info("Import the classic records from \"{}\"", LegacyScoreKey);
     statistics.ScoreAccumulation = score->TotalClassicModeScore;
@@ -153,7 +153,6 @@ ClassicGameStatistics ClassicDataManager::ImportStatistics() {
     statistics.Record(ScoreRecordType::BEST_WEEK).HasBreakedInThisGame = !flags->WeekAnimePlayable;
     statistics.Record(ScoreRecordType::BEST_TODAY).HasBreakedInThisGame = !flags->TodayAnimePlayable;
   }
-  return statistics;
 }
 
 std::optional<ClassicGameStatistics> ClassicDataManager::GetStatistics() {
@@ -216,7 +215,7 @@ void ClassicDataManager::SaveGameInstance(const GameInstanceData* game) {
     Log::Error("Game instance data is null");
     return;
   }
-  LogIfFailed(SaveFile::SaveJson(GameInstanceKey, game->ToJson(), SaveFilePath()));
+  LogIfFailed(SaveFile::Save(GameInstanceKey, *game, SaveFilePath()));
 }
 
 void ClassicDataManager::DeleteGameInstance() {

@@ -66,7 +66,9 @@ class ClassicDataManager {
   static std::optional<PieceInfo> CreatePieceInfo(int pieceId);
 
  private:
+  // A new classic game record, not saved yet.
   static GameInstanceData NewGameInstance();
-  static GameInstanceData ImportGame();
-  static ClassicGameStatistics ImportStatistics();
+  // The older records folded into the given ones (which the first-run check then stores).
+  static void ImportGame(GameInstanceData& game);
+  static void ImportStatistics(ClassicGameStatistics& statistics);
 };

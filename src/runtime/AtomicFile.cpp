@@ -41,12 +41,12 @@ struct KillPoint {
 KillPoint* ReadKillPoint() {
   const char* text = std::getenv("TESSERA_TEST_KILL_AT");
   if (text == nullptr) return nullptr;
-  std::string_view spec(text);
-  size_t colon = spec.find(':');
+  std::string_view setting(text);
+  size_t colon = setting.find(':');
   if (colon == std::string_view::npos) return nullptr;
   static KillPoint point;
-  point.Call = std::string(spec.substr(0, colon));
-  point.At = std::strtol(std::string(spec.substr(colon + 1)).c_str(), nullptr, 10);
+  point.Call = std::string(setting.substr(0, colon));
+  point.At = std::strtol(std::string(setting.substr(colon + 1)).c_str(), nullptr, 10);
   return point.At > 0 ? &point : nullptr;
 }
 
