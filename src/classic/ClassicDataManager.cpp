@@ -29,6 +29,9 @@ void KeepUnreadable(std::string_view key, const nlohmann::json& value, const std
   Log::Warning("The unreadable record \"{}\" is kept as \"{}\"", key, aside);
 }
 
+// The save file as errors name it ("Classic/Classic.sav").
+std::string SaveFileName() { return ClassicDataManager::SaveFilePath() + std::string(SaveFile::Extension()); }
+
 // The older record under `key` read as T; nothing when the key is missing or the text is not a
 // valid record (logged, so the rest of the import still runs).
 template <typename T> std::optional<T> ReadLegacyRecord(std::string_view key) {
@@ -158,14 +161,13 @@ std::optional<ClassicGameStatistics> ClassicDataManager::GetStatistics() {
     if (stored.Status.Kind != StorageErrorKind::NotFound) LogIfFailed(stored.Status);
     return std::nullopt;
   }
-  ClassicGameStatistics statistics;
-  std::string error = ClassicGameStatistics::FromJson(stored.Value, statistics);
-  if (!error.empty()) {
-    Log::Error("Classic game statistics cannot be read: {}", error);
+  JsonResult<ClassicGameStatistics> read = FromJsonValue<ClassicGameStatistics>(stored.Value);
+  if (!read.IsOk()) {
+    Log::Error("Classic game statistics cannot be read: {}", read.Error.In(SaveFileName(), GameStatisticsKey).Message);
     KeepUnreadable(GameStatisticsKey, stored.Value, SaveFilePath());
     return std::nullopt;
   }
-  return statistics;
+  return std::move(read.Value);
 }
 
 void ClassicDataManager::SaveStatistics(const ClassicGameStatistics* statistics) {
@@ -183,14 +185,13 @@ std::optional<GameInstanceData> ClassicDataManager::GetGameInstance() {
     return std::nullopt;
   }
   if (stored.Value.is_null()) return std::nullopt;
-  GameInstanceData game;
-  std::string error = GameInstanceData::FromJson(stored.Value, game);
-  if (!error.empty()) {
-    Log::Error("Classic game instance cannot be read: {}", error);
+  JsonResult<GameInstanceData> read = FromJsonValue<GameInstanceData>(stored.Value, GameInstanceData::ReadOptions());
+  if (!read.IsOk()) {
+    Log::Error("Classic game instance cannot be read: {}", read.Error.In(SaveFileName(), GameInstanceKey).Message);
     KeepUnreadable(GameInstanceKey, stored.Value, SaveFilePath());
     return std::nullopt;
   }
-  return game;
+  return std::move(read.Value);
 }
 
 GameInstanceData ClassicDataManager::CreateGameInstance() {

@@ -1,8 +1,8 @@
 #include "content/StringTableDatabase.h"
 
+#include "runtime/JsonText.h"
 #include "runtime/Log.h"
 
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <fstream>
@@ -17,11 +17,13 @@ bool StringTableDatabase::LoadLocaleText(const std::string& locale, std::string_
     Log::Error("Localization: string tables of locale {} are larger than {} bytes", locale, MaxFileBytes);
     return false;
   }
-  nlohmann::json document = nlohmann::json::parse(jsonText, nullptr, false);
-  if (document.is_discarded() || !document.is_object()) {
-    Log::Error("Localization: string tables of locale {} are not a JSON object of tables", locale);
+  JsonResult<nlohmann::json> parsed = JsonText::Parse(jsonText);
+  if (!parsed.IsOk() || !parsed.Value.is_object()) {
+    std::string reason = parsed.IsOk() ? "expected an object, got " + JsonText::Describe(parsed.Value) : parsed.Error.Message;
+    Log::Error("Localization: string tables of locale {} are not a JSON object of tables ({})", locale, reason);
     return false;
   }
+  const nlohmann::json& document = parsed.Value;
   LocaleTables tables;
   for (const auto& [tableName, entries] : document.items()) {
     if (!entries.is_object()) {

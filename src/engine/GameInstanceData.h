@@ -11,7 +11,7 @@
 #include "content/PieceInfo.h"
 #include "engine/LevelTargetInfo.h"
 
-#include <nlohmann/json.hpp>
+#include "runtime/JsonRecord.h"
 
 #include <optional>
 #include <string>
@@ -69,10 +69,17 @@ class GameInstanceData {
   bool IsDeadGame() const;
 
   bool operator==(const GameInstanceData&) const = default;
+  // How stored game records are read: strictly (unknown keys refused), null texts and lists as
+  // their defaults as older records have them.
+  static JsonReadOptions ReadOptions();
   nlohmann::json ToJson() const;
   // "" on success, else what is wrong; `out` changes only on success.
   static std::string FromJson(const nlohmann::json& json, GameInstanceData& out);
+  bool OnJsonRead(JsonReadContext& context) const;
 
  private:
   static void FillSlot(std::optional<PieceInfo>& slot, const PieceInstance& piece);
 };
+JSON_RECORD(GameInstanceData, StartTime, StartApplicationVersion, BlocksOnBoard, PieceShapeProbabilityPresetName,
+            PossibleSpecialBlocks, TargetInfo, PieceSequence, PiecesOnPanel, PieceInStack, Score, ReviveChances,
+            LineClearCount, PiecePlaceCount, ComboCount, PlayDuration)

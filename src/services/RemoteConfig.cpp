@@ -1,5 +1,6 @@
 #include "services/RemoteConfig.h"
 
+#include "runtime/JsonText.h"
 #include "runtime/Log.h"
 #include "runtime/MainThreadQueue.h"
 
@@ -42,11 +43,13 @@ bool RemoteConfig::ParseDocument(const std::string& text, std::map<std::string, 
     reason = "the configuration document is larger than " + std::to_string(MaxDocumentBytes) + " bytes";
     return false;
   }
-  nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-  if (document.is_discarded() || !document.is_object()) {
+  JsonResult<nlohmann::json> parsed = JsonText::Parse(text);
+  if (!parsed.IsOk() || !parsed.Value.is_object()) {
     reason = "the configuration document is not a JSON object";
+    if (!parsed.IsOk()) reason += ": " + parsed.Error.Message;
     return false;
   }
+  const nlohmann::json& document = parsed.Value;
   values.clear();
   for (const auto& [key, item] : document.items()) {
     std::string valueText;

@@ -1,6 +1,7 @@
 #include "services/ServiceSettings.h"
 
 #include "runtime/HttpClient.h"
+#include "runtime/JsonText.h"
 #include "runtime/Log.h"
 
 #include <cmath>
@@ -24,8 +25,8 @@ ServiceSettings& CurrentSettings() {
 nlohmann::json ParseOverrideValue(const std::string& text) {
   if (text == "true") return true;
   if (text == "false") return false;
-  nlohmann::json number = nlohmann::json::parse(text, nullptr, false);
-  if (!number.is_discarded() && number.is_number()) return number;
+  JsonResult<nlohmann::json> number = JsonText::Parse(text);
+  if (number.IsOk() && number.Value.is_number()) return number.Value;
   return text;
 }
 }  // namespace
@@ -122,12 +123,12 @@ ServiceSettings ServiceSettings::Load(const std::filesystem::path& path, std::ve
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
-  nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
-  if (document.is_discarded()) {
-    Report(errors, "settings file " + path.string() + " is not valid JSON; using the defaults");
+  JsonResult<nlohmann::json> parsed = JsonText::Parse(text.str());
+  if (!parsed.IsOk()) {
+    Report(errors, "settings file " + path.string() + ": " + parsed.Error.Message + "; using the defaults");
     return ServiceSettings{};
   }
-  return FromJson(document, errors);
+  return FromJson(parsed.Value, errors);
 }
 
 bool ServiceSettings::ApplyOverride(std::string_view assignment) {
