@@ -4,6 +4,7 @@
 #include "common/DateUtil.h"
 #include "content/BlockTypes.h"
 #include "content/RemoteAssetManager.h"
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/PreferenceStore.h"
 #include "runtime/SaveFile.h"
@@ -37,10 +38,8 @@ std::string SaveFileName() { return ClassicDataManager::SaveFilePath() + std::st
 template <typename T> std::optional<T> ReadLegacyRecord(std::string_view key) {
   if (!PreferenceStore::HasKey(key)) return std::nullopt;
   JsonResult<T> record = FromJsonText<T>(PreferenceStore::GetString(key));
-  if (!record.IsOk()) {
-    Log::Error("Older record \"{}\" cannot be read and is skipped: {}", key, record.Error.Message);
-    return std::nullopt;
-  }
+  CHECK_OR_RETURN(record.IsOk(), std::nullopt,
+      "Older record \"{}\" cannot be read and is skipped: {}", key, record.Error.Message);
   return std::move(record.Value);
 }
 
@@ -50,10 +49,8 @@ ClassicPeroidRecord ImportPeriod(std::string_view name, int value, const std::st
   ClassicPeroidRecord record;
   record.RecordValue = value;
   if (time.empty()) return record;
-  if (!DateUtil::Parse(time, DateUtil::TimePattern)) {
-    Log::Error("Older record {} has a time that does not parse and is skipped: \"{}\"", name, time);
-    return record;
-  }
+  CHECK_OR_RETURN(DateUtil::Parse(time, DateUtil::TimePattern), record,
+      "Older record {} has a time that does not parse and is skipped: \"{}\"", name, time);
   record.RecordTime = time;
   return record;
 }
@@ -100,10 +97,8 @@ void ClassicDataManager::ImportGame() {
     for (const DataMode& mode : older->dataGameModes) {
       if (mode.dataGameMode != DataGameMode::CLASSIC_10X10) continue;
       for (int index : mode.blocksModeIndex) {
-        if (index < 0 || index >= static_cast<int>(game.BlocksOnBoard.size())) {
-          Log::Warning("Older classic board index {} is outside the board and is skipped", index);
-          continue;
-        }
+        CHECK_WARN_OR_CONTINUE(index >= 0 && index < static_cast<int>(game.BlocksOnBoard.size()),
+            "Older classic board index {} is outside the board and is skipped", index);
         game.BlocksOnBoard[index] = std::string(ClassicBlockId);
       }
       for (size_t slot = 0; slot < mode.piecesId.size() && slot < game.PiecesOnPanel.size(); ++slot) {
@@ -171,10 +166,7 @@ std::optional<ClassicGameStatistics> ClassicDataManager::GetStatistics() {
 }
 
 void ClassicDataManager::SaveStatistics(const ClassicGameStatistics* statistics) {
-  if (statistics == nullptr) {
-    Log::Error("Can not save null to classic game statistics");
-    return;
-  }
+  CHECK_OR_RETURN_VOID(statistics != nullptr, "Can not save null to classic game statistics");
   LogIfFailed(SaveFile::SaveJson(GameStatisticsKey, statistics->ToJson(), SaveFilePath()));
 }
 
@@ -204,10 +196,7 @@ GameInstanceData ClassicDataManager::CreateGameInstance() {
 }
 
 void ClassicDataManager::SaveGameInstance(const GameInstanceData* game) {
-  if (game == nullptr) {
-    Log::Error("Game instance data is null");
-    return;
-  }
+  CHECK_OR_RETURN_VOID(game != nullptr, "Game instance data is null");
   LogIfFailed(SaveFile::SaveJson(GameInstanceKey, game->ToJson(), SaveFilePath()));
 }
 
@@ -218,9 +207,6 @@ void ClassicDataManager::DeleteGameInstance() {
 std::optional<PieceInfo> ClassicDataManager::CreatePieceInfo(int pieceId) {
   RemoteAssetManager* registry = RemoteAssetManager::Instance();
   std::shared_ptr<PieceSO> definition = registry ? registry->GetPieceSO(pieceId) : nullptr;
-  if (!definition) {
-    Log::Error("Older piece id {} has no current definition and is skipped", pieceId);
-    return std::nullopt;
-  }
+  CHECK_OR_RETURN(definition, std::nullopt, "Older piece id {} has no current definition and is skipped", pieceId);
   return PieceInfo(*definition, ClassicBlockId);
 }

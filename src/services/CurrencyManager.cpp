@@ -1,6 +1,7 @@
 #include "services/CurrencyManager.h"
 
 #include "common/JsonUtil.h"
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/PreferenceStore.h"
 #include "runtime/SaveFile.h"
@@ -44,10 +45,8 @@ void CurrencyManager::LoadWallet() {
       JsonResult<std::map<int, CurrencyAccount>> read = JsonUtil::DictFromJson<int, CurrencyAccount>(older);
       if (read.IsOk()) {
         for (const auto& [key, account] : read.Value) {
-          if (!IsKnownType(key)) {
-            Log::Warning("Older wallet holds an unknown currency type {}; it is skipped", key);
-            continue;
-          }
+          CHECK_WARN_OR_CONTINUE(IsKnownType(key),
+              "Older wallet holds an unknown currency type {}; it is skipped", key);
           wallet[static_cast<CurrencyType>(key)] = account;
         }
         converted = true;
@@ -71,10 +70,8 @@ void CurrencyManager::LoadWallet() {
     for (const auto& [key, account] : stored.Value) {
       int value = 0;
       auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), value);
-      if (error != std::errc() || end != key.data() + key.size() || !IsKnownType(value)) {
-        Log::Warning("Wallet holds an unknown currency type \"{}\"; it is skipped", key);
-        continue;
-      }
+      CHECK_WARN_OR_CONTINUE(error == std::errc() && end == key.data() + key.size() && IsKnownType(value),
+          "Wallet holds an unknown currency type \"{}\"; it is skipped", key);
       _wallet[static_cast<CurrencyType>(value)] = account;
     }
   } else {
@@ -121,10 +118,8 @@ bool CurrencyManager::HasSufficientBalance(CurrencyType type, int amount) const 
 void CurrencyManager::IncreaseCurrency(CurrencyType type, CurrencyChangeSource /*source*/, int amount) {
   auto found = _wallet.find(type);
   const CurrencySO* definition = GetCurrencySO(type);
-  if (found == _wallet.end() || definition == nullptr) {
-    Log::Error("CurrencyManager: no account or definition for currency type {}", CurrencyTypeName(type));
-    return;
-  }
+  CHECK_OR_RETURN_VOID(found != _wallet.end() && definition != nullptr,
+      "CurrencyManager: no account or definition for currency type {}", CurrencyTypeName(type));
   CurrencyAccount& account = found->second;
   if (amount < 0) {
     // A negative increase would slip past the floor of 0; decreases go through DecreaseCurrency.
@@ -141,10 +136,8 @@ void CurrencyManager::IncreaseCurrency(CurrencyType type, CurrencyChangeSource /
 
 void CurrencyManager::DecreaseCurrency(CurrencyType type, CurrencyChangeSource /*source*/, int amount) {
   auto found = _wallet.find(type);
-  if (found == _wallet.end()) {
-    Log::Error("CurrencyManager: no account for currency type {}", CurrencyTypeName(type));
-    return;
-  }
+  CHECK_OR_RETURN_VOID(found != _wallet.end(),
+      "CurrencyManager: no account for currency type {}", CurrencyTypeName(type));
   CurrencyAccount& account = found->second;
   if (amount < 0) {
     Log::Error("CurrencyManager: decrease by a negative amount {} refused", amount);

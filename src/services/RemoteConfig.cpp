@@ -1,5 +1,6 @@
 #include "services/RemoteConfig.h"
 
+#include "runtime/Check.h"
 #include "runtime/JsonText.h"
 #include "runtime/Log.h"
 #include "runtime/MainThreadQueue.h"
@@ -69,11 +70,8 @@ bool RemoteConfig::ParseDocument(const std::string& text, std::map<std::string, 
     }
     RemoteConfigValueType type = RemoteConfigValueType::String;
     if (auto it = _defaults.find(key); it != _defaults.end()) type = it->second.Type;
-    if (!RemoteConfigValue::Fits(type, valueText)) {
-      Log::Warning("Remote Config: value of {} is not a valid {}; keeping the default", key,
-                   RemoteConfigValue::TypeName(type));
-      continue;
-    }
+    CHECK_WARN_OR_CONTINUE(RemoteConfigValue::Fits(type, valueText),
+        "Remote Config: value of {} is not a valid {}; keeping the default", key, RemoteConfigValue::TypeName(type));
     values[key] = RemoteConfigValue{valueText, RemoteConfigValueSource::Remote, type};
   }
   return true;

@@ -1,5 +1,6 @@
 #include "runtime/platform/SdlText.h"
 
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/Text.h"
 
@@ -160,20 +161,15 @@ const SdlText::Entry* SdlText::Rendered(const std::string& text, int pixelSize, 
   TTF_SetFontWrappedAlign(font, align == 0 ? TTF_WRAPPED_ALIGN_LEFT
                                            : (align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER));
   surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(wrapWidth, 0)));
-  if (surface == nullptr) {
-    Log::Warning("[SdlText] Could not render a text: {}", TTF_GetError());
-    return nullptr;
-  }
+  CHECK_WARN_OR_RETURN(surface != nullptr, nullptr, "[SdlText] Could not render a text: {}", TTF_GetError());
   Entry entry;
   entry.Texture = SDL_CreateTextureFromSurface(_renderer, surface);
   entry.Width = surface->w;
   entry.Height = surface->h;
   entry.LastFrame = _frame;
   SDL_FreeSurface(surface);
-  if (entry.Texture == nullptr) {
-    Log::Warning("[SdlText] Could not make a text texture: {}", SDL_GetError());
-    return nullptr;
-  }
+  CHECK_WARN_OR_RETURN(entry.Texture != nullptr, nullptr,
+      "[SdlText] Could not make a text texture: {}", SDL_GetError());
   SDL_SetTextureBlendMode(entry.Texture, SDL_BLENDMODE_BLEND);
   return &_cache.emplace(_key, entry).first->second;
 }
