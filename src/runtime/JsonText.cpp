@@ -57,18 +57,20 @@ std::string CleanExceptionText(const char* what) {
 }
 
 // Line and column (from 1) of the byte nlohmann stopped at; `byte` counts from 1, and may be one
-// past the end when the text ended too soon.
+// past the end when the text ended too soon. Columns count characters, not bytes (the text is
+// valid UTF-8 by now), as an editor shows them.
 void LineAndColumn(std::string_view text, size_t byte, size_t& line, size_t& column) {
   size_t offset = std::min(byte == 0 ? 0 : byte - 1, text.size());
   line = 1;
-  size_t lineStart = 0;
+  column = 1;
   for (size_t i = 0; i < offset; ++i) {
     if (text[i] == '\n') {
       ++line;
-      lineStart = i + 1;
+      column = 1;
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      ++column;  // a character starts here; continuation bytes do not count
     }
   }
-  column = offset - lineStart + 1;
 }
 
 void AppendPart(std::string& message, std::string_view part) {
