@@ -177,7 +177,7 @@ std::optional<GameInstanceData> ClassicDataManager::GetGameInstance() {
     return std::nullopt;
   }
   if (stored.Value.is_null()) return std::nullopt;
-  JsonResult<GameInstanceData> read = FromJsonValue<GameInstanceData>(stored.Value, GameInstanceData::ReadOptions());
+  JsonResult<GameInstanceData> read = FromJsonValue<GameInstanceData>(stored.Value, JsonReadOptions::StrictRecords());
   if (!read.IsOk()) {
     Log::Error("Classic game instance cannot be read: {}", read.Error.In(SaveFileName(), GameInstanceKey).Message);
     KeepUnreadable(GameInstanceKey, stored.Value, SaveFilePath());

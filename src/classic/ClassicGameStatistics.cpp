@@ -113,10 +113,7 @@ void ClassicGameStatistics::AddAccumulation(int score) {
 nlohmann::json ClassicGameStatistics::ToJson() const { return ToJsonValue(*this); }
 
 std::string ClassicGameStatistics::FromJson(const nlohmann::json& json, ClassicGameStatistics& out) {
-  JsonResult<ClassicGameStatistics> read = FromJsonValue<ClassicGameStatistics>(json);
-  if (!read.IsOk()) return read.Error.Message;
-  out = std::move(read.Value);
-  return "";
+  return ReadJsonInto(json, out);
 }
 
 bool ClassicGameStatistics::OnJsonRead(JsonReadContext& context) {

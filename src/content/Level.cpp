@@ -36,13 +36,6 @@ void Level::ClearData() {
   PossibleSpecialBlocks.clear();
 }
 
-JsonReadOptions Level::ReadOptions() {
-  JsonReadOptions options;
-  options.RejectUnknownKeys = true;
-  options.NullTextAndListsAsDefault = true;
-  return options;
-}
-
 nlohmann::json Level::ToJson() const { return ToJsonValue(*this); }
 
 bool Level::OnJsonRead(JsonReadContext& context) const {
@@ -51,15 +44,9 @@ bool Level::OnJsonRead(JsonReadContext& context) const {
 }
 
 std::string Level::FromJson(const nlohmann::json& json, Level& out) {
-  JsonResult<Level> read = FromJsonValue<Level>(json, ReadOptions());
-  if (!read.IsOk()) return read.Error.Message;
-  out = std::move(read.Value);
-  return "";
+  return ReadJsonInto(json, out, JsonReadOptions::StrictRecords());
 }
 
 std::string Level::Parse(const std::string& text, Level& out) {
-  JsonResult<Level> read = FromJsonText<Level>(text, ReadOptions());
-  if (!read.IsOk()) return read.Error.Message;
-  out = std::move(read.Value);
-  return "";
+  return ReadJsonTextInto(text, out, JsonReadOptions::StrictRecords());
 }

@@ -39,8 +39,6 @@ struct Level {
   // Back to an empty board with no targets, pieces or special blocks (name and preset stay).
   void ClearData();
 
-  // How level files are read.
-  static JsonReadOptions ReadOptions();
   nlohmann::json ToJson() const;
   // "" on success, else what is wrong, naming the field and entry; `out` changes only on success.
   static std::string FromJson(const nlohmann::json& json, Level& out);

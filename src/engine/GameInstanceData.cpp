@@ -126,20 +126,10 @@ bool GameInstanceData::IsDeadGame() const {
   return allPanelPiecesUnfit && unfitCount >= 2;
 }
 
-JsonReadOptions GameInstanceData::ReadOptions() {
-  JsonReadOptions options;
-  options.RejectUnknownKeys = true;
-  options.NullTextAndListsAsDefault = true;
-  return options;
-}
-
 nlohmann::json GameInstanceData::ToJson() const { return ToJsonValue(*this); }
 
 std::string GameInstanceData::FromJson(const nlohmann::json& json, GameInstanceData& out) {
-  JsonResult<GameInstanceData> read = FromJsonValue<GameInstanceData>(json, ReadOptions());
-  if (!read.IsOk()) return read.Error.Message;
-  out = std::move(read.Value);
-  return "";
+  return ReadJsonInto(json, out, JsonReadOptions::StrictRecords());
 }
 
 bool GameInstanceData::OnJsonRead(JsonReadContext& context) const {

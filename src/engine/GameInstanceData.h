@@ -69,11 +69,9 @@ class GameInstanceData {
   bool IsDeadGame() const;
 
   bool operator==(const GameInstanceData&) const = default;
-  // How stored game records are read: strictly (unknown keys refused), null texts and lists as
-  // their defaults as older records have them.
-  static JsonReadOptions ReadOptions();
   nlohmann::json ToJson() const;
-  // "" on success, else what is wrong; `out` changes only on success.
+  // "" on success, else what is wrong; `out` changes only on success. Read strictly (unknown keys
+  // refused), null texts and lists as their defaults as older records have them.
   static std::string FromJson(const nlohmann::json& json, GameInstanceData& out);
   bool OnJsonRead(JsonReadContext& context) const;
 

@@ -206,12 +206,15 @@ template <typename T> void Write(nlohmann::json& json, const T& value) {
       Write(element, static_cast<const typename T::value_type&>(item));
       items.push_back(std::move(element));
     }
-  } else if constexpr (IsStringMap<T>::value) {
+  } else if constexpr (IsStringMap<T>::value || IsNumberKeyMap<T>::value) {
     json = nlohmann::json::object();
-    for (const auto& [key, item] : value) Write(json[key], item);
-  } else if constexpr (IsNumberKeyMap<T>::value) {
-    json = nlohmann::json::object();
-    for (const auto& [key, item] : value) Write(json[NumberKeyText(key)], item);
+    for (const auto& [key, item] : value) {
+      if constexpr (IsNumberKeyMap<T>::value) {
+        Write(json[NumberKeyText(key)], item);
+      } else {
+        Write(json[key], item);
+      }
+    }
   } else if constexpr (IsOptional<T>::value) {
     if (value.has_value()) {
       Write(json, *value);
@@ -378,29 +381,19 @@ template <typename T> void WriteText(JsonTextWriter& writer, const T& value) {
       WriteText(writer, static_cast<const typename T::value_type&>(item));
     }
     out += ']';
-  } else if constexpr (IsStringMap<T>::value) {
+  } else if constexpr (IsStringMap<T>::value || IsNumberKeyMap<T>::value) {
     out += '{';
     bool first = true;
     for (const auto& [key, item] : value) {
       if (!first) out += ',';
       first = false;
-      if (!JsonText::AppendQuoted(out, key)) {
+      if constexpr (IsNumberKeyMap<T>::value) {
+        out += '"' + NumberKeyText(key) + '"';
+      } else if (!JsonText::AppendQuoted(out, key)) {
         writer.BadUtf8 = true;
         out += "\"\"";
       }
       out += ':';
-      WriteText(writer, item);
-    }
-    out += '}';
-  } else if constexpr (IsNumberKeyMap<T>::value) {
-    out += '{';
-    bool first = true;
-    for (const auto& [key, item] : value) {
-      if (!first) out += ',';
-      first = false;
-      out += '"';
-      out += NumberKeyText(key);
-      out += "\":";
       WriteText(writer, item);
     }
     out += '}';
@@ -518,6 +511,22 @@ template <typename T> JsonResult<T> FromJsonText(std::string_view text, const Js
     return failed;
   }
   return FromJsonValue<T>(parsed.Value, options);
+}
+
+// Reads `json` (or JSON text) into `out`, which changes only when the read succeeds; "" then, else
+// the error's message. For records that answer with a message rather than a JsonResult.
+template <typename T>
+std::string ReadJsonInto(const nlohmann::json& json, T& out, const JsonReadOptions& options = {}) {
+  JsonResult<T> read = FromJsonValue<T>(json, options);
+  if (!read.IsOk()) return read.Error.Message;
+  out = std::move(read.Value);
+  return "";
+}
+template <typename T> std::string ReadJsonTextInto(std::string_view text, T& out, const JsonReadOptions& options = {}) {
+  JsonResult<T> read = FromJsonText<T>(text, options);
+  if (!read.IsOk()) return read.Error.Message;
+  out = std::move(read.Value);
+  return "";
 }
 
 // Field list machinery for the macros below (up to 64 fields).

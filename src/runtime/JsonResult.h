@@ -40,6 +40,14 @@ struct JsonReadOptions {
   size_t MaxDepth = 64;
   // Text longer than this (in bytes) is refused before parsing.
   size_t MaxTextBytes = 16u * 1024u * 1024u;
+
+  // The game's own level and game files: unknown keys refused, older files' nulls read.
+  static JsonReadOptions StrictRecords() {
+    JsonReadOptions options;
+    options.RejectUnknownKeys = true;
+    options.NullTextAndListsAsDefault = true;
+    return options;
+  }
 };
 
 // A value or an error; Value is default-constructed when the read failed.
