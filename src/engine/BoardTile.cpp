@@ -41,7 +41,12 @@ BlockInstance* BoardTile::CreateBlockOnTop(std::string_view blockId) {
   block->Y = y;
   block->SetSortingOrder(block->SortingOrder() + static_cast<int>(blockInstances.size()));
   blockInstances.push_back(block);
+  if (blockInstances.size() == 1) OccupancyChanged();
   return block;
+}
+
+void BoardTile::OccupancyChanged() {
+  if (BoardInstance* board = Board()) board->OnTileOccupancyChanged(*this);
 }
 
 void BoardTile::RemoveTopBlock() {
@@ -60,6 +65,7 @@ void BoardTile::RemoveTopBlock() {
   if (!definition || definition->Removable) {
     blockInstances.pop_back();
     Node::Destroy(&top->GetNode());
+    if (blockInstances.empty()) OccupancyChanged();
   } else {
     top->Shake();
   }
@@ -72,8 +78,10 @@ Routine BoardTile::DestroyLater(Node* effect, double seconds) {
 }
 
 void BoardTile::RemoveAllBlocks() {
+  if (blockInstances.empty()) return;
   for (BlockInstance* block : blockInstances) Node::Destroy(&block->GetNode());
   blockInstances.clear();
+  OccupancyChanged();
 }
 
 void BoardTile::VisibleShadowOnBlock(bool visible) {

@@ -2,7 +2,8 @@
 // first, the tile owns them), the held piece's block that would land here during a preview, the
 // landing-shadow overlay (child "Shadow", order 5), the tutorial hint (child "Hint", order 4) and
 // the lock used by the tutorial. Blocks come from BlockInstanceManager; an unknown id adds
-// nothing. Main thread only.
+// nothing. Change the stack only through the methods below: they tell the board when the tile
+// becomes empty or filled, which keeps the board's bitboard true. Main thread only.
 #pragma once
 
 #include "engine/BlockInstance.h"
@@ -52,6 +53,7 @@ class BoardTile : public Component {
  private:
   Node* OverlayNode(const char* name, int sortingOrder);
   Routine DestroyLater(Node* effect, double seconds);
+  void OccupancyChanged();
 
   bool _isEnable = true;
   TileOverlay _overlay = TileOverlay::None;

@@ -140,6 +140,7 @@ Text* AnimationArt::Title(Node* parent, const std::string& name, const std::stri
   label->SetBold(true);
   label->SetColor(color);
   label->SetWrap(false);
+  label->EnableBestFit(fontSize * MinTitleScale);
   label->SetRaycastTarget(false);
   TextOutline outline;
   outline.Enabled = true;
@@ -159,18 +160,11 @@ Node* AnimationArt::Ribbon(Node* parent, const std::string& name, const std::str
   Image* band = node->AddComponent<Image>("anim_ribbon");
   band->SetColor(color);
   band->SetRaycastTarget(false);
-  Title(node, "Text", text, width / 11, Color::White(), {0, width * 0.012f}, {width * 0.78f, width / 6});
+  // A long line may take two lines on the band rather than shrink past reading.
+  Title(node, "Text", text, width / 11, Color::White(), {0, width * 0.012f}, {width * 0.78f, width / 6})
+      ->SetWrap(true);
   SetRibbonText(node, text);
   return node;
-}
-
-float AnimationArt::FitFontSize(const std::string& text, float width, float preferred) {
-  // Count characters, not bytes (accented letters are two or three bytes in UTF-8).
-  size_t characters = 0;
-  for (unsigned char c : text) characters += (c & 0xC0) != 0x80;
-  if (characters == 0) return preferred;
-  // A bold glyph of this font is about 0.62 of its size wide on average.
-  return std::min(preferred, width / (0.62f * static_cast<float>(characters)));
 }
 
 void AnimationArt::SetRibbonText(Node* ribbon, const std::string& text) {
@@ -179,9 +173,7 @@ void AnimationArt::SetRibbonText(Node* ribbon, const std::string& text) {
   auto* label = node != nullptr ? node->GetComponent<::Text>() : nullptr;
   auto* rect = ribbon->GetComponent<RectTransform>();
   if (label == nullptr || rect == nullptr) return;
-  const float width = rect->SizeDelta().x;
-  label->SetText(text);
-  label->SetFontSize(FitFontSize(text, width * 0.74f, width / 11));
+  SetFittedText(label, text, rect->SizeDelta().x / 11);
 }
 
 void AnimationArt::Burst(Node* parent, int count, float radiusMin, float radiusMax, float duration, Color tint,
@@ -268,8 +260,9 @@ Image* AnimationArt::Backdrop(Node* parent, const std::string& name, Color color
   return image;
 }
 
-void AnimationArt::SetFittedText(::Text* label, const std::string& text, float width, float preferred) {
+void AnimationArt::SetFittedText(::Text* label, const std::string& text, float preferred) {
   if (label == nullptr) return;
   label->SetText(text);
-  label->SetFontSize(FitFontSize(text, width, preferred));
+  label->SetFontSize(preferred);
+  label->EnableBestFit(preferred * MinTitleScale);
 }

@@ -24,19 +24,20 @@ class AnimationArt {
   static Node* Group(Node* parent, const std::string& name, Vector2 size = {100, 100}, Vector2 position = {});
   static Image* Picture(Node* parent, const std::string& name, const std::string& picture, Vector2 size,
                         Vector2 position = {}, Color tint = Color::White());
-  // A bold text with a dark outline and a drop shadow, sized to its string.
+  // A bold text with a dark outline and a drop shadow on one line, shrinking (best fit, down to
+  // MinTitleScale of its size) so it stays inside `size`.
   static Text* Title(Node* parent, const std::string& name, const std::string& text, float fontSize, Color color,
                      Vector2 position = {}, Vector2 size = {600, 120});
-  // A ribbon banner with a text on it.
+  // A ribbon banner with a text on it (one line, or two when it would shrink too far).
   static Node* Ribbon(Node* parent, const std::string& name, const std::string& text, float width, Color color,
                       Vector2 position = {});
 
-  // Puts a text on a ribbon made by Ribbon(), shrinking the type so long texts stay on the band.
+  // Puts a text on a ribbon made by Ribbon(); the type shrinks so long texts stay on the band.
   static void SetRibbonText(Node* ribbon, const std::string& text);
-  // Sets a text and shrinks its type from `preferred` until it fits `width` on one line.
-  static void SetFittedText(Text* label, const std::string& text, float width, float preferred);
-  // The largest size up to `preferred` at which `text` fits `width` canvas units on one line (bold).
-  static float FitFontSize(const std::string& text, float width, float preferred);
+  // Sets a title's text at `preferred` size; it shrinks from there until it fits its rect.
+  static void SetFittedText(Text* label, const std::string& text, float preferred);
+  // How far a title may shrink to fit, as a share of its size.
+  static constexpr float MinTitleScale = 0.5f;
 
   // `count` sparkles flying out from the node's centre to between `radiusMin` and `radiusMax`,
   // spinning and fading over `duration`; they live under a "Burst" child that removes itself.

@@ -15,7 +15,7 @@ DailyComboTweenAnimation* DailyComboTweenAnimation::Create(Node* parent) {
   AnimationArt::Group(root, "Particle", {10, 10});
   Node* texts = AnimationArt::Group(root, "Texts", {560, 300});
   Text* combo = AnimationArt::Title(texts, "ComboText", "", 66, Color::Hex(0x8FE3FF), {-60, 40}, {340, 100});
-  AnimationArt::SetFittedText(combo, UITheme::Localized("Celebration.COMBO"), 320, 66);
+  AnimationArt::SetFittedText(combo, UITheme::Localized("Celebration.COMBO"), 66);
   AnimationArt::Title(texts, "Count", "x3", 92, Color::Hex(0xFFD54A), {150, 44}, {200, 120});
   AnimationArt::Title(texts, "Score", "+0", 54, Color::Hex(0x7CF29A), {0, -54}, {300, 80});
   return animation;

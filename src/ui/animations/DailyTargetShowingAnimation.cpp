@@ -34,11 +34,11 @@ void DailyTargetShowingAnimation::Setup(const AnimationInData& inData) {
   Node* title = Part("Board/Title");
   if (targets == nullptr || title == nullptr) return;
   if (_data.Blocks.empty()) {
-    AnimationArt::SetFittedText(title->GetComponent<Text>(), UITheme::Localized("Daily.DAILY_TARGET_SCORE"), 480, 40);
+    AnimationArt::SetFittedText(title->GetComponent<Text>(), UITheme::Localized("Daily.DAILY_TARGET_SCORE"), 40);
     AnimationArt::Title(targets, "Score", std::to_string(_data.TargetScore), 96, Color::White(), {}, {460, 130});
     return;
   }
-  AnimationArt::SetFittedText(title->GetComponent<Text>(), UITheme::Localized("Daily.DAILY_TARGET_COLLECT"), 480, 40);
+  AnimationArt::SetFittedText(title->GetComponent<Text>(), UITheme::Localized("Daily.DAILY_TARGET_COLLECT"), 40);
   const float spacing = 130;
   const float first = -spacing * static_cast<float>(_data.Blocks.size() - 1) / 2;
   for (size_t i = 0; i < _data.Blocks.size(); ++i) {

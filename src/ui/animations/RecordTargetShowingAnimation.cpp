@@ -37,7 +37,7 @@ RecordTargetShowingAnimation* RecordTargetShowingAnimation::Create(Node* parent)
 void RecordTargetShowingAnimation::Setup(const AnimationInData& inData) {
   if (Node* title = Part("Board/Title")) {
     std::string text = Read<std::string>(inData, 0, "");
-    if (!text.empty()) AnimationArt::SetFittedText(title->GetComponent<Text>(), text, 330, 40);
+    if (!text.empty()) AnimationArt::SetFittedText(title->GetComponent<Text>(), text, 40);
   }
   if (Node* number = Part("Board/Number")) {
     std::string text = Read<std::string>(inData, 1, "");

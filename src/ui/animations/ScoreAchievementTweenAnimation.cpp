@@ -18,7 +18,7 @@ ScoreAchievementTweenAnimation* ScoreAchievementTweenAnimation::Create(Node* par
 void ScoreAchievementTweenAnimation::Setup(const AnimationInData& inData) {
   const std::string key = Read<std::string>(inData, 0, "");
   if (key.empty()) return;
-  if (Node* text = Part("Record/Text")) AnimationArt::SetFittedText(text->GetComponent<Text>(), UITheme::Localized(key), 580, 54);
+  if (Node* text = Part("Record/Text")) AnimationArt::SetFittedText(text->GetComponent<Text>(), UITheme::Localized(key), 54);
 }
 
 void ScoreAchievementTweenAnimation::Play() {

@@ -40,7 +40,7 @@ StreakTweenAnimation* StreakTweenAnimation::Create(Node* parent) {
   // A wide warm halo behind the words keeps them readable over a busy board.
   AnimationArt::Picture(effect, "Glow", "glow", {560, 230}, {20, 0}, Color(1.0f, 0.72f, 0.3f, 0.4f))->SetPreserveAspect(false);
   Text* title = AnimationArt::Title(effect, "StreakText", "", 70, StreakGold, {-70, 0}, {300, 110});
-  AnimationArt::SetFittedText(title, UITheme::Localized("Celebration.STREAK"), 300, 70);
+  AnimationArt::SetFittedText(title, UITheme::Localized("Celebration.STREAK"), 70);
   Text* count = AnimationArt::Title(effect, "Count", "1", 96, CountOrange, {140, 4}, {180, 130});
   AnimationArt::Group(&count->GetNode(), "CountParticle", {20, 20}, {-66, 0});
 

@@ -40,6 +40,7 @@ Text* UITheme::Label(Node* parent, const std::string& name, const std::string& t
   Node* node = UiNode(parent, name, anchor, size, position);
   Text* label = node->AddComponent<Text>(text);
   label->SetFontSize(fontSize);
+  label->EnableBestFit(fontSize * MinTextScale);
   label->SetColor(color);
   label->SetAlignment(align);
   label->SetBold(bold);
@@ -207,6 +208,7 @@ PopupFrame UITheme::BuildPopupFrame(Node* layer, const std::string& name, Vector
     // The title moves down a little under the badge.
     frame.title->GetNode().GetComponent<RectTransform>()->SetAnchoredPosition({0, -14});
     frame.title->SetFontSize(HeadingSize);
+    frame.title->SetMinFontSize(HeadingSize * MinTextScale);
   }
 
   frame.content = StretchNode(card, "Content");

@@ -57,6 +57,8 @@ class UITheme {
   static constexpr float BodySize = 30;
   static constexpr float CaptionSize = 24;
   static constexpr float ButtonTextSize = 34;
+  // Labels shrink to fit their box down to this share of their size, and only then wrap.
+  static constexpr float MinTextScale = 0.65f;
 
   // Standard sizes.
   static constexpr float PopupWidth = 600;
@@ -73,6 +75,7 @@ class UITheme {
   static Node* StretchNode(Node* parent, const std::string& name, float inset = 0);
   // A rounded panel (sliced "panel") on a node; `radiusScale` scales the corner (1: 26 units).
   static Image* Panel(Node* node, Color color, float radiusScale = 1.0f);
+  // A text in a box of `size`; it fits the box (best fit down to MinTextScale, then wrapping).
   static Text* Label(Node* parent, const std::string& name, const std::string& text, Vector2 anchor, Vector2 size,
                      Vector2 position, float fontSize, Color color, TextAlign align = TextAlign::MiddleCenter,
                      bool bold = false);
