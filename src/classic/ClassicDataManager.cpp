@@ -39,7 +39,7 @@ template <typename T> std::optional<T> ReadLegacyRecord(std::string_view key) {
   if (!PreferenceStore::HasKey(key)) return std::nullopt;
   JsonResult<T> record = FromJsonText<T>(PreferenceStore::GetString(key));
   CHECK_OR_RETURN(record.IsOk(), std::nullopt,
-      "Older record \"{}\" cannot be read and is skipped: {}", key, record.Error.Message);
+                  "Older record \"{}\" cannot be read and is skipped: {}", key, record.Error.Message);
   return std::move(record.Value);
 }
 
@@ -50,7 +50,7 @@ ClassicPeroidRecord ImportPeriod(std::string_view name, int value, const std::st
   record.RecordValue = value;
   if (time.empty()) return record;
   CHECK_OR_RETURN(DateUtil::Parse(time, DateUtil::TimePattern), record,
-      "Older record {} has a time that does not parse and is skipped: \"{}\"", name, time);
+                  "Older record {} has a time that does not parse and is skipped: \"{}\"", name, time);
   record.RecordTime = time;
   return record;
 }
@@ -98,7 +98,7 @@ void ClassicDataManager::ImportGame() {
       if (mode.dataGameMode != DataGameMode::CLASSIC_10X10) continue;
       for (int index : mode.blocksModeIndex) {
         CHECK_WARN_OR_CONTINUE(index >= 0 && index < static_cast<int>(game.BlocksOnBoard.size()),
-            "Older classic board index {} is outside the board and is skipped", index);
+                               "Older classic board index {} is outside the board and is skipped", index);
         game.BlocksOnBoard[index] = std::string(ClassicBlockId);
       }
       for (size_t slot = 0; slot < mode.piecesId.size() && slot < game.PiecesOnPanel.size(); ++slot) {

@@ -175,7 +175,7 @@ void LocalizationManager::SetLocaleByLanguageCode(std::string_view code) {
   if (SelectedLocale() == code) return;
   std::string mapped = MapLanguageCode(code);
   CHECK_WARN_OR_RETURN_VOID(State().Tables.HasLocale(mapped),
-      "Localization: locale {} for language code {} is not available", mapped, code);
+                            "Localization: locale {} for language code {} is not available", mapped, code);
   SelectLocale(mapped);
   Log::Info("Newly Selected Locale: {}", mapped);
 }

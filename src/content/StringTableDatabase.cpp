@@ -12,10 +12,11 @@
 bool StringTableDatabase::LoadLocaleText(const std::string& locale, std::string_view jsonText) {
   CHECK_OR_RETURN(!locale.empty(), false, "Localization: a string table file has no locale code");
   CHECK_OR_RETURN(jsonText.size() <= MaxFileBytes, false,
-      "Localization: string tables of locale {} are larger than {} bytes", locale, MaxFileBytes);
+                  "Localization: string tables of locale {} are larger than {} bytes", locale, MaxFileBytes);
   JsonResult<nlohmann::json> parsed = JsonText::Parse(jsonText);
   if (!parsed.IsOk() || !parsed.Value.is_object()) {
-    std::string reason = parsed.IsOk() ? "expected an object, got " + JsonText::Describe(parsed.Value) : parsed.Error.Message;
+    std::string reason =
+        parsed.IsOk() ? "expected an object, got " + JsonText::Describe(parsed.Value) : parsed.Error.Message;
     Log::Error("Localization: string tables of locale {} are not a JSON object of tables ({})", locale, reason);
     return false;
   }
@@ -23,7 +24,7 @@ bool StringTableDatabase::LoadLocaleText(const std::string& locale, std::string_
   LocaleTables tables;
   for (const auto& [tableName, entries] : document.items()) {
     CHECK_OR_CONTINUE(entries.is_object(),
-        "Localization: table {} of locale {} is not an object; skipped", tableName, locale);
+                      "Localization: table {} of locale {} is not an object; skipped", tableName, locale);
     Table& table = tables[tableName];
     for (const auto& [entryName, text] : entries.items()) {
       CHECK_OR_CONTINUE(text.is_string(),
@@ -39,7 +40,7 @@ bool StringTableDatabase::LoadLocaleText(const std::string& locale, std::string_
 int StringTableDatabase::LoadFolder(const std::filesystem::path& folder) {
   std::error_code error;
   CHECK_OR_RETURN(std::filesystem::is_directory(folder, error), 0,
-      "Localization: string table folder {} not found", folder.string());
+                  "Localization: string table folder {} not found", folder.string());
   std::vector<std::filesystem::path> files;
   for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
     if (item.is_regular_file(error) && item.path().extension() == ".json") files.push_back(item.path());
@@ -55,7 +56,7 @@ int StringTableDatabase::LoadFolder(const std::filesystem::path& folder) {
   for (const auto& path : files) {
     auto size = std::filesystem::file_size(path, error);
     CHECK_OR_CONTINUE(!error && size <= MaxFileBytes,
-        "Localization: string table file {} cannot be read or is too large", path.string());
+                      "Localization: string table file {} cannot be read or is too large", path.string());
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

@@ -69,7 +69,7 @@ std::optional<PieceInfo> PieceInstanceManager::GetRandomPieceShape(std::string_v
     }
   }
   CHECK_OR_RETURN(!eligible.empty(), std::nullopt,
-      "None piece found for preset probability name: {}", probabilityPreset);
+                  "None piece found for preset probability name: {}", probabilityPreset);
   int index = RandomUtil::SpecifyProbabilityRandom(weights);
   PieceInfo info(*eligible[index], BlockInstanceManager::DefaultBlockId());
   if (specialBlocks && !specialBlocks->empty()) {

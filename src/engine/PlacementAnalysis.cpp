@@ -136,9 +136,9 @@ struct PresetShapeCache {
 
 bool ValidChoiceParameters(int minBlocks, int maxBlocks, const std::vector<PieceParamEnum>& pieceParams) {
   CHECK_OR_RETURN(minBlocks >= 0 && maxBlocks >= 0 && (minBlocks == 0 || maxBlocks == 0), false,
-      "PieceListGenerator: Invalid paramters: minBlocks[{}] maxBlocks[{}]", minBlocks, maxBlocks);
+                  "PieceListGenerator: Invalid paramters: minBlocks[{}] maxBlocks[{}]", minBlocks, maxBlocks);
   CHECK_OR_RETURN(pieceParams.size() == 3, false,
-      "PieceListGenerator: Invalid paramters: pieceParams.Length[{}]", pieceParams.size());
+                  "PieceListGenerator: Invalid paramters: pieceParams.Length[{}]", pieceParams.size());
   return true;
 }
 

@@ -74,7 +74,7 @@ void PictureLibrary::SetFileLoader(FileLoader loader) { _loader = std::move(load
 
 bool PictureLibrary::LoadFile(const std::string& name, const std::string& path) {
   CHECK_OR_RETURN(_loader, false,
-      "[PictureLibrary] Could not load picture {} from {}: no picture loader installed", name, path);
+                  "[PictureLibrary] Could not load picture {} from {}: no picture loader installed", name, path);
   Picture picture;
   std::string error = _loader(path, picture);
   CHECK_OR_RETURN(error.empty(), false, "[PictureLibrary] Could not load picture {} from {}: {}", name, path, error);

@@ -46,7 +46,7 @@ void CurrencyManager::LoadWallet() {
       if (read.IsOk()) {
         for (const auto& [key, account] : read.Value) {
           CHECK_WARN_OR_CONTINUE(IsKnownType(key),
-              "Older wallet holds an unknown currency type {}; it is skipped", key);
+                                 "Older wallet holds an unknown currency type {}; it is skipped", key);
           wallet[static_cast<CurrencyType>(key)] = account;
         }
         converted = true;
@@ -71,7 +71,7 @@ void CurrencyManager::LoadWallet() {
       int value = 0;
       auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), value);
       CHECK_WARN_OR_CONTINUE(error == std::errc() && end == key.data() + key.size() && IsKnownType(value),
-          "Wallet holds an unknown currency type \"{}\"; it is skipped", key);
+                             "Wallet holds an unknown currency type \"{}\"; it is skipped", key);
       _wallet[static_cast<CurrencyType>(value)] = account;
     }
   } else {
@@ -119,7 +119,7 @@ void CurrencyManager::IncreaseCurrency(CurrencyType type, CurrencyChangeSource /
   auto found = _wallet.find(type);
   const CurrencySO* definition = GetCurrencySO(type);
   CHECK_OR_RETURN_VOID(found != _wallet.end() && definition != nullptr,
-      "CurrencyManager: no account or definition for currency type {}", CurrencyTypeName(type));
+                       "CurrencyManager: no account or definition for currency type {}", CurrencyTypeName(type));
   CurrencyAccount& account = found->second;
   if (amount < 0) {
     // A negative increase would slip past the floor of 0; decreases go through DecreaseCurrency.
@@ -137,7 +137,7 @@ void CurrencyManager::IncreaseCurrency(CurrencyType type, CurrencyChangeSource /
 void CurrencyManager::DecreaseCurrency(CurrencyType type, CurrencyChangeSource /*source*/, int amount) {
   auto found = _wallet.find(type);
   CHECK_OR_RETURN_VOID(found != _wallet.end(),
-      "CurrencyManager: no account for currency type {}", CurrencyTypeName(type));
+                       "CurrencyManager: no account for currency type {}", CurrencyTypeName(type));
   CurrencyAccount& account = found->second;
   if (amount < 0) {
     Log::Error("CurrencyManager: decrease by a negative amount {} refused", amount);

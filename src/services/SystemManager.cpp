@@ -60,8 +60,8 @@ bool SystemManager::RatePromptConditionCheck() {
 bool SystemManager::IsRatePromptCycleOver() {
   std::optional<DateTime> answered = DateUtil::Parse(_systemData.LastRatedSelection, DateUtil::TimePattern);
   CHECK_WARN_OR_RETURN(answered, true,
-      "System Data: last rate answer time \"{}\" cannot be read; the rate prompt counts as due",
-      _systemData.LastRatedSelection);
+                       "System Data: last rate answer time \"{}\" cannot be read; the rate prompt counts as due",
+                       _systemData.LastRatedSelection);
   double days = DateUtil::DiffDays(*answered, DateUtil::Now());
   Log::Info("Diff from last rate: {}", days);
   const RemoteConfigManager* config = RemoteConfigManager::Instance();

@@ -148,7 +148,7 @@ bool SdlRenderer::DrawTriangles(const DrawList& list, const DrawCommand& command
     if (count == 0) return true;
     CHECK_OR_RETURN(SDL_RenderGeometry(_renderer, texture, vertices + first, static_cast<int>(count), nullptr, 0) == 0,
                     false,
-        "[SdlRenderer] Drawing failed: {}", SDL_GetError());
+                    "[SdlRenderer] Drawing failed: {}", SDL_GetError());
     return true;
   };
   if (texture == nullptr || command.VertexCount % 6 != 0) return geometry(command.FirstVertex, command.VertexCount);
@@ -175,7 +175,7 @@ bool SdlRenderer::DrawTriangles(const DrawList& list, const DrawCommand& command
     SDL_SetTextureColorMod(texture, ll.R, ll.G, ll.B);
     SDL_SetTextureAlphaMod(texture, ll.A);
     CHECK_OR_RETURN(SDL_RenderCopy(_renderer, texture, &from, &target) == 0, false,
-        "[SdlRenderer] Drawing failed: {}", SDL_GetError());
+                    "[SdlRenderer] Drawing failed: {}", SDL_GetError());
   }
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, 255);

@@ -238,7 +238,7 @@ const SdlText::Entry* SdlText::Rendered(const std::string& text, const TextLayou
   entry.LastFrame = _frame;
   SDL_FreeSurface(surface);
   CHECK_WARN_OR_RETURN(entry.Texture != nullptr, nullptr,
-      "[SdlText] Could not make a text texture: {}", SDL_GetError());
+                       "[SdlText] Could not make a text texture: {}", SDL_GetError());
   SDL_SetTextureBlendMode(entry.Texture, SDL_BLENDMODE_BLEND);
   return &_cache.emplace(std::move(key), entry).first->second;
 }

@@ -55,7 +55,7 @@ void ScreenManager::Show(const std::string& screenId, bool back, bool immediate)
   Prepare();
   UIScreen* next = GetScreenById(screenId);
   CHECK_OR_RETURN_VOID(next != nullptr,
-      "[ScreenController] Could not find screen with the given screenId: {}", screenId);
+                       "[ScreenController] Could not find screen with the given screenId: {}", screenId);
   if (currentScreen != nullptr) {
     const std::string currentId = currentScreen->id;
     currentScreen->Hide(back, immediate);
@@ -71,7 +71,7 @@ void ScreenManager::Show(const std::string& screenId, bool back, bool immediate)
 
 void ScreenManager::Back(const std::string& screenId) {
   CHECK_WARN_OR_RETURN_VOID(!backStack.empty(),
-      "[ScreenController] There is no screen on the back stack to go back to.");
+                            "[ScreenController] There is no screen on the back stack to go back to.");
   if (screenId.empty()) return;
   Show(screenId, true, false);
   // The caller names the screen; the newest entry goes whatever it is. An unknown id left the
