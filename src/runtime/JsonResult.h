@@ -17,9 +17,9 @@ struct JsonError {
   // What is wrong there ("expected an integer, got 1.5").
   std::string Reason;
   // The file or source the text came from ("pieces.json"); "" when the reader was not told.
-  std::string File;
+  std::string File = {};
   // The record within the file ("Blocks[2] (Id \"a\")", a save key); "" for the whole document.
-  std::string Entry;
+  std::string Entry = {};
   // Where a syntax error is (both from 1); 0 when the text parsed.
   size_t Line = 0;
   size_t Column = 0;

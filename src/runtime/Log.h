@@ -15,7 +15,7 @@ struct LogLine {
   std::string Message;
   // "engine/PlayEngine.cpp:120" for a failed check in a debug build; "" otherwise. Kept apart
   // from the message so the message reads the same in every build.
-  std::string Where;
+  std::string Where = {};
 };
 
 class Log {
