@@ -40,5 +40,7 @@ class GameApp {
 
   LaunchOptions _options;
   std::unique_ptr<App> _app;
+  // Start-up saves wait for the end of the first frame (see Run).
+  bool _startSavesHeld = false;
   ScriptRunner _script;
 };

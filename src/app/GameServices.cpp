@@ -1,5 +1,6 @@
 #include "app/GameServices.h"
 
+#include "app/LocalPlatformServices.h"
 #include "app/ServicesStartup.h"
 #include "classic/ClassicDataManager.h"
 #include "content/ContentDefinitionLoader.h"
@@ -49,6 +50,7 @@ Node* GameServices::Create(const std::string& contentFolder, const std::string& 
   services->AddComponent<RemoteConfigManager>();
   services->AddComponent<AnalyticsManager>();
   services->AddComponent<SystemManager>();
+  LocalPlatformServices::Install(services);
   services->AddComponent<ServicesStartup>();
 
   // One sound service for every scene; it follows the player's mute settings, and the play

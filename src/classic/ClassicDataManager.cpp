@@ -75,23 +75,23 @@ void ClassicDataManager::UpdateFromV203ToV210() {
     LogIfFailed(SaveFile::CreateDirectory(FolderName));
     Log::Info("Create classic data folder");
   }
-  if (!fileExists) {
-    SaveStatistics(ClassicGameStatistics{});
-    Log::Info("Create classic data file");
-  }
-  ImportGame();
-  ImportStatistics();
+  if (!fileExists) Log::Info("Create classic data file");
+  // Both records are made in memory and stored together, so a first start writes the file once.
+  std::optional<GameInstanceData> stored = GetGameInstance();
+  GameInstanceData game = stored ? std::move(*stored) : NewGameInstance();
+  ClassicGameStatistics statistics = GetStatistics().value_or(ClassicGameStatistics{});
+  ImportGame(game);
+  ImportStatistics(statistics);
   if (PreferenceStore::HasKey(LegacyFirstRunKey)) {
-    ClassicGameStatistics statistics = GetStatistics().value_or(ClassicGameStatistics{});
     statistics.TutorialIndex = -1;
-    SaveStatistics(statistics);
     Log::Info("Update the tutorial index to be completed");
   }
+  LogIfFailed(SaveFile::SaveJsonValues(
+      {{std::string(GameInstanceKey), game.ToJson()}, {std::string(GameStatisticsKey), statistics.ToJson()}},
+      SaveFilePath()));
 }
 
-void ClassicDataManager::ImportGame() {
-  std::optional<GameInstanceData> stored = GetGameInstance();
-  GameInstanceData game = stored ? std::move(*stored) : CreateGameInstance();
+void ClassicDataManager::ImportGame(GameInstanceData& game) {
   if (std::optional<DataInGame> older = ReadLegacyRecord<DataInGame>(LegacyGameKey)) {
     Log::Info("Import the classic game from \"{}\"", LegacyGameKey);
     for (const DataMode& mode : older->dataGameModes) {
@@ -117,11 +117,9 @@ void ClassicDataManager::ImportGame() {
     game.LineClearCount = score->LineClearCountInGame;
     game.PiecePlaceCount = score->PiecePlaceCountInGame;
   }
-  SaveGameInstance(game);
 }
 
-void ClassicDataManager::ImportStatistics() {
-  ClassicGameStatistics statistics = GetStatistics().value_or(ClassicGameStatistics{});
+void ClassicDataManager::ImportStatistics(ClassicGameStatistics& statistics) {
   if (std::optional<ScoreData> score = ReadLegacyRecord<ScoreData>(LegacyScoreKey)) {
     Log::Info("Import the classic records from \"{}\"", LegacyScoreKey);
     statistics.ScoreAccumulation = score->TotalClassicModeScore;
@@ -147,7 +145,6 @@ void ClassicDataManager::ImportStatistics() {
     statistics.Record(ScoreRecordType::BEST_WEEK).HasBreakedInThisGame = !flags->WeekAnimePlayable;
     statistics.Record(ScoreRecordType::BEST_TODAY).HasBreakedInThisGame = !flags->TodayAnimePlayable;
   }
-  SaveStatistics(statistics);
 }
 
 std::optional<ClassicGameStatistics> ClassicDataManager::GetStatistics() {
@@ -186,18 +183,23 @@ std::optional<GameInstanceData> ClassicDataManager::GetGameInstance() {
   return std::move(read.Value);
 }
 
-GameInstanceData ClassicDataManager::CreateGameInstance() {
+GameInstanceData ClassicDataManager::NewGameInstance() {
   GameInstanceData game;
   game.StartApplicationVersion = ApplicationVersion();
   game.StartTime = DateUtil::NowString();
   game.PieceShapeProbabilityPresetName = "Default";
+  return game;
+}
+
+GameInstanceData ClassicDataManager::CreateGameInstance() {
+  GameInstanceData game = NewGameInstance();
   SaveGameInstance(game);
   return game;
 }
 
 void ClassicDataManager::SaveGameInstance(const GameInstanceData* game) {
   CHECK_OR_RETURN_VOID(game != nullptr, "Game instance data is null");
-  LogIfFailed(SaveFile::SaveJson(GameInstanceKey, game->ToJson(), SaveFilePath()));
+  LogIfFailed(SaveFile::Save(GameInstanceKey, *game, SaveFilePath()));
 }
 
 void ClassicDataManager::DeleteGameInstance() {

@@ -46,5 +46,6 @@ struct Level {
   static std::string Parse(const std::string& text, Level& out);
   bool OnJsonRead(JsonReadContext& context) const;
 };
-JSON_RECORD(Level, Name, BlocksOnBoard, PieceShapeProbabilityPresetName, Difficulty, PossibleSpecialBlocks,
-            TargetsToCollect, PieceSequence)
+// Name order, as a JSON tree writes them.
+JSON_RECORD(Level, BlocksOnBoard, Difficulty, Name, PieceSequence, PieceShapeProbabilityPresetName, PossibleSpecialBlocks,
+            TargetsToCollect)

@@ -16,4 +16,5 @@ struct LevelBlockInfo {
 
   bool operator==(const LevelBlockInfo&) const = default;
 };
-JSON_RECORD(LevelBlockInfo, BlockId, ProbabilityInPiece, DeriveList)
+// Name order, as a JSON tree writes them.
+JSON_RECORD(LevelBlockInfo, BlockId, DeriveList, ProbabilityInPiece)

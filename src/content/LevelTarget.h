@@ -23,4 +23,5 @@ struct LevelTarget {
   bool operator==(const LevelTarget&) const = default;
   bool OnJsonRead(JsonReadContext& context) const { return CheckLevelTargetKinds(Type, CollectEventType, context); }
 };
-JSON_RECORD(LevelTarget, Type, CollectBlockId, CollectEventType, AmountRequire)
+// Name order, as a JSON tree writes them.
+JSON_RECORD(LevelTarget, AmountRequire, CollectBlockId, CollectEventType, Type)

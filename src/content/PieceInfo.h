@@ -34,4 +34,5 @@ struct PieceInfo {
 
   bool OnJsonRead(JsonReadContext& context) const;
 };
-JSON_RECORD(PieceInfo, PieceShapeId, PieceShape)
+// Name order, as a JSON tree writes them.
+JSON_RECORD(PieceInfo, PieceShape, PieceShapeId)

@@ -1,8 +1,8 @@
 // GameInstanceData: the record of one game in progress — board strings, the three panel pieces,
 // the stack piece, score and counters, daily targets, special blocks, the authored piece sequence,
 // revive chances, start time and version. The mode owns it and shares it with the play engine;
-// both change it. Stored whole (ToJson/FromJson) under the field names below, empty slots as
-// null. FromJson refuses malformed records with a message naming the field and leaves the target
+// both change it. Stored whole as a JsonRecord (SaveFile::Save, ToJson/FromJson) under the field
+// names below, empty slots as null. FromJson refuses malformed records with a message naming the field and leaves the target
 // untouched; nothing throws. IsDeadGame asks PlacementAnalysis whether any offered piece fits.
 #pragma once
 
@@ -10,7 +10,6 @@
 #include "content/LevelBlockInfo.h"
 #include "content/PieceInfo.h"
 #include "engine/LevelTargetInfo.h"
-
 #include "runtime/JsonRecord.h"
 
 #include <optional>
@@ -78,6 +77,8 @@ class GameInstanceData {
  private:
   static void FillSlot(std::optional<PieceInfo>& slot, const PieceInstance& piece);
 };
-JSON_RECORD(GameInstanceData, StartTime, StartApplicationVersion, BlocksOnBoard, PieceShapeProbabilityPresetName,
-            PossibleSpecialBlocks, TargetInfo, PieceSequence, PiecesOnPanel, PieceInStack, Score, ReviveChances,
-            LineClearCount, PiecePlaceCount, ComboCount, PlayDuration)
+// Keys listed in name order, so the compact text the save-file library writes is the same as the
+// JSON tree's (whose keys are sorted).
+JSON_RECORD(GameInstanceData, BlocksOnBoard, ComboCount, LineClearCount, PieceInStack, PiecePlaceCount, PieceSequence,
+            PieceShapeProbabilityPresetName, PiecesOnPanel, PlayDuration, PossibleSpecialBlocks, ReviveChances, Score,
+            StartApplicationVersion, StartTime, TargetInfo)

@@ -29,4 +29,5 @@ struct LevelTargetInfo {
   bool operator==(const LevelTargetInfo&) const = default;
   bool OnJsonRead(JsonReadContext& context) const { return CheckLevelTargetKinds(Type, CollectEventType, context); }
 };
-JSON_RECORD(LevelTargetInfo, Type, CollectBlockId, CollectEventType, AmountRequire, AmountCompleted)
+// Name order, as a JSON tree writes them.
+JSON_RECORD(LevelTargetInfo, AmountCompleted, AmountRequire, CollectBlockId, CollectEventType, Type)

@@ -255,7 +255,8 @@ TEST(PopupNames, EveryIdHasItsName) {
   EXPECT_EQ(PopupNameToString(PopupName::GAME_OVER), "GAME_OVER");
   EXPECT_EQ(PopupNameToString(PopupName::CONFIRMATION), "CONFIRMATION");
   EXPECT_EQ(PopupNameToString(PopupName::DAILY_TROPHY_UPGRADE), "DAILY_TROPHY_UPGRADE");
-  EXPECT_EQ(static_cast<int>(PopupName::DAILY_TROPHY_UPGRADE), PopupNameCount - 1);
+  EXPECT_EQ(PopupNameToString(PopupName::LEADERBOARD), "LEADERBOARD");
+  EXPECT_EQ(static_cast<int>(PopupName::LEADERBOARD), PopupNameCount - 1);
   EXPECT_EQ(PopupNameToString(static_cast<PopupName>(42)), "42");
 }
 

@@ -108,40 +108,30 @@ constexpr float Pi = 3.14159265f;
 void AnimationArt::EnsurePictures() {
   UITheme::EnsurePictures();
   PictureLibrary::AddGenerated();
-  if (!PictureLibrary::Has("anim_rays")) PictureLibrary::Add("anim_rays", Rays(256));
-  if (!PictureLibrary::Has("anim_ribbon")) PictureLibrary::Add("anim_ribbon", ::Ribbon(512, 128));
-  if (!PictureLibrary::Has("anim_ring")) PictureLibrary::Add("anim_ring", Ring(128));
-  if (!PictureLibrary::Has("anim_laurel")) PictureLibrary::Add("anim_laurel", Laurel(128, 256));
-  if (!PictureLibrary::Has("anim_iris")) PictureLibrary::Add("anim_iris", Iris(256));
-  if (!PictureLibrary::Has("anim_sparkle")) PictureLibrary::Add("anim_sparkle", Sparkle(64));
+  // Each painted when first drawn.
+  if (!PictureLibrary::Has("anim_rays")) PictureLibrary::AddLazy("anim_rays", [] { return Rays(256); });
+  if (!PictureLibrary::Has("anim_ribbon")) PictureLibrary::AddLazy("anim_ribbon", [] { return ::Ribbon(512, 128); });
+  if (!PictureLibrary::Has("anim_ring")) PictureLibrary::AddLazy("anim_ring", [] { return Ring(128); });
+  if (!PictureLibrary::Has("anim_laurel")) PictureLibrary::AddLazy("anim_laurel", [] { return Laurel(128, 256); });
+  if (!PictureLibrary::Has("anim_iris")) PictureLibrary::AddLazy("anim_iris", [] { return Iris(256); });
+  if (!PictureLibrary::Has("anim_sparkle")) PictureLibrary::AddLazy("anim_sparkle", [] { return Sparkle(64); });
 }
 
 Node* AnimationArt::Group(Node* parent, const std::string& name, Vector2 size, Vector2 position) {
-  Node* node = parent->CreateChild(name);
-  node->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, size, position);
-  return node;
+  return UITheme::UiNode(parent, name, {0.5f, 0.5f}, size, position);
 }
 
 Image* AnimationArt::Picture(Node* parent, const std::string& name, const std::string& picture, Vector2 size,
                              Vector2 position, Color tint) {
-  Node* node = Group(parent, name, size, position);
-  Image* image = node->AddComponent<Image>(picture);
-  image->SetPreserveAspect(true);
-  image->SetColor(tint);
-  image->SetRaycastTarget(false);
-  return image;
+  return UITheme::Picture(parent, name, picture, {0.5f, 0.5f}, size, position, tint);
 }
 
 Text* AnimationArt::Title(Node* parent, const std::string& name, const std::string& text, float fontSize, Color color,
                           Vector2 position, Vector2 size) {
-  Node* node = Group(parent, name, size, position);
-  Text* label = node->AddComponent<Text>(text);
-  label->SetFontSize(fontSize);
-  label->SetBold(true);
-  label->SetColor(color);
+  Text* label = UITheme::Label(parent, name, text, {0.5f, 0.5f}, size, position, fontSize, color,
+                               TextAlign::MiddleCenter, true);
   label->SetWrap(false);
   label->EnableBestFit(fontSize * MinTitleScale);
-  label->SetRaycastTarget(false);
   TextOutline outline;
   outline.Enabled = true;
   outline.Tint = Color(0.16f, 0.1f, 0.3f, 0.95f);

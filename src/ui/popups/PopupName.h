@@ -26,9 +26,13 @@ enum class PopupName : int {
   DAILY_GAME_COMPLETE = 18,
   DOWNLOAD_CONTENT = 19,
   DAILY_TROPHY_UPGRADE = 20,
+  // The local services' forms: the ad consent form, the games sign-in prompt, the leaderboard.
+  AD_CONSENT = 21,
+  SIGN_IN = 22,
+  LEADERBOARD = 23,
 };
 
-inline constexpr int PopupNameCount = 21;
+inline constexpr int PopupNameCount = 24;
 
 // "GAME_OVER" for PopupName::GAME_OVER; the number as text for a value outside the enumeration.
 std::string PopupNameToString(PopupName name);

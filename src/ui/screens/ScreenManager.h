@@ -10,7 +10,7 @@
 #pragma once
 
 #include "common/SingletonComponent.h"
-#include "ui/screens/Notification.h"
+#include "common/Notification.h"
 
 #include <functional>
 #include <string>

@@ -3,7 +3,7 @@
 // notification run each time the transition runs. Plain data configured per screen.
 #pragma once
 
-#include "ui/screens/Notification.h"
+#include "common/Notification.h"
 #include "ui/animations/PropertyAnimation.h"
 
 enum class TransitionAnimationType { Fade = 0, Swipe = 1 };
