@@ -17,7 +17,7 @@ std::string& VersionText() {
 }
 
 void LogIfFailed(const StorageResult& result) {
-  if (!result.IsOk()) Log::Error("{}", StorageErrorMessage(result));
+  LogStorageError(result);
 }
 
 // Keeps a record that cannot be read under "<key>.unreadable" in the same file (the first one
@@ -71,13 +71,15 @@ void ClassicDataManager::UpdateFromV203ToV210() {
     Log::Info("Classic data folder already exist, no need to update");
     return;
   }
+  // Each line only when the folder or file really came to be.
   if (!folderExists) {
-    LogIfFailed(SaveFile::CreateDirectory(FolderName));
-    Log::Info("Create classic data folder");
+    StorageResult made = SaveFile::CreateDirectory(FolderName);
+    LogIfFailed(made);
+    if (made.IsOk()) Log::Info("Create classic data folder");
   }
   if (!fileExists) {
     SaveStatistics(ClassicGameStatistics{});
-    Log::Info("Create classic data file");
+    if (SaveFile::FileExists(file)) Log::Info("Create classic data file");
   }
   ImportGame();
   ImportStatistics();

@@ -51,6 +51,7 @@ struct SaveState {
   std::recursive_mutex Mutex;
   fs::path Base;
   bool BaseSet = false;
+  bool SavingEnabled = true;
   unsigned long Generation = 0;
   std::map<std::string, CachedFile> Cache;
   std::set<std::string> CopiedAside;
@@ -72,6 +73,10 @@ fs::path CurrentBase(SaveState& state) {
 
 StorageResult Invalid(std::string message) {
   return StorageResult::Failure(StorageErrorKind::InvalidArgument, std::move(message));
+}
+
+StorageResult SavingOff() {
+  return StorageResult::Failure(StorageErrorKind::SavingOff, "saving is off: the data folder cannot be written");
 }
 
 StorageResult FromErrno(int error, const std::string& what) {
@@ -268,9 +273,22 @@ void SaveFile::SetBaseFolder(const fs::path& folder) {
   fs::path absolute = fs::absolute(folder, ignored);
   state.Base = absolute.empty() ? folder : absolute;
   state.BaseSet = true;
+  state.SavingEnabled = true;
   ++state.Generation;
   state.Cache.clear();
   state.CopiedAside.clear();
+}
+
+void SaveFile::SetSavingEnabled(bool enabled) {
+  SaveState& state = State();
+  std::lock_guard lock(state.Mutex);
+  state.SavingEnabled = enabled;
+}
+
+bool SaveFile::IsSavingEnabled() {
+  SaveState& state = State();
+  std::lock_guard lock(state.Mutex);
+  return state.SavingEnabled;
 }
 
 fs::path SaveFile::BaseFolder() {
@@ -301,6 +319,7 @@ StorageResult SaveFile::SaveValueText(std::string_view key, const std::string& t
   SaveState& state = State();
   std::lock_guard lock(state.Mutex);
   if (!JsonText::IsValidUtf8(key)) return Invalid("Save key is not valid UTF-8");
+  if (!state.SavingEnabled) return SavingOff();
   StorageValue<fs::path> path = Resolve(state, file, true);
   if (!path.IsOk()) return path.Status;
   StorageResult folder = EnsureFolder(path.Value.parent_path());
@@ -382,6 +401,7 @@ bool SaveFile::KeyExists(std::string_view key, std::string_view file) {
 StorageResult SaveFile::DeleteKey(std::string_view key, std::string_view file) {
   SaveState& state = State();
   std::lock_guard lock(state.Mutex);
+  if (!state.SavingEnabled) return SavingOff();
   StorageValue<fs::path> path = Resolve(state, file, true);
   if (!path.IsOk()) return path.Status;
   StorageValue<CachedFile*> opened = Open(state, path.Value);
@@ -411,6 +431,7 @@ bool SaveFile::DirectoryExists(std::string_view directory) {
 StorageResult SaveFile::CreateDirectory(std::string_view directory) {
   SaveState& state = State();
   std::lock_guard lock(state.Mutex);
+  if (!state.SavingEnabled) return SavingOff();
   StorageValue<fs::path> path = Resolve(state, directory, false);
   if (!path.IsOk()) return path.Status;
   return EnsureFolder(path.Value);
@@ -456,6 +477,7 @@ StorageValue<std::vector<std::string>> SaveFile::GetFiles(std::string_view direc
 StorageResult SaveFile::DeleteFile(std::string_view file) {
   SaveState& state = State();
   std::lock_guard lock(state.Mutex);
+  if (!state.SavingEnabled) return SavingOff();
   StorageValue<fs::path> path = Resolve(state, file, true);
   if (!path.IsOk()) return path.Status;
   state.Cache.erase(path.Value.string());

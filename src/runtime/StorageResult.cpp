@@ -1,16 +1,24 @@
 #include "runtime/StorageResult.h"
 
+#include "runtime/Log.h"
+
 #include <cerrno>
 
 std::string StorageErrorMessage(const StorageResult& result) {
   switch (result.Kind) {
     case StorageErrorKind::None:
+    case StorageErrorKind::SavingOff:
       return "";
     case StorageErrorKind::PermissionError:
       return "No permission. " + result.Message;
     default:
       return "Insufficient disk space or file not found. " + result.Message;
   }
+}
+
+void LogStorageError(const StorageResult& result) {
+  std::string message = StorageErrorMessage(result);
+  if (!message.empty()) Log::Error("{}", message);
 }
 
 const char* StorageErrorKindName(StorageErrorKind kind) {
@@ -27,6 +35,8 @@ const char* StorageErrorKindName(StorageErrorKind kind) {
       return "Corrupt";
     case StorageErrorKind::InvalidArgument:
       return "InvalidArgument";
+    case StorageErrorKind::SavingOff:
+      return "SavingOff";
   }
   return "Unknown";
 }
@@ -38,6 +48,7 @@ StorageErrorKind StorageErrorKindFromErrno(int error) {
     case EROFS:
       return StorageErrorKind::PermissionError;
     case ENOENT:
+    case ENOTDIR:  // a part of the path is a file: what was asked for is not there
       return StorageErrorKind::NotFound;
     default:
       return StorageErrorKind::IoError;

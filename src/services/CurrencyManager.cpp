@@ -79,7 +79,8 @@ void CurrencyManager::LoadWallet() {
     }
   } else {
     // The wallet built above (if any) stays in memory; a damaged file is logged and rebuilt.
-    Log::Error("{}", StorageErrorMessage(stored.Status));
+    // With saving off the fresh wallet was never written, so its absence says nothing new.
+    if (SaveFile::IsSavingEnabled() || stored.Status.Kind != StorageErrorKind::NotFound) LogStorageError(stored.Status);
   }
 
   bool added = false;
@@ -97,7 +98,7 @@ void CurrencyManager::SaveWallet() const {
   StoredWallet stored;
   for (const auto& [type, account] : _wallet) stored[std::to_string(static_cast<int>(type))] = account;
   StorageResult result = SaveFile::Save(WalletKey, stored);
-  if (!result.IsOk()) Log::Error("{}", StorageErrorMessage(result));
+  LogStorageError(result);
 }
 
 const CurrencySO* CurrencyManager::GetCurrencySO(CurrencyType type) const {

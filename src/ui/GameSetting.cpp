@@ -27,7 +27,7 @@ const GameSettingRecord& GameSetting::Get() {
 bool GameSetting::Save() {
   StorageResult result = PreferenceStore::SetString(PreferenceKey, ToJsonText(_record));
   if (!result.IsOk()) {
-    Log::Error("{}", StorageErrorMessage(result));
+    LogStorageError(result);
     return false;
   }
   return true;

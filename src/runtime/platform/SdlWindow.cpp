@@ -8,6 +8,39 @@
 #include "runtime/platform/SdlRenderer.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+namespace {
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// Drivers that draw nowhere a player could see.
+bool ShowsNothing(const std::string& driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
+}  // namespace
+
+std::string SdlWindow::NoDisplayReason() {
+  const char* forced = std::getenv("SDL_VIDEODRIVER");
+  const std::string driver = forced != nullptr ? forced : "";
+  if (!driver.empty() && ShowsNothing(driver)) return "SDL_VIDEODRIVER=" + driver + " shows nothing";
+  const bool desktopDriver = driver.empty() || driver == "x11" || driver == "wayland";
+  if (desktopDriver && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("SDL found no video driver: ") + SDL_GetError();
+  const char* current = SDL_GetCurrentVideoDriver();
+  const std::string name = current != nullptr ? current : "";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (name.empty() || ShowsNothing(name)) return "SDL offers only its " + (name.empty() ? "unnamed" : name) + " video driver";
+  return "";
+}
+
+double SdlWindow::RefreshRate() const {
+  if (_window == nullptr) return 0;
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(_window);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
 
 SdlWindow::SdlWindow() : _mainThread(SDL_ThreadID()) {}
 

@@ -38,10 +38,17 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
+  // Why no window could be seen here, or "" when there is a display: no DISPLAY and no
+  // WAYLAND_DISPLAY, or SDL offers only a driver that shows nothing (offscreen, dummy). A window
+  // on those would run invisibly for ever.
+  static std::string NoDisplayReason();
+
   // Opens the window and its renderer. Sizes are clamped to 64..8192. Answers "" or the reason.
   std::string Open(const WindowOptions& options);
   void Close();
   bool IsOpen() const { return _window != nullptr; }
+  // The refresh rate of the window's display in Hz, 0 when the display does not tell.
+  double RefreshRate() const;
 
   // Polls events in the Input stage and draws in the Draw stage of `app` until Detach / Close.
   void Attach(App& app);
