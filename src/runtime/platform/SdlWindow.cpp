@@ -135,8 +135,14 @@ void SdlWindow::PollEvents() {
 void SdlWindow::Present() {
   if (_renderer == nullptr) return;
   _drawList.CollectFrame();
+  // A frame like the one on screen is not drawn again: an idle game then costs next to nothing
+  // (software renderers spend most of a frame filling pixels).
+  const uint64_t fingerprint = _drawList.Fingerprint();
+  if (!_mustRedraw && fingerprint == _shownFingerprint) return;
   _renderer->Draw(_drawList);
   SDL_RenderPresent(_sdlRenderer);
+  _shownFingerprint = fingerprint;
+  _mustRedraw = false;
 }
 
 void SdlWindow::HandleEvent(const SDL_Event& event) {
@@ -146,6 +152,8 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
       Quit();
       break;
     case SDL_WINDOWEVENT:
+      // Exposed, resized, shown again: what was on screen may be gone.
+      _mustRedraw = true;
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED) {
         UpdateScreenSize();
       } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {

@@ -56,7 +56,8 @@ class SdlWindow {
 
   // The Input stage: drains SDL's queue into Input and the App.
   void PollEvents();
-  // The Draw stage: collects the frame, draws and presents it.
+  // The Draw stage: collects the frame, draws and presents it — unless it is the frame already
+  // on screen and no window event (exposed, resized, shown) asked for a new one.
   void Present();
 
   // Handles one event as PollEvents does (pointer, keys, window, quit). Public so the pointer
@@ -85,6 +86,8 @@ class SdlWindow {
   bool _fingerHeld = false;
   SDL_FingerID _finger = 0;
   bool _paused = false;
+  uint64_t _shownFingerprint = 0;
+  bool _mustRedraw = true;
   SDL_threadID _mainThread = 0;
   // Lifecycle events raised on another thread wait here, in order, for the next poll.
   enum class Held { Background, Foreground, Quit };
