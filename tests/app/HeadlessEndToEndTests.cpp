@@ -50,6 +50,18 @@ TEST(HeadlessEndToEnd, DragsPiecesAndDumpsTheRecord) {
   EXPECT_GT(ReadFileText(shot).size(), 1000u);
 }
 
+TEST(HeadlessEndToEnd, AutoplayKeepsPlacingPiecesThroughGameOvers) {
+  TempDir folder;
+  const std::string state = (folder.Path() / "state.json").string();
+  const std::string script = WriteScript(folder, "frames 5\nautoplay 60\nstate " + state + "\n");
+  RunResult run = RunGame(folder, "--seed 3 --sample board --script '" + script + "'");
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  nlohmann::json dump = nlohmann::json::parse(ReadFileText(state));
+  EXPECT_GE(dump["frame"].get<int>(), 3600);
+  // About a placement every 0.4 s: a score well past what a few pieces give.
+  EXPECT_GT(dump["board"]["Score"].get<int>(), 300);
+}
+
 TEST(HeadlessEndToEnd, ABadScriptLineStopsBeforeAnythingRuns) {
   TempDir folder;
   const std::string marker = (folder.Path() / "never.json").string();

@@ -18,6 +18,19 @@ bool IsSet(const char* variable) {
 
 // Drivers that draw nowhere a player could see.
 bool ShowsNothing(const std::string& driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
+// The OpenGL ES 2 renderer when this SDL has it (unless SDL_RENDER_DRIVER chooses), else -1 for
+// SDL's own choice. Under Mesa's software rasteriser it drew our frames faster than the desktop
+// OpenGL renderer (WindowedPacingBenchmark); where it cannot start, Open falls back to SDL's choice.
+int PreferredRendererIndex() {
+  if (IsSet("SDL_RENDER_DRIVER")) return -1;
+  for (int index = 0; index < SDL_GetNumRenderDrivers(); ++index) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(index, &info) == 0 && info.name != nullptr && std::string(info.name) == "opengles2") {
+      return index;
+    }
+  }
+  return -1;
+}
 }  // namespace
 
 std::string SdlWindow::NoDisplayReason() {
@@ -68,7 +81,8 @@ std::string SdlWindow::Open(const WindowOptions& options) {
     return error;
   }
   Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | (options.VSync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  _sdlRenderer = SDL_CreateRenderer(_window, -1, rendererFlags);
+  _sdlRenderer = SDL_CreateRenderer(_window, PreferredRendererIndex(), rendererFlags);
+  if (_sdlRenderer == nullptr) _sdlRenderer = SDL_CreateRenderer(_window, -1, rendererFlags);
   if (_sdlRenderer == nullptr) {
     Log::Warning("[SdlWindow] No accelerated renderer ({}); drawing in software", SDL_GetError());
     _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
@@ -77,6 +91,11 @@ std::string SdlWindow::Open(const WindowOptions& options) {
     std::string error = std::string("cannot start a renderer: ") + SDL_GetError();
     Close();
     return error;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(_sdlRenderer, &info) == 0) {
+    Log::Info("Window: {} video driver, {} renderer{}", SDL_GetCurrentVideoDriver(), info.name,
+              (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? " with vsync" : "");
   }
   _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
   SdlPictures::Install();
