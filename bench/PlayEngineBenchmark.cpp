@@ -1,11 +1,13 @@
 // Per-frame costs of the play engine: the landing preview recomputed on every move of a held
-// piece, the end-of-frame fit check of the offered pieces, a whole frame of the board playground
-// while a piece is dragged, and the game record's stored form.
+// piece, the end-of-frame fit check of the offered pieces (on random boards and on mid-game boards
+// left by a bot), a whole frame of the board playground while a piece is dragged, and the game
+// record's stored form.
 #include "content/BlockTypes.h"
 #include "content/RemoteAssetManager.h"
+#include "engine/Bitboard.h"
 #include "engine/BlockInstanceManager.h"
 #include "engine/BoardInstance.h"
-#include "engine/BoardPlayground.h"
+#include "engine/BoardLayout.h"
 #include "engine/GameInstanceData.h"
 #include "engine/PieceInstanceManager.h"
 #include "engine/PlayEngine.h"
@@ -16,6 +18,7 @@
 #include "runtime/Node.h"
 #include "runtime/Random.h"
 #include "runtime/SceneManager.h"
+#include "samples/BoardPlayground.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +49,16 @@ struct Scene {
     for (int k : {0, 1, 2, 5, 10}) ell->PieceShape[k] = true;
     ell->Probabilities.push_back({"Default", 1});
     registry->RegisterPieceSO(ell);
+    auto line = std::make_shared<PieceSO>();
+    line->PieceID = 3;
+    for (int k : {0, 1, 2, 3, 4}) line->PieceShape[k] = true;
+    line->Probabilities.push_back({"Default", 1});
+    registry->RegisterPieceSO(line);
+    auto small = std::make_shared<PieceSO>();
+    small->PieceID = 4;
+    for (int k : {0, 1, 5, 6}) small->PieceShape[k] = true;
+    small->Probabilities.push_back({"Default", 1});
+    registry->RegisterPieceSO(small);
     managers->AddComponent<BlockInstanceManager>()->Initialize();
     managers->AddComponent<PieceInstanceManager>();
   }
@@ -58,6 +71,18 @@ std::vector<std::string> RandomBoard(int filledPercent) {
     if (Random::Range(0, 100) < filledPercent) tile = std::string(ClassicBlockId);
   }
   return board;
+}
+
+// Starts the playground's engine on the record, without a piece generator.
+void StartPlaying(const BoardLayout& layout, GameInstanceData& record) {
+  PlayEngineConfig config;
+  config.Board = layout.Board;
+  config.StackContainer = layout.StackContainer;
+  config.StackRender = layout.StackRender;
+  config.PieceContainerList = layout.PieceContainerList;
+  config.GameInstanceData = &record;
+  layout.Engine->SetConfig(config);
+  layout.Engine->StartPlaying();
 }
 
 void BM_BoardPreview(benchmark::State& state) {
@@ -82,24 +107,65 @@ BENCHMARK(BM_BoardPreview)->Arg(0)->Arg(50)->Arg(90);
 void BM_FitCheckOfOfferedPieces(benchmark::State& state) {
   Scene scene;
   Random::Seed(2);
-  BoardPlayground::Layout layout = BoardPlayground::BuildLayout(SceneManager::ActiveRoot());
+  BoardLayout layout = BoardLayout::Build(SceneManager::ActiveRoot());
   GameInstanceData record;
   record.BlocksOnBoard = RandomBoard(60);
   PieceInfo square(*scene.registry->GetPieceSO(1), BlockInstanceManager::DefaultBlockId());
   PieceInfo ell(*scene.registry->GetPieceSO(2), BlockInstanceManager::DefaultBlockId());
   record.PiecesOnPanel = {square, ell, square};
   record.PieceInStack = ell;
-  PlayEngineConfig config;
-  config.Board = layout.Board;
-  config.StackContainer = layout.StackContainer;
-  config.StackRender = layout.StackRender;
-  config.PieceContainerList = layout.PieceContainerList;
-  config.GameInstanceData = &record;
-  layout.Engine->SetConfig(config);
-  layout.Engine->StartPlaying();
+  StartPlaying(layout, record);
   for (auto _ : state) layout.Engine->CheckPiecesInGame();
 }
 BENCHMARK(BM_FitCheckOfOfferedPieces);
+
+// A board as a game leaves it after `moves` placements: a seeded bot drops the four shapes of the
+// scene at random legal places and full lines clear, as in play.
+std::vector<std::string> MidGameBoard(const RemoteAssetManager& registry, uint32_t seed, int moves) {
+  Random::Seed(seed);
+  Bitboard board;
+  for (int move = 0; move < moves; ++move) {
+    ShapeMask shape = ShapeMask::FromPieceSO(*registry.GetPieceSO(Random::Range(1, 5)));
+    BoardBits anchors = board.LegalAnchors(shape);
+    if (anchors == 0) continue;
+    std::vector<int> legal;
+    for (int k = 0; k < board_bits::CellCount; ++k) {
+      if (((anchors >> k) & 1) != 0) legal.push_back(k);
+    }
+    int anchor = legal[static_cast<size_t>(Random::Range(0, static_cast<int>(legal.size())))];
+    BoardBits bits = board.Bits() | (shape.Cells() << anchor);
+    BoardBits full = 0;
+    for (int i = 0; i < board_bits::Side; ++i) {
+      if ((bits & board_bits::RowMask(i)) == board_bits::RowMask(i)) full |= board_bits::RowMask(i);
+      if ((bits & board_bits::ColumnMask(i)) == board_bits::ColumnMask(i)) full |= board_bits::ColumnMask(i);
+    }
+    board = Bitboard(bits & ~full);
+  }
+  std::vector<std::string> strings(100);
+  for (int k = 0; k < board_bits::CellCount; ++k) {
+    if (board.IsOccupied(k / 10, k % 10)) strings[static_cast<size_t>(k)] = std::string(ClassicBlockId);
+  }
+  return strings;
+}
+
+// The in-game fit check of a full panel (three pieces and the stack) on a mid-game board that does
+// not change between checks, as after most frames of a game; the argument picks the board.
+void BM_FitCheckOfFullPanelMidGame(benchmark::State& state) {
+  Scene scene;
+  BoardLayout layout = BoardLayout::Build(SceneManager::ActiveRoot());
+  GameInstanceData record;
+  record.BlocksOnBoard = MidGameBoard(*scene.registry, static_cast<uint32_t>(10 + state.range(0)), 20);
+  auto info = [&](int id) { return PieceInfo(*scene.registry->GetPieceSO(id), BlockInstanceManager::DefaultBlockId()); };
+  record.PiecesOnPanel = {info(1), info(2), info(3)};
+  record.PieceInStack = info(4);
+  StartPlaying(layout, record);
+  layout.Engine->CheckPiecesInGame();
+  int filled = 0;
+  for (const auto& tile : record.BlocksOnBoard) filled += tile.empty() ? 0 : 1;
+  for (auto _ : state) layout.Engine->CheckPiecesInGame();
+  state.counters["filled"] = filled;
+}
+BENCHMARK(BM_FitCheckOfFullPanelMidGame)->DenseRange(0, 3);
 
 void BM_PlaygroundFrameWhileDragging(benchmark::State& state) {
   Scene scene;

@@ -172,6 +172,8 @@ bool HaveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 bool Watch(WindowedGame& game, double seconds, benchmark::State& state) {
   const Usage first = Sample(game.Pid());
   double rssMax = first.RssMegabytes;
+  double rssHalfway = first.RssMegabytes;
+  bool halfwaySeen = false;
   Usage last = first;
   const auto start = SteadyClock::now();
   while (SteadyClock::now() - start < std::chrono::duration<double>(seconds)) {
@@ -179,13 +181,20 @@ bool Watch(WindowedGame& game, double seconds, benchmark::State& state) {
     if (!game.Running()) return false;
     last = Sample(game.Pid());
     rssMax = std::max(rssMax, last.RssMegabytes);
+    if (!halfwaySeen && SteadyClock::now() - start >= std::chrono::duration<double>(seconds / 2)) {
+      halfwaySeen = true;
+      rssHalfway = last.RssMegabytes;
+    }
   }
   const double wall = std::chrono::duration<double>(SteadyClock::now() - start).count();
   state.counters["cpu_percent_of_a_core"] = 100 * (last.CpuSeconds - first.CpuSeconds) / wall;
   state.counters["rss_start_mb"] = first.RssMegabytes;
+  state.counters["rss_halfway_mb"] = rssHalfway;
   state.counters["rss_end_mb"] = last.RssMegabytes;
   state.counters["rss_max_mb"] = rssMax;
-  state.counters["rss_growth_mb"] = last.RssMegabytes - first.RssMegabytes;
+  // Pages the game touches for the first time keep arriving for a while after start (more so on
+  // a loaded machine), so "flat" is judged on the second half of the run.
+  state.counters["rss_growth_second_half_mb"] = last.RssMegabytes - rssHalfway;
   return true;
 }
 

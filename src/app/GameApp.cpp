@@ -8,7 +8,6 @@
 #include "content/ContentDefinitionLoader.h"
 #include "content/LocalizationManager.h"
 #include "content/Level.h"
-#include "engine/BoardPlayground.h"
 #include "runtime/App.h"
 #include "runtime/Audio.h"
 #include "runtime/Canvas.h"
@@ -17,19 +16,21 @@
 #include "runtime/FrameStats.h"
 #include "runtime/Log.h"
 #include "runtime/Random.h"
-#include "runtime/SampleScene.h"
-#include "runtime/PreferenceStore.h"
 #include "runtime/SaveFile.h"
+#include "runtime/SaveWriter.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Screen.h"
 #include "runtime/StateDump.h"
+#include "runtime/SynthClips.h"
 #include "runtime/TweenManager.h"
 #include "runtime/platform/SdlAudio.h"
 #include "runtime/platform/SdlScreenshot.h"
 #include "runtime/platform/SdlSystem.h"
 #include "runtime/platform/SdlWindow.h"
+#include "samples/BoardPlayground.h"
+#include "samples/PopupGallery.h"
+#include "samples/SampleScene.h"
 #include "services/ServiceSettings.h"
-#include "ui/PopupGallery.h"
 #include "ui/UiScriptCommands.h"
 
 #include <fmt/ranges.h>
@@ -127,6 +128,9 @@ GameApp::GameApp(LaunchOptions options) : _options(std::move(options)) {}
 
 GameApp::~GameApp() {
   _app.reset();
+  // A run that ended before its first frame still holds the start-up saves; Stop writes them.
+  if (_startSavesHeld) SaveWriter::Release();
+  SaveWriter::Stop();
   SdlScreenshot::Shutdown();
 }
 
@@ -153,12 +157,13 @@ bool GameApp::PrepareStorage() {
                problem);
     SaveFile::SetSavingEnabled(false);
   }
+  // Saves leave the frame thread from here on.
+  SaveWriter::Start();
   return true;
 }
 
 void GameApp::FlushSaves() {
-  if (!SaveFile::IsSavingEnabled()) return;
-  LogStorageError(PreferenceStore::Save());
+  if (SaveFile::IsSavingEnabled()) SaveWriter::Flush(SaveWriter::DefaultFlushTimeout, "quit");
 }
 
 void GameApp::PrepareClockAndRandom() {
@@ -224,6 +229,7 @@ bool GameApp::RegisterScenes() {
 
 std::string GameApp::StartSceneName() const {
   if (_options.Sample == "runtime") return SampleScene::SceneName;
+  // Until the modes have a home screen, the board playground is what the game opens on.
   if (_options.Sample == "board" || _options.Sample.empty()) return BoardPlayground::SceneName;
   if (_options.Sample == "popups") return PopupGallery::SceneName;
   return "";
@@ -263,6 +269,14 @@ int GameApp::Run() {
   if (!PrepareSettings()) return 2;
   if (!PrepareStorage()) return 1;
   PrepareClockAndRandom();
+  // The first start makes several records per file; held until the first frame has run, each
+  // file is written once.
+  SaveWriter::Hold();
+  _app->AddHook(FrameStage::EndOfFrame, [this] {
+    if (_startSavesHeld) SaveWriter::Release();
+    _startSavesHeld = false;
+  });
+  _startSavesHeld = true;
   if (!PrepareContent()) return 1;
   Canvas::RegisterStateSection();
   UiScriptCommands::RegisterStateSections();
@@ -328,8 +342,9 @@ int GameApp::RunWindowed() {
     return 1;
   }
   window.Attach(*_app);
-  // Without a sound device the game carries on silently.
-  SdlAudio::Open();
+  // Without a sound device the game carries on silently; with one, the built-in sounds are
+  // rendered on a worker thread now rather than on the frame thread at their first play.
+  if (SdlAudio::Open()) SynthClips::RenderInBackground();
   // Presenting may not wait for the display (software renderers, some drivers): the limiter
   // then keeps the loop at the display's rate instead of spinning. With vsync it rarely waits.
   FrameLimiter limiter(window.RefreshRate());
@@ -364,6 +379,7 @@ int GameApp::RunWindowed() {
     if (!out) Log::Error("Cannot write the frame times to {}", _options.FrameStatsFile);
   }
   if (!_options.ScreenshotFile.empty()) WriteScreenshot(_options.ScreenshotFile);
+  SynthClips::StopBackgroundRender();
   SdlAudio::Close();
   window.Detach();
   window.Close();

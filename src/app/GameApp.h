@@ -36,7 +36,7 @@ class GameApp {
   bool PrepareStorage();
   void PrepareClockAndRandom();
   bool PrepareContent();  // the objects that live through every scene (GameServices)
-  // Writes what storage still holds in memory (the preference store) before the process ends.
+  // Waits (bounded) for the saves still on their way to disk before the process ends.
   void FlushSaves();
   std::string ReadScript(std::vector<ScriptLine>& lines);
   bool RegisterScenes();
@@ -48,5 +48,7 @@ class GameApp {
 
   LaunchOptions _options;
   std::unique_ptr<App> _app;
+  // Start-up saves wait for the end of the first frame (see Run).
+  bool _startSavesHeld = false;
   ScriptRunner _script;
 };

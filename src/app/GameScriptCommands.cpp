@@ -3,6 +3,7 @@
 #include "engine/BoardDriver.h"
 #include "runtime/Canvas.h"
 #include "runtime/StateDump.h"
+#include "services/LocalAdNetwork.h"
 #include "ui/UiScriptCommands.h"
 
 #include <cmath>
@@ -94,6 +95,25 @@ void GameScriptCommands::Register(ScriptRunner& script, std::function<bool(const
                                       if (problem.empty()) context.RunFrames(1);
                                       return problem;
                                     }});
+  script.RegisterCommand(
+      "ad", {"ad close | ad watch",
+             [](const std::vector<std::string>& words) -> std::string {
+               return words.size() == 2 && (words[1] == "close" || words[1] == "watch")
+                          ? ""
+                          : "expected 'ad close' or 'ad watch'";
+             },
+             [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
+               auto* network = dynamic_cast<LocalAdNetwork*>(AdNetwork::Current());
+               if (network == nullptr || !network->IsShowingFullScreen()) return "no ad is showing";
+               if (words[1] == "close") {
+                 network->CloseShowingAd();
+               } else {
+                 network->WatchShowingAdToEnd();
+               }
+               // The game hears of the ad's end on the next frame.
+               context.RunFrames(2);
+               return "";
+             }});
   script.RegisterCommand("state", {"state FILE", oneFile("state FILE"),
                                     [](const std::vector<std::string>& words, ScriptContext&) -> std::string {
                                       return WriteWholeFile(words[1], StateDump::Collect().dump(2) + "\n");

@@ -1,5 +1,6 @@
 #include "app/GameServices.h"
 
+#include "app/LocalPlatformServices.h"
 #include "app/ServicesStartup.h"
 #include "classic/ClassicDataManager.h"
 #include "content/ContentDefinitionLoader.h"
@@ -18,7 +19,7 @@
 #include "services/FirebaseManager.h"
 #include "services/RemoteConfigManager.h"
 #include "services/SystemManager.h"
-#include "ui/SoundManager.h"
+#include "ui/sounds/SoundManager.h"
 
 #include <filesystem>
 #include <memory>
@@ -54,6 +55,7 @@ Node* GameServices::Create(const std::string& contentFolder, const std::string& 
   services->AddComponent<RemoteConfigManager>();
   services->AddComponent<AnalyticsManager>();
   services->AddComponent<SystemManager>();
+  LocalPlatformServices::Install(services);
   services->AddComponent<ServicesStartup>();
 
   // One sound service for every scene; it follows the player's mute settings, and the play

@@ -8,7 +8,7 @@
 #include "runtime/SceneManager.h"
 #include "runtime/Text.h"
 #include "runtime/Time.h"
-#include "ui/UITheme.h"
+#include "ui/theme/UITheme.h"
 
 namespace {
 constexpr int NoticeSortOrder = 1000;  // above the popup layers

@@ -77,23 +77,24 @@ void ClassicDataManager::UpdateFromV203ToV210() {
     LogIfFailed(made);
     if (made.IsOk()) Log::Info("Create classic data folder");
   }
-  if (!fileExists) {
-    SaveStatistics(ClassicGameStatistics{});
-    if (SaveFile::FileExists(file)) Log::Info("Create classic data file");
-  }
-  ImportGame();
-  ImportStatistics();
+  // Both records are made in memory and stored together, so a first start writes the file once.
+  std::optional<GameInstanceData> stored = GetGameInstance();
+  GameInstanceData game = stored ? std::move(*stored) : NewGameInstance();
+  ClassicGameStatistics statistics = GetStatistics().value_or(ClassicGameStatistics{});
+  ImportGame(game);
+  ImportStatistics(statistics);
   if (PreferenceStore::HasKey(LegacyFirstRunKey)) {
-    ClassicGameStatistics statistics = GetStatistics().value_or(ClassicGameStatistics{});
     statistics.TutorialIndex = -1;
-    SaveStatistics(statistics);
     Log::Info("Update the tutorial index to be completed");
   }
+  const StorageResult saved = SaveFile::SaveJsonValues(
+      {{std::string(GameInstanceKey), game.ToJson()}, {std::string(GameStatisticsKey), statistics.ToJson()}},
+      SaveFilePath());
+  LogIfFailed(saved);
+  if (!fileExists && saved.IsOk()) Log::Info("Create classic data file");
 }
 
-void ClassicDataManager::ImportGame() {
-  std::optional<GameInstanceData> stored = GetGameInstance();
-  GameInstanceData game = stored ? std::move(*stored) : CreateGameInstance();
+void ClassicDataManager::ImportGame(GameInstanceData& game) {
   if (std::optional<DataInGame> older = ReadLegacyRecord<DataInGame>(LegacyGameKey)) {
     Log::Info("Import the classic game from \"{}\"", LegacyGameKey);
     for (const DataMode& mode : older->dataGameModes) {
@@ -121,11 +122,9 @@ void ClassicDataManager::ImportGame() {
     game.LineClearCount = score->LineClearCountInGame;
     game.PiecePlaceCount = score->PiecePlaceCountInGame;
   }
-  SaveGameInstance(game);
 }
 
-void ClassicDataManager::ImportStatistics() {
-  ClassicGameStatistics statistics = GetStatistics().value_or(ClassicGameStatistics{});
+void ClassicDataManager::ImportStatistics(ClassicGameStatistics& statistics) {
   if (std::optional<ScoreData> score = ReadLegacyRecord<ScoreData>(LegacyScoreKey)) {
     Log::Info("Import the classic records from \"{}\"", LegacyScoreKey);
     statistics.ScoreAccumulation = score->TotalClassicModeScore;
@@ -151,7 +150,6 @@ void ClassicDataManager::ImportStatistics() {
     statistics.Record(ScoreRecordType::BEST_WEEK).HasBreakedInThisGame = !flags->WeekAnimePlayable;
     statistics.Record(ScoreRecordType::BEST_TODAY).HasBreakedInThisGame = !flags->TodayAnimePlayable;
   }
-  SaveStatistics(statistics);
 }
 
 std::optional<ClassicGameStatistics> ClassicDataManager::GetStatistics() {
@@ -195,11 +193,16 @@ std::optional<GameInstanceData> ClassicDataManager::GetGameInstance() {
   return game;
 }
 
-GameInstanceData ClassicDataManager::CreateGameInstance() {
+GameInstanceData ClassicDataManager::NewGameInstance() {
   GameInstanceData game;
   game.StartApplicationVersion = ApplicationVersion();
   game.StartTime = DateUtil::NowString();
   game.PieceShapeProbabilityPresetName = "Default";
+  return game;
+}
+
+GameInstanceData ClassicDataManager::CreateGameInstance() {
+  GameInstanceData game = NewGameInstance();
   SaveGameInstance(game);
   return game;
 }
@@ -209,7 +212,7 @@ void ClassicDataManager::SaveGameInstance(const GameInstanceData* game) {
     Log::Error("Game instance data is null");
     return;
   }
-  LogIfFailed(SaveFile::SaveJson(GameInstanceKey, game->ToJson(), SaveFilePath()));
+  LogIfFailed(SaveFile::Save(GameInstanceKey, *game, SaveFilePath()));
 }
 
 void ClassicDataManager::DeleteGameInstance() {

@@ -63,6 +63,9 @@ class ClassicDataManager {
   static std::optional<PieceInfo> CreatePieceInfo(int pieceId);
 
  private:
-  static void ImportGame();
-  static void ImportStatistics();
+  // A new classic game record, not saved yet.
+  static GameInstanceData NewGameInstance();
+  // The older records folded into the given ones (which the first-run check then stores).
+  static void ImportGame(GameInstanceData& game);
+  static void ImportStatistics(ClassicGameStatistics& statistics);
 };

@@ -4,6 +4,7 @@
 #include "runtime/Log.h"
 
 #include <chrono>
+#include <optional>
 #include <set>
 
 namespace {
@@ -34,6 +35,40 @@ std::string JoinDateParts(const std::string& first, const std::string& prepositi
   if (!Trim(preposition).empty()) result += " " + preposition;
   result += " " + last;
   return result;
+}
+
+constexpr const char* MonthKeys[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                                     "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+constexpr std::string_view StandaloneSuffix = "_STANDALONE";
+constexpr std::string_view DayFormatEntry = "DAY_FORMAT";
+constexpr std::string_view YearPrepositionEntry = "YEAR_PREPOSITION_WORD";
+constexpr std::string_view DayPlaceholder = "{0}";
+
+// A date entry only some languages need: read from the selected locale alone, without the
+// English fallback or a warning when it is not there.
+std::optional<std::string> OptionalDateEntry(std::string_view entry) {
+  LocalizationState& state = State();
+  return state.Tables.Find(state.Selected, "DateTime", entry);
+}
+
+// The month's name standing on its own (before a year); languages that decline month names give
+// it as "<MONTH>_STANDALONE" (Russian "март" against "5 марта").
+std::string StandaloneMonth(int month) {
+  if (month < 1 || month > 12) return "";
+  if (auto text = OptionalDateEntry(std::string(MonthKeys[month - 1]) + std::string(StandaloneSuffix))) {
+    if (!Trim(*text).empty()) return *text;
+  }
+  return LocalizationManager::GetMonthLocaleString(month);
+}
+
+// The day number in the locale's day form ("{0}." in German), the bare number without one. A form
+// without the placeholder is bad data and is ignored.
+std::string DayText(unsigned day) {
+  std::string number = std::to_string(day);
+  std::optional<std::string> form = OptionalDateEntry(DayFormatEntry);
+  size_t at = form ? form->find(DayPlaceholder) : std::string::npos;
+  if (at == std::string::npos) return number;
+  return form->replace(at, DayPlaceholder.size(), number);
 }
 
 struct MappingRow {
@@ -93,24 +128,34 @@ std::string LocalizationManager::GetLocaleStringWithTableAndKey(std::string_view
 }
 
 std::string LocalizationManager::GetMonthLocaleString(int month) {
-  static const char* const monthKeys[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
-                                          "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
   if (month < 1 || month > 12) return "";
-  return GetLocaleStringWithTableAndKey("DateTime", monthKeys[month - 1]);
+  return GetLocaleStringWithTableAndKey("DateTime", MonthKeys[month - 1]);
+}
+
+std::vector<std::string> LocalizationManager::OptionalDateKeys() {
+  std::vector<std::string> keys;
+  for (const char* month : MonthKeys) keys.push_back("DateTime." + std::string(month) + std::string(StandaloneSuffix));
+  keys.push_back("DateTime." + std::string(DayFormatEntry));
+  keys.push_back("DateTime." + std::string(YearPrepositionEntry));
+  return keys;
 }
 
 std::string LocalizationManager::GetDateTimeLocaleString(DateTime date, DateTimeLocalizationStringOutputType outputType) {
   std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(date)};
-  std::string dayText = std::to_string(static_cast<unsigned>(day.day()));
-  std::string monthText = GetMonthLocaleString(static_cast<int>(static_cast<unsigned>(day.month())));
+  int month = static_cast<int>(static_cast<unsigned>(day.month()));
   std::string yearText = std::to_string(static_cast<int>(day.year()));
+  std::string preposition = GetLocaleStringWithKey("DateTime.PREPOSITION_WORD");
   switch (outputType) {
     case DateTimeLocalizationStringOutputType::DayAndMonth: {
-      if (SelectedLocale() == DEFAULT_LOCALE) return monthText + " " + dayText;
-      return JoinDateParts(dayText, GetLocaleStringWithKey("DateTime.PREPOSITION_WORD"), monthText);
+      std::string dayText = DayText(static_cast<unsigned>(day.day()));
+      if (SelectedLocale() == DEFAULT_LOCALE) return GetMonthLocaleString(month) + " " + dayText;
+      return JoinDateParts(dayText, preposition, GetMonthLocaleString(month));
     }
-    case DateTimeLocalizationStringOutputType::MonthAndYear:
-      return JoinDateParts(monthText, GetLocaleStringWithKey("DateTime.PREPOSITION_WORD"), yearText);
+    case DateTimeLocalizationStringOutputType::MonthAndYear: {
+      // Vietnamese puts "năm" (year) before the year but no word between day and month.
+      std::string yearPreposition = OptionalDateEntry(YearPrepositionEntry).value_or(preposition);
+      return JoinDateParts(StandaloneMonth(month), yearPreposition, yearText);
+    }
   }
   return "";
 }

@@ -34,10 +34,16 @@ class LocalizationManager : public SingletonComponent<LocalizationManager> {
   // Text of one entry of one table in the selected locale (fallbacks above), no format arguments.
   static std::string GetLocaleStringWithTableAndKey(std::string_view table, std::string_view key);
   // A localised date: DayAndMonth ("March 5" in en, "5 de marzo" style elsewhere) or MonthAndYear;
-  // "" for any other output type.
+  // "" for any other output type. Parts are joined by single spaces with "DateTime.PREPOSITION_WORD"
+  // between them when it is not blank. A locale whose grammar needs it may add, in "DateTime",
+  // "<MONTH>_STANDALONE" (the month's name before a year), "DAY_FORMAT" (the day number's form,
+  // "{0}" standing for the number) and "YEAR_PREPOSITION_WORD" (the word before the year, in place
+  // of the preposition); each is used when present and never falls back to English.
   static std::string GetDateTimeLocaleString(DateTime date, DateTimeLocalizationStringOutputType outputType);
   // The month's name for 1 to 12, "" otherwise.
   static std::string GetMonthLocaleString(int month);
+  // The optional date entries above, as full keys of the DateTime table.
+  static std::vector<std::string> OptionalDateKeys();
 
   // Selects a locale from a system language code through the fixed mapping (unknown codes: "en").
   // A mapped locale that is not loaded leaves the selection as it is.

@@ -3,10 +3,6 @@
 #include "engine/BlockPictures.h"
 #include "runtime/Node.h"
 #include "runtime/Sprite.h"
-#include "runtime/Time.h"
-
-#include <cmath>
-#include <numbers>
 
 void BlockInstance::Setup(std::shared_ptr<BlockSO> definition) {
   _blockSO = std::move(definition);
@@ -104,25 +100,19 @@ void BlockInstance::SetStatusFail() {
 void BlockInstance::Shake() {
   if (!_shakeClip.IsSet) return;
   ++_shakeCount;
-  StartRoutine(ShakeRoutine());
-}
-
-Routine BlockInstance::ShakeRoutine() {
-  // Swings the picture, not the block, so the block's own position stays exact for the board.
+  // Swings the picture, not the block, so the block's own position stays exact for the board. A
+  // shake started during another begins from the rest position rather than from mid-swing.
   Node* sprite = MainSprite();
-  const float duration = _shakeClip.Duration;
-  float elapsed = 0;
-  while (elapsed < duration) {
-    float t = elapsed / duration;
-    float swing = std::sin(t * static_cast<float>(_shakeClip.Vibrato) * 2.0f * std::numbers::pi_v<float>);
-    sprite->SetLocalPosition({swing * _shakeClip.Strength * (1.0f - t), 0, 0});
-    co_await NextFrame();
-    elapsed += Time::DeltaTime();
-  }
+  _shake.Kill();
   sprite->SetLocalPosition({0, 0, 0});
+  if (!IsActiveAndEnabled()) return;
+  // A punch swings half a turn per vibrato step; the clip counts whole swings.
+  _shake = Tween::PunchPosition(sprite, {_shakeClip.Strength, 0, 0}, _shakeClip.Duration, 2 * _shakeClip.Vibrato, 1.0f)
+               .OnComplete([sprite] { sprite->SetLocalPosition({0, 0, 0}); });
 }
 
 void BlockInstance::OnDisable() {
+  _shake.Kill();
   if (Node* sprite = GetNode().FindChild("Sprite")) sprite->SetLocalPosition({0, 0, 0});
 }
 

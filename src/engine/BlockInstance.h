@@ -2,14 +2,16 @@
 // definition (BlockSO, shared from the registry), the look of its main picture (normal, highlight,
 // disabled, fail), its shadow (a child drawn under it: none, strong while a piece rests, weak while
 // it is held) and the tile it sits on. The pictures are Sprites on the child nodes "Sprite" and
-// "Shadow" (plus an "Icon" on special kinds), generated per block kind by BlockPictures. Non-removable blocks shake through an
-// attached shake clip. Never fails: a missing definition simply shows nothing.
+// "Shadow" (plus an "Icon" on special kinds), generated per block kind by BlockPictures. Non-removable
+// blocks shake through an attached shake clip, played as a punch tween on the picture. Never fails:
+// a missing definition simply shows nothing.
 #pragma once
 
 #include "content/BlockSO.h"
 #include "content/BlockTypes.h"
 #include "runtime/Component.h"
 #include "runtime/Math.h"
+#include "runtime/Tween.h"
 
 #include <memory>
 
@@ -72,7 +74,6 @@ class BlockInstance : public Component {
   void OnDisable() override;
 
  private:
-  Routine ShakeRoutine();
   void ApplyLook();
   void FindParts();
 
@@ -82,6 +83,7 @@ class BlockInstance : public Component {
   int _sortingOrder = 0;
   BlockShakeClip _shakeClip;
   int _shakeCount = 0;
+  Tween _shake;
   bool _otherLooksSet = false;  // highlight, disabled and fail registered on the sprite
   // The picture children, remembered for the node they were found under.
   const Node* _partsOwner = nullptr;

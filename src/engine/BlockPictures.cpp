@@ -30,9 +30,10 @@ BlockPictures::Names MakeNames(const BlockSO& block) {
   Color tint = block.BlockSpriteNormal.IsSet ? block.BlockSpriteNormal.Tint : Color::Hex(0x4F8DF7);
   names.Normal = "blockso_" + block.Id;
   names.Highlight = names.Normal + "_highlight";
-  if (!PictureLibrary::Has(names.Normal)) PictureLibrary::Add(names.Normal, PictureGenerator::Block(tint));
+  // Painted when first drawn.
+  if (!PictureLibrary::Has(names.Normal)) PictureLibrary::AddLazy(names.Normal, [tint] { return PictureGenerator::Block(tint); });
   if (!PictureLibrary::Has(names.Highlight)) {
-    PictureLibrary::Add(names.Highlight, PictureGenerator::BlockHighlight(tint));
+    PictureLibrary::AddLazy(names.Highlight, [tint] { return PictureGenerator::BlockHighlight(tint); });
   }
   return names;
 }

@@ -1,14 +1,12 @@
 #include "engine/BoardInstance.h"
 
-#include "engine/Bitboard.h"
 #include "engine/PlacementAnalysis.h"
 #include "engine/ShapeMask.h"
-#include "runtime/Ease.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
 #include "runtime/Random.h"
+#include "runtime/Sequence.h"
 #include "runtime/Sprite.h"
-#include "runtime/Time.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +44,24 @@ void BoardInstance::EnsureTiles() {
     ++k;
   }
   if (k != TileCount) Log::Error("BoardInstance: {} has {} tiles instead of 100", Name(), k);
+  // Tiles may have been given blocks before the board collected them.
+  OccupancyGrid grid{};
+  for (BoardTile* tile : _tileList) grid[tile->x][tile->y] = tile->HasBlocks();
+  _occupancy = Bitboard::FromGrid(grid);
+}
+
+const Bitboard& BoardInstance::Occupancy() {
+  EnsureTiles();
+  return _occupancy;
+}
+
+void BoardInstance::OnTileOccupancyChanged(const BoardTile& tile) {
+  if (_tileList.empty()) {
+    EnsureTiles();  // collects the tiles and reads every stack, this one included
+    return;
+  }
+  if (tile.x < 0 || tile.x >= Size || tile.y < 0 || tile.y >= Size || _tilesOnBoard[tile.x][tile.y] != &tile) return;
+  _occupancy.SetOccupied(tile.x, tile.y, tile.HasBlocks());
 }
 
 const std::vector<BoardTile*>& BoardInstance::Tiles() {
@@ -60,6 +76,7 @@ BoardTile* BoardInstance::GetTile(int x, int y) {
 }
 
 void BoardInstance::OnDisable() {
+  StopEffects();
   _highlightTilesOnBoard.clear();
   _shadowTilesOnBoard.clear();
   for (BoardTile* tile : _tileList) {
@@ -221,8 +238,9 @@ bool BoardInstance::CheckSelectedPieceCanPlaceOnBoard(PieceInstance* piece) {
     return false;
   }
   for (size_t i = 0; i < _shadowTilesOnBoard.size(); ++i) {
-    _shadowTilesOnBoard[i]->VisibleShadowOnBlock(true);
+    // The block first: the ghost takes its picture.
     _shadowTilesOnBoard[i]->SetPrePlaceBlock(blocks[i]);
+    _shadowTilesOnBoard[i]->VisibleShadowOnBlock(true);
   }
   for (BoardTile* tile : _shadowTilesOnBoard) {
     if (IsRowFull(tile->x)) {
@@ -267,27 +285,20 @@ std::vector<BlockAnimation> BoardInstance::DestroyHighlightBlocks() {
   return cleared;
 }
 
-namespace {
-Bitboard LiveBitboard(const std::vector<BoardTile*>& tiles) {
-  OccupancyGrid grid{};
-  for (BoardTile* tile : tiles) grid[tile->x][tile->y] = tile->HasBlocks();
-  return Bitboard::FromGrid(grid);
-}
-}  // namespace
-
 bool BoardInstance::CheckPieceCanPlaceOnBoard(const std::array<bool, ShapeCellCount>& shape) {
   EnsureTiles();
-  return LiveBitboard(_tileList).CanPlace(ShapeMask::FromFlags(shape));
+  return _occupancy.CanPlace(ShapeMask::FromFlags(shape));
 }
 
 bool BoardInstance::CheckPieceCanPlaceOnBoard(const PieceInstance* piece) {
   if (!piece) return false;
-  return CheckPieceCanPlaceOnBoard(piece->ShapeFlags());
+  EnsureTiles();
+  return _occupancy.CanPlace(piece->PreparedShape());
 }
 
 int BoardInstance::GetMaxDestructionsDestroyedByPiece(const std::array<bool, ShapeCellCount>& shape) {
   EnsureTiles();
-  return PlacementAnalysis::GetMaxDestructionsDestroyedByPiece(LiveBitboard(_tileList), shape);
+  return PlacementAnalysis::GetMaxDestructionsDestroyedByPiece(_occupancy, shape);
 }
 
 void BoardInstance::RecoverAllBlocksOnBoard() {
@@ -300,13 +311,23 @@ void BoardInstance::RecoverAllBlocksOnBoard() {
 void BoardInstance::FailAllBlocksOnBoard(bool isDisable, std::function<void()> callback) {
   EnsureTiles();
   if (isDisable) {
-    StartRoutine(FailSweep(std::move(callback)));
+    StartFailSweep(std::move(callback));
     return;
   }
-  for (int ring = 0; ring < 5; ++ring) StartRoutine(ReviveRing(ring, ring == 0 ? callback : nullptr));
+  for (int ring = 0; ring < 5; ++ring) StartReviveRing(ring, ring == 0 ? callback : nullptr);
 }
 
-Routine BoardInstance::FailSweep(std::function<void()> callback) {
+void BoardInstance::StopEffects() {
+  // The sweeps and waves are linked to the board's node and the shrinking glows die with their
+  // nodes: a switched-off board plays none of them.
+  Tween::Kill(&GetNode());
+  for (const NodeRef& effect : _reviveEffects) {
+    if (Node* node = effect.Get()) Node::Destroy(node);
+  }
+  _reviveEffects.clear();
+}
+
+void BoardInstance::StartFailSweep(std::function<void()> callback) {
   std::vector<BoardTile*> filled;
   for (BoardTile* tile : _tileList) {
     if (tile->HasBlocks()) filled.push_back(tile);
@@ -316,20 +337,35 @@ Routine BoardInstance::FailSweep(std::function<void()> callback) {
     std::uniform_int_distribution<size_t> pick(0, i - 1);
     std::swap(filled[i - 1], filled[pick(generator)]);
   }
-  for (BoardTile* tile : filled) {
+  auto fail = [](BoardTile* tile) {
     if (BlockInstance* top = tile->GetTopBlock()) top->SetStatusFail();
-    co_await WaitSeconds(0.02);
+  };
+  if (filled.empty()) {
+    if (callback) callback();
+    return;
   }
-  if (callback) callback();
+  // The first tile turns at once; each next one 0.02 s of game time after the one before, and the
+  // callback 0.02 s after the last, on a timeline rather than frame by frame, so a slow frame
+  // catches up instead of stretching the sweep.
+  fail(filled[0]);
+  constexpr float SweepStep = 0.02f;
+  Sequence sweep = Sequence::Create();
+  for (size_t i = 1; i < filled.size(); ++i) {
+    sweep.AppendInterval(SweepStep).AppendCallback([fail, tile = filled[i]] { fail(tile); });
+  }
+  sweep.AppendInterval(SweepStep).AppendCallback([callback = std::move(callback)] {
+    if (callback) callback();
+  });
+  sweep.SetLink(&GetNode());
 }
 
-Routine BoardInstance::ReviveRing(int ring, std::function<void()> callback) {
-  struct Effect {
-    NodeRef Node;
-    BoardTile* Tile;
-    Vector3 Scale;
-  };
-  std::vector<Effect> effects;
+void BoardInstance::StartReviveRing(int ring, std::function<void()> callback) {
+  // Effects that ended since the last wave are gone from the list.
+  std::erase_if(_reviveEffects, [](const NodeRef& effect) { return !effect.IsAlive(); });
+  const float delay = static_cast<float>(std::abs(ring - 4)) * 0.17f;
+  // The wait is the sequence's delay, so every scale-up starts at the sequence's time 0 and ends
+  // exactly at its end, where its completion is sure to run.
+  Sequence wave = Sequence::Create().SetDelay(delay);
   for (BoardTile* tile : _tileList) {
     int distance = std::min(std::min(tile->x, Size - 1 - tile->x), std::min(tile->y, Size - 1 - tile->y));
     if (distance != ring) continue;
@@ -344,31 +380,18 @@ Routine BoardInstance::ReviveRing(int ring, std::function<void()> callback) {
       glow->SetSize({1.6f, 1.6f});
     }
     effect->SetLocalPosition({0, 0, 0});
-    effects.push_back({NodeRef(effect), tile, effect->LocalScale()});
+    const Vector3 scale = effect->LocalScale();
     effect->SetLocalScale({0, 0, 0});
-  }
-  co_await WaitSeconds(std::abs(ring - 4) * 0.17);
-  auto animate = [&](float duration, auto ease, bool growing) -> Routine {
-    float elapsed = 0;
-    while (true) {
-      float t = std::min(elapsed / duration, 1.0f);
-      float k = growing ? ease(t) : 1.0f - ease(t);
-      for (auto& effect : effects) {
-        if (Node* node = effect.Node.Get()) node->SetLocalScale(effect.Scale * k);
-      }
-      if (t >= 1.0f) co_return;
-      co_await NextFrame();
-      elapsed += Time::DeltaTime();
-    }
-  };
-  co_await animate(0.35f, [](float t) { return Easing::OutBack(t); }, true);
-  for (auto& effect : effects) {
-    if (BlockInstance* top = effect.Tile->GetTopBlock()) top->SetStatusNormal();
+    _reviveEffects.emplace_back(effect);
+    // Grown, the tile's block comes back and the glow shrinks away on its own (the shrink dies
+    // with its glow, which the board removes when it is switched off).
+    Tween grow = Tween::Scale(effect, scale, 0.35f).SetEase(Ease::OutBack).OnComplete([tile, effect] {
+      if (BlockInstance* top = tile->GetTopBlock()) top->SetStatusNormal();
+      Tween::Scale(effect, 0.0f, 0.25f).SetEase(Ease::InCirc).OnComplete([effect] { Node::Destroy(effect); });
+    });
+    wave.Insert(0, grow);
   }
   // The outer ring's sequence ends with its scale-up; the shrink runs on its own.
-  if (callback) callback();
-  co_await animate(0.25f, [](float t) { return Easing::InCirc(t); }, false);
-  for (auto& effect : effects) {
-    if (Node* node = effect.Node.Get()) Node::Destroy(node);
-  }
+  if (callback) wave.OnComplete([callback = std::move(callback)] { callback(); });
+  wave.SetLink(&GetNode());
 }

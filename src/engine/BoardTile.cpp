@@ -41,7 +41,12 @@ BlockInstance* BoardTile::CreateBlockOnTop(std::string_view blockId) {
   block->Y = y;
   block->SetSortingOrder(block->SortingOrder() + static_cast<int>(blockInstances.size()));
   blockInstances.push_back(block);
+  if (blockInstances.size() == 1) OccupancyChanged();
   return block;
+}
+
+void BoardTile::OccupancyChanged() {
+  if (BoardInstance* board = Board()) board->OnTileOccupancyChanged(*this);
 }
 
 void BoardTile::RemoveTopBlock() {
@@ -60,6 +65,7 @@ void BoardTile::RemoveTopBlock() {
   if (!definition || definition->Removable) {
     blockInstances.pop_back();
     Node::Destroy(&top->GetNode());
+    if (blockInstances.empty()) OccupancyChanged();
   } else {
     top->Shake();
   }
@@ -72,18 +78,29 @@ Routine BoardTile::DestroyLater(Node* effect, double seconds) {
 }
 
 void BoardTile::RemoveAllBlocks() {
+  if (blockInstances.empty()) return;
   for (BlockInstance* block : blockInstances) Node::Destroy(&block->GetNode());
   blockInstances.clear();
+  OccupancyChanged();
 }
 
 void BoardTile::VisibleShadowOnBlock(bool visible) {
   auto* sprite = OverlayNode("Shadow", 5)->GetComponent<Sprite>();
   if (visible) {
     _overlay = TileOverlay::Shadow;
-    BoardInstance* board = Board();
-    sprite->SetPicture(board ? board->ShadowSprite : BlockPictures::ShadowPicture());
-    sprite->SetColor(Color::White().WithAlpha(0.28f));
-    sprite->SetSize({0.9f, 0.9f});
+    // The ghost is the held block itself at half strength, so it reads over empty and filled
+    // tiles alike; a block without a kind falls back to the board's plain shadow.
+    const auto& definition = PrePlaceBlock ? PrePlaceBlock->GetBlockSO() : nullptr;
+    if (definition) {
+      sprite->SetPicture(BlockPictures::Ensure(*definition).Normal);
+      sprite->SetColor(Color::White().WithAlpha(GhostAlpha));
+      sprite->SetSize({1, 1});
+    } else {
+      BoardInstance* board = Board();
+      sprite->SetPicture(board ? board->ShadowSprite : BlockPictures::ShadowPicture());
+      sprite->SetColor(Color::White().WithAlpha(0.28f));
+      sprite->SetSize({0.9f, 0.9f});
+    }
     sprite->SetEnabled(true);
   } else {
     _overlay = TileOverlay::None;

@@ -3,6 +3,8 @@
 #include "content/JsonField.h"
 #include "engine/PieceInstance.h"
 #include "engine/PlacementAnalysis.h"
+#include "runtime/JsonRecord.h"
+#include "runtime/JsonText.h"
 
 #include <algorithm>
 
@@ -159,10 +161,11 @@ nlohmann::json GameInstanceData::ToJson() const {
   json["BlocksOnBoard"] = BlocksOnBoard;
   json["PieceShapeProbabilityPresetName"] =
       PieceShapeProbabilityPresetName ? nlohmann::json(*PieceShapeProbabilityPresetName) : nlohmann::json(nullptr);
-  json["PossibleSpecialBlocks"] = specials;
-  json["TargetInfo"] = targets;
-  json["PieceSequence"] = sequence;
-  json["PiecesOnPanel"] = panel;
+  // Moved, not copied: the game saves this record after every placement.
+  json["PossibleSpecialBlocks"] = std::move(specials);
+  json["TargetInfo"] = std::move(targets);
+  json["PieceSequence"] = std::move(sequence);
+  json["PiecesOnPanel"] = std::move(panel);
   json["PieceInStack"] = OptionalPiece(PieceInStack);
   json["Score"] = Score;
   json["ReviveChances"] = ReviveChances;
@@ -221,3 +224,47 @@ std::string GameInstanceData::FromJson(const nlohmann::json& json, GameInstanceD
   out = std::move(data);
   return "";
 }
+
+// Pieces and the level records inside the game record, for the text writer (found by
+// argument-dependent lookup from JsonRecordDetail::WriteText).
+static void JsonWriteRecordText(JsonRecordDetail::JsonTextWriter& writer, const PieceInfo& piece) {
+  bool first = true;
+  writer.Out += '{';
+  JsonRecordDetail::WriteFieldText(writer, first, "\"PieceShape\":", piece.PieceShape);
+  JsonRecordDetail::WriteFieldText(writer, first, "\"PieceShapeId\":", piece.PieceShapeId);
+  writer.Out += '}';
+}
+
+// These keep their own tree form (they are empty in the classic game).
+static void JsonWriteRecordText(JsonRecordDetail::JsonTextWriter& writer, const LevelBlockInfo& block) {
+  JsonRecordDetail::WriteText(writer, block.ToJson());
+}
+
+static void JsonWriteRecordText(JsonRecordDetail::JsonTextWriter& writer, const LevelTargetInfo& target) {
+  JsonRecordDetail::WriteText(writer, target.ToJson());
+}
+
+void JsonWriteRecordText(JsonRecordDetail::JsonTextWriter& writer, const GameInstanceData& game) {
+  using JsonRecordDetail::WriteFieldText;
+  bool first = true;
+  // Keys in the order of the tree form, so both give the same text.
+  writer.Out += '{';
+  WriteFieldText(writer, first, "\"BlocksOnBoard\":", game.BlocksOnBoard);
+  WriteFieldText(writer, first, "\"ComboCount\":", game.ComboCount);
+  WriteFieldText(writer, first, "\"LineClearCount\":", game.LineClearCount);
+  WriteFieldText(writer, first, "\"PieceInStack\":", game.PieceInStack);
+  WriteFieldText(writer, first, "\"PiecePlaceCount\":", game.PiecePlaceCount);
+  WriteFieldText(writer, first, "\"PieceSequence\":", game.PieceSequence);
+  WriteFieldText(writer, first, "\"PieceShapeProbabilityPresetName\":", game.PieceShapeProbabilityPresetName);
+  WriteFieldText(writer, first, "\"PiecesOnPanel\":", game.PiecesOnPanel);
+  WriteFieldText(writer, first, "\"PlayDuration\":", game.PlayDuration);
+  WriteFieldText(writer, first, "\"PossibleSpecialBlocks\":", game.PossibleSpecialBlocks);
+  WriteFieldText(writer, first, "\"ReviveChances\":", game.ReviveChances);
+  WriteFieldText(writer, first, "\"Score\":", game.Score);
+  WriteFieldText(writer, first, "\"StartApplicationVersion\":", game.StartApplicationVersion);
+  WriteFieldText(writer, first, "\"StartTime\":", game.StartTime);
+  WriteFieldText(writer, first, "\"TargetInfo\":", game.TargetInfo);
+  writer.Out += '}';
+}
+
+void JsonWriteRecord(nlohmann::json& json, const GameInstanceData& game) { json = game.ToJson(); }

@@ -18,6 +18,9 @@
 #include <vector>
 
 class PieceInstance;
+namespace JsonRecordDetail {
+struct JsonTextWriter;
+}
 
 class GameInstanceData {
  public:
@@ -76,3 +79,8 @@ class GameInstanceData {
  private:
   static void FillSlot(std::optional<PieceInfo>& slot, const PieceInstance& piece);
 };
+
+// The record as the save-file library writes it (SaveFile::Save): the same object as ToJson(),
+// written straight to text without a JSON tree, since the game saves it after every placement.
+void JsonWriteRecordText(JsonRecordDetail::JsonTextWriter& writer, const GameInstanceData& game);
+void JsonWriteRecord(nlohmann::json& json, const GameInstanceData& game);

@@ -28,6 +28,7 @@ void PieceInstance::Setup(const PieceInfo& pieceInfo, std::shared_ptr<PieceSO> p
 }
 
 void PieceInstance::LayOut(const BlockIds& blockIds, PieceScaleType scaleType) {
+  _preparedShape = _pieceSO ? ShapeMask::FromPieceSO(*_pieceSO) : ShapeMask();
   for (BlockInstance* block : _blockInstanceList) Node::Destroy(&block->GetNode());
   _blockInstanceList.clear();
   _blocks.fill(nullptr);

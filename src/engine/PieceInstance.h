@@ -2,13 +2,15 @@
 // piece's origin (the centre of its blocks, one block side apart in the piece's own units). The
 // piece owns its blocks; destroying the piece's node destroys them. Blocks come from the scene's
 // BlockInstanceManager; a cell whose block id names no definition keeps no block but still counts
-// in the centring. Without a block factory the piece gets no blocks (an error is logged).
+// in the centring. Without a block factory the piece gets no blocks (an error is logged). The
+// definition's shape is prepared as a ShapeMask once, at set-up, for the board's fit tests.
 #pragma once
 
 #include "content/BlockTypes.h"
 #include "content/PieceInfo.h"
 #include "content/PieceSO.h"
 #include "engine/BlockInstance.h"
+#include "engine/ShapeMask.h"
 #include "runtime/Component.h"
 
 #include <array>
@@ -37,6 +39,8 @@ class PieceInstance : public Component {
   std::vector<std::string> PieceShape() const;
   // The piece's grid as flags (the definition's grid; all false without a definition).
   std::array<bool, ShapeCellCount> ShapeFlags() const;
+  // The definition's grid prepared for bitboard tests (empty, fitting nowhere, without a definition).
+  const ShapeMask& PreparedShape() const { return _preparedShape; }
   Vector3 GetCenterWorldPosition() const;
   // Gives every block the shadow state.
   void SetShadowStatus(BlockShadowStatus status);
@@ -47,6 +51,7 @@ class PieceInstance : public Component {
   void LayOut(const BlockIds& blockIds, PieceScaleType scaleType);
 
   std::shared_ptr<PieceSO> _pieceSO;
+  ShapeMask _preparedShape;
   std::array<BlockInstance*, ShapeCellCount> _blocks{};
   std::vector<BlockInstance*> _blockInstanceList;
 };

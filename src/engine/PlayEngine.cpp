@@ -30,6 +30,11 @@ void PlayEngine::ResumePlaying() {
   Log::Info("PlayEngine: Resume playing");
   _isPlaying = true;
   if (_config.OnResume) _config.OnResume();
+  // Whoever listens now hears every piece's fit again, not only the ones that change.
+  for (auto* slot : _piecesInPanel) {
+    if (slot) slot->ReportedFit.reset();
+  }
+  if (_pieceInStack) _pieceInStack->ReportedFit.reset();
   RequestFitCheck();
 }
 
@@ -285,27 +290,31 @@ Routine PlayEngine::FitCheckAtEndOfFrame() {
   CheckPiecesInGame();
 }
 
+bool PlayEngine::CheckAndReportFit(PlayEnginePiece* piece) {
+  const bool fits = _board->CheckPieceCanPlaceOnBoard(piece->PieceInstance);
+  if (piece->ReportedFit != fits) {
+    piece->ReportedFit = fits;
+    PlayEngineEvent::Trigger(fits ? PlayEngineEventType::PIECE_CAN_PLACE : PlayEngineEventType::PIECE_CAN_NOT_PLACE,
+                             piece->PieceInstance);
+  }
+  return fits;
+}
+
 void PlayEngine::CheckPiecesInGame() {
   if (!_board) return;
   int unfit = 0;
   bool anyPanelFits = false;
   for (auto* slot : _piecesInPanel) {
     if (!slot || !slot->PieceInstance) continue;
-    if (_board->CheckPieceCanPlaceOnBoard(slot->PieceInstance)) {
+    if (CheckAndReportFit(slot)) {
       anyPanelFits = true;
-      PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_CAN_PLACE, slot->PieceInstance);
     } else {
       ++unfit;
-      PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_CAN_NOT_PLACE, slot->PieceInstance);
     }
   }
   bool noSpace = false;
   if (_pieceInStack && _pieceInStack->PieceInstance) {
-    if (_board->CheckPieceCanPlaceOnBoard(_pieceInStack->PieceInstance)) {
-      PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_CAN_PLACE, _pieceInStack->PieceInstance);
-      return;
-    }
-    PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_CAN_NOT_PLACE, _pieceInStack->PieceInstance);
+    if (CheckAndReportFit(_pieceInStack)) return;
     noSpace = !anyPanelFits;
   } else {
     noSpace = !anyPanelFits && unfit >= 2;

@@ -3,7 +3,8 @@
 // nowhere) and dropping pieces, lets the board preview and place them, parks pieces on the stack,
 // keeps the record's board, panel and stack current, refills an empty panel through the mode's
 // generator and, at the end of any frame that asked for it, tests every offered piece against the
-// board. It decides nothing about scores or game end: it raises PlayEngineEvents and the mode
+// board's live bitboard, reporting a piece's fit when it differs from the one last reported (and
+// every piece afresh after a resume). It decides nothing about scores or game end: it raises PlayEngineEvents and the mode
 // reacts. Hit tests: pieces are colliders of layer 0 tagged "PieceInstance" under the pointer,
 // the stack slot is the container's collider on layer 5 under the held piece. Input is read in Update while
 // playing. Both hit tests go through Physics2D (BoxCollider2D on each registered piece and on the
@@ -57,8 +58,9 @@ class PlayEngine : public SingletonComponent<PlayEngine> {
 
   // Asks for a fit check at the end of this frame (several asks in one frame run one check).
   void RequestFitCheck();
-  // The fit check itself: one PIECE_CAN_PLACE / PIECE_CAN_NOT_PLACE per offered piece and
-  // NO_SPACE_FOR_EXISTING_PIECES when nothing can be placed.
+  // The fit check itself: PIECE_CAN_PLACE / PIECE_CAN_NOT_PLACE for each offered piece whose fit
+  // is new or changed since it was last reported, and NO_SPACE_FOR_EXISTING_PIECES on every check
+  // that finds nothing can be placed. Allocates nothing and reads no tile object.
   void CheckPiecesInGame();
 
   // Half-size of the touch box given to a stack container that has none, in world units.
@@ -91,6 +93,8 @@ class PlayEngine : public SingletonComponent<PlayEngine> {
   void AfterDrop();
   Vector2 PointerWorldPosition() const;
   Routine FitCheckAtEndOfFrame();
+  // Tests the piece and raises its fit event when the answer is not the one last reported.
+  bool CheckAndReportFit(PlayEnginePiece* piece);
 
   bool _isPlaying = false;
   PlayEngineConfig _config;

@@ -5,13 +5,13 @@
 #include "runtime/Log.h"
 #include "runtime/Node.h"
 #include "runtime/Sprite.h"
-#include "runtime/Time.h"
 
 #include <algorithm>
 #include <limits>
 
 void PlayEnginePiece::Attach(::PieceInstance* piece) {
   PieceInstance = piece;
+  ReportedFit.reset();
   float minY = std::numeric_limits<float>::max();
   float maxY = std::numeric_limits<float>::lowest();
   bool found = false;
@@ -41,6 +41,8 @@ void PlayEnginePiece::SetRestingPosition(Vector3 localPosition) {
 }
 
 void PlayEnginePiece::OnEnable() {
+  // Switched off, it heard no fit event; the next check tells it its fit again.
+  ReportedFit.reset();
   SubscribeWhileEnabled<PlayEngineEvent>([this](const PlayEngineEvent& event) { OnPlayEngineEvent(event); });
 }
 
@@ -77,30 +79,31 @@ void PlayEnginePiece::OnPlayEngineEvent(const PlayEngineEvent& event) {
   }
 }
 
-void PlayEnginePiece::AnimateTo(float scale, bool moveHome) {
-  if (_animation != 0) StopRoutine(_animation);
-  _animation = StartRoutine(Animate(scale, moveHome));
-  if (_animation == 0) {
-    // Not in an active scene: apply the end state at once.
-    GetNode().SetLocalScale({scale, scale, scale});
-    if (moveHome) GetNode().SetLocalPosition(_lastPlacedPosition);
-  }
+void PlayEnginePiece::OnDisable() { StopAnimation(); }
+
+void PlayEnginePiece::StopAnimation() {
+  _scaleTween.Kill();
+  _moveTween.Kill();
 }
 
-Routine PlayEnginePiece::Animate(float scale, bool moveHome) {
-  Node& node = GetNode();
-  const Vector3 startScale = node.LocalScale();
+void PlayEnginePiece::AnimateTo(float scale, bool moveHome) {
+  StopAnimation();
+  Node* node = &GetNode();
   const Vector3 endScale{scale, scale, scale};
-  const Vector3 startPosition = node.LocalPosition();
-  float elapsed = 0;
-  while (elapsed < ScaleSeconds) {
-    float t = elapsed / ScaleSeconds;
-    node.SetLocalScale(Lerp(startScale, endScale, t));
-    if (moveHome) node.SetLocalPosition(Lerp(startPosition, _lastPlacedPosition, t));
-    co_await NextFrame();
-    elapsed += Time::DeltaTime();
+  if (!IsActiveAndEnabled()) {
+    // Not in an active scene: apply the end state at once.
+    node->SetLocalScale(endScale);
+    if (moveHome) node->SetLocalPosition(_lastPlacedPosition);
+    return;
   }
-  node.SetLocalScale(endScale);
-  if (moveHome) node.SetLocalPosition(_lastPlacedPosition);
-  _animation = 0;
+  // The end values are written exactly: a lerp's last step can miss them by a rounding error.
+  _scaleTween = Tween::Scale(node, endScale, ScaleSeconds).SetEase(Ease::Linear).OnComplete([node, endScale] {
+    node->SetLocalScale(endScale);
+  });
+  if (moveHome) {
+    const Vector3 home = _lastPlacedPosition;
+    _moveTween = Tween::LocalMove(node, home, ScaleSeconds).SetEase(Ease::Linear).OnComplete([node, home] {
+      node->SetLocalPosition(home);
+    });
+  }
 }

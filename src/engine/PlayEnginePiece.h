@@ -2,15 +2,18 @@
 // when it enters the panel or the stack. It keeps whether the piece fits (CanPlace), whether the
 // current preview allows a drop, whether it is held or parked, its resting position in its slot
 // and its height at board size. It listens to PlayEngineEvent while enabled and, for events about
-// its own piece, scales it (40 resting, 100 held, over 0.1 s), moves it home and swaps the blocks'
-// looks and shadows. Main thread only.
+// its own piece, scales it (panel scale resting, 100 held, over 0.1 s, with tweens that die with
+// the piece or when it is switched off), moves it home and swaps the blocks' looks and shadows.
+// Main thread only.
 #pragma once
 
 #include "engine/PlayEngineEvent.h"
 #include "runtime/Component.h"
 #include "runtime/Math.h"
+#include "runtime/Tween.h"
 
 #include <limits>
+#include <optional>
 
 class PieceInstance;
 
@@ -23,6 +26,9 @@ class PlayEnginePiece : public Component {
   bool CanPlaceOnSelection = false;
   bool Selected = false;
   bool InStack = false;
+  // The fit the engine last reported for this piece; none until the first fit check after it was
+  // attached or switched on, so a new (or newly listening) piece is always reported.
+  std::optional<bool> ReportedFit;
 
   // Takes the piece's height at board size (2.5 x the bounds of its "Sprite" pictures now).
   void Attach(::PieceInstance* piece);
@@ -37,12 +43,14 @@ class PlayEnginePiece : public Component {
   void AnimateTo(float scale, bool moveHome);
 
   void OnEnable() override;
+  void OnDisable() override;
 
  private:
   void OnPlayEngineEvent(const PlayEngineEvent& event);
-  Routine Animate(float scale, bool moveHome);
+  void StopAnimation();
 
   Vector3 _lastPlacedPosition;
   float _pieceOriginalHeightY = std::numeric_limits<float>::quiet_NaN();
-  RoutineId _animation = 0;
+  Tween _scaleTween;
+  Tween _moveTween;
 };

@@ -4,7 +4,7 @@
 #include "runtime/Log.h"
 #include "runtime/Node.h"
 #include "runtime/SceneManager.h"
-#include "ui/TweenAnimationManager.h"
+#include "ui/animations/TweenAnimationManager.h"
 
 #include <algorithm>
 #include <functional>

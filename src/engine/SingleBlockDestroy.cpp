@@ -2,7 +2,7 @@
 
 #include "runtime/Node.h"
 #include "runtime/Sprite.h"
-#include "ui/AnimationArt.h"
+#include "ui/animations/AnimationArt.h"
 
 namespace {
 Sprite* SpriteOf(Node& root, const char* name) {

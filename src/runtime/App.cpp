@@ -5,6 +5,7 @@
 #include "runtime/Input.h"
 #include "runtime/Node.h"
 #include "runtime/RoutineScheduler.h"
+#include "runtime/SaveWriter.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Time.h"
 
@@ -90,6 +91,7 @@ void App::UpdateComponents() {
 
 void App::Iterate(double realSeconds) {
   Time::BeginFrame(realSeconds);
+  SaveWriter::DeliverResults();
   RunHooks(FrameStage::Input);  // backends poll and inject events here
   Input::BeginFrame();
   UpdateComponents();
@@ -107,6 +109,11 @@ void App::NotifyPause(bool paused) {
   };
   ForEachComponent(SceneManager::PersistentRoot(), visit);
   ForEachComponent(SceneManager::ActiveRoot(), visit);
+  // A paused or backgrounded app may be killed without another word: what it saved must be on disk.
+  if (paused) {
+    SaveWriter::Flush(SaveWriter::DefaultFlushTimeout, "pause");
+    SaveWriter::DeliverResults();
+  }
 }
 
 void App::NotifyQuit() {
@@ -118,4 +125,7 @@ void App::NotifyQuit() {
   };
   ForEachComponent(SceneManager::PersistentRoot(), visit);
   ForEachComponent(SceneManager::ActiveRoot(), visit);
+  // Everything saved on the way out is on disk before the loop ends.
+  SaveWriter::Flush(SaveWriter::DefaultFlushTimeout, "quit");
+  SaveWriter::DeliverResults();
 }

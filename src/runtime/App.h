@@ -1,5 +1,5 @@
 // App: the frame loop. One call of Iterate() runs one frame in a fixed order:
-//   time -> Input hooks (backends poll) -> pointer state -> component Start/Update -> routines -> Tween hooks ->
+//   time -> failed background saves reported -> Input hooks (backends poll) -> pointer state -> component Start/Update -> routines -> Tween hooks ->
 //   end-of-frame routines -> EndOfFrame hooks (deferred destruction, scene changes) -> Draw hooks.
 // Platform backends and libraries (input, tweens, drawing) plug in as hooks of their stage, so the
 // same loop runs in a window or headless. Application pause/resume/quit notifications reach every
@@ -32,9 +32,11 @@ class App {
   uint64_t AddHook(FrameStage stage, Hook hook);
   void RemoveHook(uint64_t id);
 
-  // Tells every component of every scene that the application went to the background or back.
+  // Tells every component of every scene that the application went to the background or back;
+  // going to the background then waits for pending saves (SaveWriter::Flush, bounded).
   void NotifyPause(bool paused);
-  // Tells every component that the application quits, and asks the loop to end.
+  // Tells every component that the application quits, waits for pending saves (bounded), and
+  // asks the loop to end.
   void NotifyQuit();
   void RequestQuit() { _quitRequested = true; }
   bool IsQuitRequested() const { return _quitRequested; }

@@ -193,6 +193,8 @@ StorageValue<std::string> AtomicFile::Read(const fs::path& file, size_t maxBytes
   }
   if (error != 0) {
     result.Status = Failure(error, fmt::format("Could not open {}", file.string()));
+    // A part of the path that is a file: there is no such file to read (not a disk fault).
+    if (error == ENOTDIR) result.Status.Kind = StorageErrorKind::NotFound;
     return result;
   }
   struct stat info {};

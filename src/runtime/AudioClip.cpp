@@ -38,6 +38,7 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
 std::shared_ptr<AudioClip> AudioClip::FromGenerator(std::string name, Generator generator, int sampleRate) {
   auto clip = FromSamples(std::move(name), {}, sampleRate);
   clip->_generator = std::move(generator);
+  clip->_ready.store(false, std::memory_order_release);
   return clip;
 }
 
@@ -48,11 +49,15 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(std::string name, std::string pat
 }
 
 const std::vector<int16_t>& AudioClip::Samples() const {
+  if (_ready.load(std::memory_order_acquire)) return _samples;
+  // Another thread may be making them right now: wait for it rather than make them twice.
+  std::lock_guard lock(_generating);
   if (_generator) {
     // Move the generator out first: it runs once even if it asks for this clip again.
     Generator generator = std::move(_generator);
     _generator = nullptr;
     _samples = generator();
+    _ready.store(true, std::memory_order_release);
   }
   return _samples;
 }

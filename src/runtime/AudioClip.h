@@ -1,12 +1,16 @@
 // AudioClip: one sound as data — mono 16-bit samples at a given rate, made now, made on first use
 // by a generator (synthesised clips, so start-up stays fast), or a file the audio backend decodes.
 // Clips are shared (std::shared_ptr); sources and sound tables hold them. The backend may cache a
-// decoded copy per clip and is told when the clip goes away. Main thread only; never throws.
+// decoded copy per clip and is told when the clip goes away. Main thread only, except that the
+// samples of a generated clip may be made on a worker thread (Samples() is safe to call from
+// any thread and makes them once); never throws.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,7 +42,7 @@ class AudioClip {
   // The samples, generated on the first call (empty for file clips).
   const std::vector<int16_t>& Samples() const;
   // Whether the samples exist yet (a generated clip that was never asked for answers false).
-  bool IsReady() const { return !_generator; }
+  bool IsReady() const { return _ready.load(std::memory_order_acquire); }
   // Length in seconds (generates the samples if needed; 0 for file clips).
   float LengthSeconds() const;
 
@@ -58,4 +62,7 @@ class AudioClip {
   std::string _path;
   mutable std::vector<int16_t> _samples;
   mutable Generator _generator;
+  // Guards the one run of the generator; _ready says the samples are final.
+  mutable std::recursive_mutex _generating;
+  mutable std::atomic<bool> _ready{true};
 };

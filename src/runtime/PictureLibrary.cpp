@@ -6,6 +6,7 @@
 #include <algorithm>
 
 const Picture* PictureLibrary::Add(const std::string& name, Picture picture) {
+  _painters.erase(name);
   auto found = _pictures.find(name);
   if (found != _pictures.end()) {
     *found->second = picture;  // same object, new revision: cached pointers see the new pixels
@@ -18,9 +19,29 @@ const Picture* PictureLibrary::Add(const std::string& name, Picture picture) {
   return raw;
 }
 
+void PictureLibrary::AddLazy(const std::string& name, Painter paint) {
+  auto found = _pictures.find(name);
+  if (found == _pictures.end()) {
+    _pictures.emplace(name, std::make_unique<Picture>());
+    _warned.erase(name);
+  }
+  _painters[name] = std::move(paint);
+}
+
+bool PictureLibrary::IsPainted(const std::string& name) { return Has(name) && _painters.count(name) == 0; }
+
 const Picture* PictureLibrary::Get(const std::string& name) {
   auto found = _pictures.find(name);
-  if (found != _pictures.end()) return found->second.get();
+  if (found != _pictures.end()) {
+    if (auto painter = _painters.find(name); painter != _painters.end()) {
+      // Taken out first, so a painter that asks for its own picture finds it (blank) rather
+      // than painting again.
+      Painter paint = std::move(painter->second);
+      _painters.erase(painter);
+      *found->second = paint();
+    }
+    return found->second.get();
+  }
   if (!_warned[name]) {
     _warned[name] = true;
     Log::Warning("[PictureLibrary] No picture named {}", name);
@@ -39,11 +60,11 @@ std::vector<std::string> PictureLibrary::Names() {
 
 void PictureLibrary::AddGenerated() {
   auto addOnce = [](const std::string& name, auto make) {
-    if (!Has(name)) Add(name, make());
+    if (!Has(name)) AddLazy(name, make);
   };
   for (const PaletteEntry& entry : PictureGenerator::Palette()) {
-    addOnce("block_" + entry.Name, [&] { return PictureGenerator::Block(entry.Value); });
-    addOnce("block_" + entry.Name + "_highlight", [&] { return PictureGenerator::BlockHighlight(entry.Value); });
+    addOnce("block_" + entry.Name, [color = entry.Value] { return PictureGenerator::Block(color); });
+    addOnce("block_" + entry.Name + "_highlight", [color = entry.Value] { return PictureGenerator::BlockHighlight(color); });
   }
   addOnce("block_disabled", [] { return PictureGenerator::BlockDisabled(); });
   addOnce("block_fail", [] { return PictureGenerator::BlockFail(); });
@@ -88,6 +109,7 @@ bool PictureLibrary::LoadFile(const std::string& name, const std::string& path) 
 
 void PictureLibrary::Clear() {
   _pictures.clear();
+  _painters.clear();
   _warned.clear();
   ++_generation;
 }

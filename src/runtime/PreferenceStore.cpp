@@ -5,6 +5,7 @@
 #include "runtime/JsonText.h"
 #include "runtime/Log.h"
 #include "runtime/SaveFile.h"
+#include "runtime/SaveWriter.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -28,6 +29,8 @@ struct PreferenceState {
   StorageResult ReadFailure;
   // The last failure logged, so a store that keeps failing does not repeat itself every call.
   std::string LastLogged;
+  // The newest write handed to the background writer; when it fails, memory goes back to disk.
+  SaveCompletion LastWrite;
 };
 
 PreferenceState& State() {
@@ -48,8 +51,18 @@ void Load(PreferenceState& state) {
   state.Path = SaveFile::BaseFolder() / std::string(PreferenceStore::FileName());
   state.Values = json::object();
   state.ReadFailure = StorageResult::Ok();
+  state.LastWrite = SaveCompletion();
   AtomicFile::RemoveStrayTemps(state.Path);
 
+  // Bytes still on their way to disk are the store's content.
+  if (std::optional<SaveWriter::PendingWrite> pending = SaveWriter::Pending(state.Path)) {
+    StorageValue<json> object = SaveFile::ParseStoredObject(*pending->Bytes);
+    if (object.IsOk()) {
+      state.Values = std::move(object.Value);
+      state.LastWrite = pending->Written;
+      return;
+    }
+  }
   StorageValue<std::string> bytes = AtomicFile::Read(state.Path);
   if (bytes.Status.Kind == StorageErrorKind::NotFound) return;
   StorageValue<json> object;
@@ -92,23 +105,32 @@ void Load(PreferenceState& state) {
 
 PreferenceState& Current() {
   PreferenceState& state = State();
-  // A file that could not be read is tried again on every call until it can.
-  if (!state.Loaded || state.Generation != SaveFile::BaseFolderGeneration() || !state.ReadFailure.IsOk()) Load(state);
+  // A file that could not be read is tried again on every call until it can; after a failed
+  // background write the file is read again, so memory never claims what the disk lacks.
+  if (!state.Loaded || state.Generation != SaveFile::BaseFolderGeneration() || !state.ReadFailure.IsOk() ||
+      state.LastWrite.HasFailed()) {
+    Load(state);
+  }
   return state;
 }
 
-StorageResult WriteValues(PreferenceState& state) {
+SaveResult WriteValues(PreferenceState& state) {
   if (!state.ReadFailure.IsOk()) return state.ReadFailure;
   // The file lives in the base folder itself; SaveFile creates (and flushes) it.
   StorageResult folder = SaveFile::CreateDirectory("");
   if (!folder.IsOk()) return folder;
   JsonResult<std::string> text = JsonText::TryDump(state.Values);
   if (!text.IsOk()) return StorageResult::Failure(StorageErrorKind::InvalidArgument, text.Error.Message);
-  return AtomicFile::Write(state.Path, text.Value, true);
+  SaveCompletion written = SaveWriter::Write(state.Path, std::move(text.Value), true);
+  if (!written.IsDone()) {
+    state.LastWrite = written;
+    return SaveResult(StorageResult::Ok(), written);
+  }
+  return SaveResult(written.Wait(std::chrono::milliseconds(0)), written);
 }
 
 // Applies a change, writes it, and undoes it in memory when the write fails.
-StorageResult Change(std::string_view key, std::optional<json> value) {
+SaveResult Change(std::string_view key, std::optional<json> value) {
   PreferenceState& state = Current();
   if (!state.ReadFailure.IsOk()) return state.ReadFailure;
   std::string name(key);
@@ -119,7 +141,7 @@ StorageResult Change(std::string_view key, std::optional<json> value) {
   } else {
     state.Values.erase(name);
   }
-  StorageResult written = WriteValues(state);
+  SaveResult written = WriteValues(state);
   if (!written.IsOk()) {
     if (previous) {
       state.Values[name] = std::move(*previous);
@@ -163,7 +185,7 @@ float PreferenceStore::GetFloat(std::string_view key, float defaultValue) {
   return JsonRecordDetail::Read(*value, result, context) ? result : defaultValue;
 }
 
-StorageResult PreferenceStore::SetString(std::string_view key, std::string_view value) {
+SaveResult PreferenceStore::SetString(std::string_view key, std::string_view value) {
   std::lock_guard lock(State().Mutex);
   if (!JsonText::IsValidUtf8(value)) {
     return StorageResult::Failure(StorageErrorKind::InvalidArgument, fmt::format("Preference \"{}\" is not valid UTF-8", key));
@@ -171,12 +193,12 @@ StorageResult PreferenceStore::SetString(std::string_view key, std::string_view 
   return Change(key, json(std::string(value)));
 }
 
-StorageResult PreferenceStore::SetInt(std::string_view key, int value) {
+SaveResult PreferenceStore::SetInt(std::string_view key, int value) {
   std::lock_guard lock(State().Mutex);
   return Change(key, json(value));
 }
 
-StorageResult PreferenceStore::SetFloat(std::string_view key, float value) {
+SaveResult PreferenceStore::SetFloat(std::string_view key, float value) {
   std::lock_guard lock(State().Mutex);
   if (!std::isfinite(value)) {
     return StorageResult::Failure(StorageErrorKind::InvalidArgument, fmt::format("Preference \"{}\" is not a finite number", key));
@@ -189,24 +211,24 @@ bool PreferenceStore::HasKey(std::string_view key) {
   return Find(key) != nullptr;
 }
 
-StorageResult PreferenceStore::DeleteKey(std::string_view key) {
+SaveResult PreferenceStore::DeleteKey(std::string_view key) {
   std::lock_guard lock(State().Mutex);
   if (Find(key) == nullptr) return StorageResult::Ok();
   return Change(key, std::nullopt);
 }
 
-StorageResult PreferenceStore::DeleteAll() {
+SaveResult PreferenceStore::DeleteAll() {
   std::lock_guard lock(State().Mutex);
   PreferenceState& state = Current();
   if (!state.ReadFailure.IsOk()) return state.ReadFailure;
   json previous = std::move(state.Values);
   state.Values = json::object();
-  StorageResult written = WriteValues(state);
+  SaveResult written = WriteValues(state);
   if (!written.IsOk()) state.Values = std::move(previous);
   return written;
 }
 
-StorageResult PreferenceStore::Save() {
+SaveResult PreferenceStore::Save() {
   std::lock_guard lock(State().Mutex);
   return WriteValues(Current());
 }

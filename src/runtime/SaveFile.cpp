@@ -3,6 +3,7 @@
 #include "runtime/AtomicFile.h"
 #include "runtime/JsonText.h"
 #include "runtime/Log.h"
+#include "runtime/SaveWriter.h"
 
 #include <fmt/format.h>
 
@@ -37,6 +38,10 @@ struct CachedFile {
   // Compact JSON text of each key's value, in the key order of the file.
   std::map<std::string, std::string, std::less<>> Texts;
   FileStamp Stamp;
+  // Set while the last write of this content is with the background writer: memory is then the
+  // file, and the stamp is taken once the write has landed.
+  bool Writing = false;
+  SaveCompletion LastWrite;
 };
 
 // Splits a parsed file into per-key texts.
@@ -155,10 +160,38 @@ StorageValue<CachedFile*> Open(SaveState& state, const fs::path& path) {
   StorageValue<CachedFile*> result;
   std::string key = path.string();
   FileStamp stamp;
+  if (auto writing = state.Cache.find(key); writing != state.Cache.end() && writing->second.Writing) {
+    CachedFile& entry = writing->second;
+    if (!entry.LastWrite.IsDone()) {
+      result.Value = &entry;
+      return result;
+    }
+    if (entry.LastWrite.Wait(std::chrono::milliseconds(0)).IsOk() && StampOf(path, stamp) == 0) {
+      entry.Stamp = stamp;
+      entry.Writing = false;
+      result.Value = &entry;
+      return result;
+    }
+    state.Cache.erase(writing);  // the write failed: what counts is what the disk holds
+  } else if (writing == state.Cache.end()) {
+    // Bytes still on their way to disk (written before the base folder moved and back) win.
+    if (std::optional<SaveWriter::PendingWrite> pending = SaveWriter::Pending(path)) {
+      StorageValue<json> object = SaveFile::ParseStoredObject(*pending->Bytes);
+      if (object.IsOk()) {
+        CachedFile& entry = state.Cache[key] = EntryFrom(object.Value, FileStamp{});
+        entry.Writing = true;
+        entry.LastWrite = pending->Written;
+        result.Value = &entry;
+        return result;
+      }
+    }
+  }
   int error = StampOf(path, stamp);
   if (error != 0) {
     state.Cache.erase(key);
     result.Status = FromErrno(error, fmt::format("Could not open save file {}", key));
+    // A part of the path that is a file: there is no such save file (not a disk fault).
+    if (error == ENOTDIR) result.Status.Kind = StorageErrorKind::NotFound;
     return result;
   }
   auto cached = state.Cache.find(key);
@@ -228,8 +261,9 @@ StorageResult EnsureFolder(const fs::path& folder) {
 }
 
 // Writes the entry as the file's new content; memory follows disk (a failed write drops the
-// in-memory copy so the next call reads what is really there).
-StorageResult Commit(SaveState& state, const fs::path& path, CachedFile& entry) {
+// in-memory copy so the next call reads what is really there). With the background writer the
+// entry stands for the file until its write lands.
+SaveResult Commit(SaveState& state, const fs::path& path, CachedFile& entry) {
   std::string key = path.string();
   std::string text = "{";
   for (const auto& [name, value] : entry.Texts) {
@@ -239,14 +273,21 @@ StorageResult Commit(SaveState& state, const fs::path& path, CachedFile& entry) 
     text += value;
   }
   text += '}';
-  StorageResult written = AtomicFile::Write(path, text, true);
+  SaveCompletion completion = SaveWriter::Write(path, std::move(text), true);
+  if (!completion.IsDone()) {
+    entry.Writing = true;
+    entry.LastWrite = completion;
+    return SaveResult(StorageResult::Ok(), completion);
+  }
+  StorageResult written = completion.Wait(std::chrono::milliseconds(0));
   FileStamp stamp;
   if (!written.IsOk() || StampOf(path, stamp) != 0) {
     state.Cache.erase(key);
-    return written;
+    return SaveResult(written, completion);
   }
   entry.Stamp = stamp;
-  return written;
+  entry.Writing = false;
+  return SaveResult(written, completion);
 }
 
 // The file's entry for a change: empty when there is no file (or the damaged one was moved
@@ -267,6 +308,8 @@ StorageValue<CachedFile*> EntryForChange(SaveState& state, const fs::path& path)
 }  // namespace
 
 void SaveFile::SetBaseFolder(const fs::path& folder) {
+  // The old folder may go away once the game has moved on (tests, --data-dir).
+  SaveWriter::Flush(SaveWriter::DefaultFlushTimeout, "a change of the data folder");
   SaveState& state = State();
   std::lock_guard lock(state.Mutex);
   std::error_code ignored;
@@ -309,16 +352,32 @@ StorageValue<fs::path> SaveFile::ResolveFile(std::string_view file) {
   return Resolve(state, file, true);
 }
 
-StorageResult SaveFile::SaveJson(std::string_view key, const json& value, std::string_view file) {
+SaveResult SaveFile::SaveJson(std::string_view key, const json& value, std::string_view file) {
   JsonResult<std::string> text = JsonText::TryDump(value);
   if (!text.IsOk()) return Invalid(fmt::format("Key \"{}\" cannot be stored: {}", key, text.Error.Message));
   return SaveValueText(key, text.Value, file);
 }
 
-StorageResult SaveFile::SaveValueText(std::string_view key, const std::string& text, std::string_view file) {
+SaveResult SaveFile::SaveValueText(std::string_view key, const std::string& text, std::string_view file) {
+  return SaveTexts({{std::string(key), text}}, file);
+}
+
+SaveResult SaveFile::SaveJsonValues(const std::vector<std::pair<std::string, json>>& values, std::string_view file) {
+  std::vector<std::pair<std::string, std::string>> texts;
+  for (const auto& [key, value] : values) {
+    JsonResult<std::string> text = JsonText::TryDump(value);
+    if (!text.IsOk()) return Invalid(fmt::format("Key \"{}\" cannot be stored: {}", key, text.Error.Message));
+    texts.emplace_back(key, std::move(text.Value));
+  }
+  return SaveTexts(texts, file);
+}
+
+SaveResult SaveFile::SaveTexts(const std::vector<std::pair<std::string, std::string>>& texts, std::string_view file) {
   SaveState& state = State();
   std::lock_guard lock(state.Mutex);
-  if (!JsonText::IsValidUtf8(key)) return Invalid("Save key is not valid UTF-8");
+  for (const auto& [key, text] : texts) {
+    if (!JsonText::IsValidUtf8(key)) return Invalid("Save key is not valid UTF-8");
+  }
   if (!state.SavingEnabled) return SavingOff();
   StorageValue<fs::path> path = Resolve(state, file, true);
   if (!path.IsOk()) return path.Status;
@@ -326,7 +385,7 @@ StorageResult SaveFile::SaveValueText(std::string_view key, const std::string& t
   if (!folder.IsOk()) return folder;
   StorageValue<CachedFile*> entry = EntryForChange(state, path.Value);
   if (!entry.IsOk()) return entry.Status;
-  entry.Value->Texts.insert_or_assign(std::string(key), text);
+  for (const auto& [key, text] : texts) entry.Value->Texts.insert_or_assign(key, text);
   return Commit(state, path.Value, *entry.Value);
 }
 
@@ -398,7 +457,7 @@ bool SaveFile::KeyExists(std::string_view key, std::string_view file) {
   return opened.IsOk() && opened.Value->Texts.find(key) != opened.Value->Texts.end();
 }
 
-StorageResult SaveFile::DeleteKey(std::string_view key, std::string_view file) {
+SaveResult SaveFile::DeleteKey(std::string_view key, std::string_view file) {
   SaveState& state = State();
   std::lock_guard lock(state.Mutex);
   if (!state.SavingEnabled) return SavingOff();
@@ -417,7 +476,7 @@ bool SaveFile::FileExists(std::string_view file) {
   std::lock_guard lock(state.Mutex);
   StorageValue<fs::path> path = Resolve(state, file, true);
   std::error_code ignored;
-  return path.IsOk() && fs::is_regular_file(path.Value, ignored);
+  return path.IsOk() && (fs::is_regular_file(path.Value, ignored) || SaveWriter::Pending(path.Value).has_value());
 }
 
 bool SaveFile::DirectoryExists(std::string_view directory) {
@@ -464,6 +523,16 @@ StorageValue<std::vector<std::string>> SaveFile::GetFiles(std::string_view direc
     }
     result.Value.push_back(name.substr(0, name.size() - extension.size()));
   }
+  // Files whose first write is still pending are saves of this folder too.
+  for (const fs::path& pending : SaveWriter::PendingFiles()) {
+    std::string name = pending.filename().string();
+    if (pending.parent_path() != path.Value || name.size() <= extension.size() ||
+        name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
+      continue;
+    }
+    name.resize(name.size() - extension.size());
+    if (std::find(result.Value.begin(), result.Value.end(), name) == result.Value.end()) result.Value.push_back(name);
+  }
   if (error) {
     result.Value.clear();
     result.Status = FromErrno(error.value(), fmt::format("Could not list folder {}", path.Value.string()));
@@ -481,6 +550,7 @@ StorageResult SaveFile::DeleteFile(std::string_view file) {
   StorageValue<fs::path> path = Resolve(state, file, true);
   if (!path.IsOk()) return path.Status;
   state.Cache.erase(path.Value.string());
+  SaveWriter::Discard(path.Value);
   for (const fs::path& doomed : {path.Value, AtomicFile::BackupPath(path.Value)}) {
     if (::unlink(doomed.c_str()) != 0) {
       int error = errno;

@@ -5,7 +5,10 @@
 // or has "..", "." or empty parts is refused (InvalidArgument) and touches nothing.
 //
 // Every write replaces the whole file through AtomicFile (temp, fsync, rename, folder fsync) and
-// keeps one backup generation (<name>.sav.bak). A failed write leaves the previous file
+// keeps one backup generation (<name>.sav.bak). When the background SaveWriter runs, a save
+// serialises on the caller's thread and returns; the writer writes the bytes, and the returned
+// SaveResult's Written completion says when they are on disk (or that the write failed). Reads
+// of a file whose write is still pending see the pending content. A failed write leaves the previous file
 // byte-identical. A damaged file (truncated, not JSON, not an object) is moved aside as
 // <name>.sav.corrupt-<time> and the backup takes its place when it is good; otherwise the read is
 // a Corrupt error and the next save starts a fresh file. A key whose record has the wrong types
@@ -19,6 +22,7 @@
 #pragma once
 
 #include "runtime/JsonRecord.h"
+#include "runtime/SaveCompletion.h"
 #include "runtime/StorageResult.h"
 
 #include <nlohmann/json.hpp>
@@ -26,11 +30,13 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class SaveFile {
  public:
-  // Moves every later call to `folder` (created on the first write) and drops in-memory copies.
+  // Moves every later call to `folder` (created on the first write) and drops in-memory copies;
+  // writes pending for the old folder are flushed first.
   static void SetBaseFolder(const std::filesystem::path& folder);
   static std::filesystem::path BaseFolder();
   // Off when the app found the base folder cannot be written: every write and delete (of save
@@ -45,7 +51,7 @@ class SaveFile {
 
   // Stores `value` (any JsonRecord-mappable type) under `key`, creating folders as needed.
   template <typename T>
-  static StorageResult Save(std::string_view key, const T& value, std::string_view file = DefaultFile()) {
+  static SaveResult Save(std::string_view key, const T& value, std::string_view file = DefaultFile()) {
     JsonResult<std::string> text = TryToJsonText(value);
     if (!text.IsOk()) {
       return StorageResult::Failure(StorageErrorKind::InvalidArgument,
@@ -57,7 +63,10 @@ class SaveFile {
   template <typename T> static StorageValue<T> Load(std::string_view key, std::string_view file = DefaultFile());
 
   // The same with raw JSON values (for callers that keep JSON of their own).
-  static StorageResult SaveJson(std::string_view key, const nlohmann::json& value, std::string_view file = DefaultFile());
+  static SaveResult SaveJson(std::string_view key, const nlohmann::json& value, std::string_view file = DefaultFile());
+  // Several keys of one file in a single write (a first start stores its records together).
+  static SaveResult SaveJsonValues(const std::vector<std::pair<std::string, nlohmann::json>>& values,
+                                   std::string_view file = DefaultFile());
   // The bytes of a stored file (a save file or the preference store) as a JSON object, or Corrupt
   // with the reason.
   static StorageValue<nlohmann::json> ParseStoredObject(const std::string& bytes);
@@ -66,7 +75,8 @@ class SaveFile {
   // False when the file is missing or unreadable.
   static bool KeyExists(std::string_view key, std::string_view file = DefaultFile());
   // Ok when the key (or the file) was not there.
-  static StorageResult DeleteKey(std::string_view key, std::string_view file = DefaultFile());
+  static SaveResult DeleteKey(std::string_view key, std::string_view file = DefaultFile());
+  // True for a file whose first write is still pending too.
   static bool FileExists(std::string_view file = DefaultFile());
   // "" is the base folder itself.
   static bool DirectoryExists(std::string_view directory);
@@ -81,7 +91,9 @@ class SaveFile {
 
  private:
   // Stores JSON text this library produced itself (so it is known to be valid) under `key`.
-  static StorageResult SaveValueText(std::string_view key, const std::string& text, std::string_view file);
+  static SaveResult SaveValueText(std::string_view key, const std::string& text, std::string_view file);
+  // Stores each (key, JSON text) pair in the file with one write.
+  static SaveResult SaveTexts(const std::vector<std::pair<std::string, std::string>>& texts, std::string_view file);
   // Called when `key` holds a record of the wrong types: copies the file aside (once) and returns
   // the key's value from the backup generation when there is one.
   static StorageValue<nlohmann::json> RecoverFromBackup(std::string_view key, std::string_view file,

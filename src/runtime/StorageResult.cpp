@@ -48,7 +48,6 @@ StorageErrorKind StorageErrorKindFromErrno(int error) {
     case EROFS:
       return StorageErrorKind::PermissionError;
     case ENOENT:
-    case ENOTDIR:  // a part of the path is a file: what was asked for is not there
       return StorageErrorKind::NotFound;
     default:
       return StorageErrorKind::IoError;

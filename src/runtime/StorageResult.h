@@ -40,6 +40,6 @@ std::string StorageErrorMessage(const StorageResult& result);
 void LogStorageError(const StorageResult& result);
 // Stable name of a kind ("IoError"), for messages and tests.
 const char* StorageErrorKindName(StorageErrorKind kind);
-// The kind an errno value stands for (EACCES, EPERM, EROFS -> PermissionError, ENOENT and ENOTDIR -> NotFound,
+// The kind an errno value stands for (EACCES, EPERM, EROFS -> PermissionError, ENOENT -> NotFound,
 // anything else -> IoError).
 StorageErrorKind StorageErrorKindFromErrno(int error);

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <atomic>
 #include <map>
+#include <thread>
 
 namespace {
 using Tone = ClipSynth::Tone;
@@ -368,6 +370,21 @@ std::map<std::string, std::shared_ptr<AudioClip>, std::less<>>& Cache() {
   static std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> cache;
   return cache;
 }
+
+// The background renderer: a thread and its stop flag, joined when the process ends.
+struct Renderer {
+  std::thread Thread;
+  std::atomic<bool> Stop{false};
+  ~Renderer() {
+    Stop = true;
+    if (Thread.joinable()) Thread.join();
+  }
+};
+
+Renderer& BackgroundRenderer() {
+  static Renderer renderer;
+  return renderer;
+}
 }  // namespace
 
 const std::vector<std::string>& SynthClips::Names() {
@@ -426,4 +443,38 @@ bool SynthClips::RenderNext() {
   return false;
 }
 
-void SynthClips::Clear() { Cache().clear(); }
+void SynthClips::RenderInBackground() {
+  Renderer& renderer = BackgroundRenderer();
+  if (renderer.Thread.joinable()) return;
+  std::vector<std::shared_ptr<AudioClip>> clips;
+  std::shared_ptr<AudioClip> music;
+  for (const std::string& name : Names()) {
+    std::shared_ptr<AudioClip> clip = Get(name);
+    if (clip == nullptr || clip->IsReady()) continue;
+    if (name == "music_loop") {
+      music = clip;  // the longest by far, and it starts muted
+    } else {
+      clips.push_back(clip);
+    }
+  }
+  if (music) clips.push_back(music);
+  if (clips.empty()) return;
+  renderer.Stop = false;
+  renderer.Thread = std::thread([clips = std::move(clips), &renderer] {
+    for (const std::shared_ptr<AudioClip>& clip : clips) {
+      if (renderer.Stop) return;
+      clip->Samples();
+    }
+  });
+}
+
+void SynthClips::StopBackgroundRender() {
+  Renderer& renderer = BackgroundRenderer();
+  renderer.Stop = true;
+  if (renderer.Thread.joinable()) renderer.Thread.join();
+}
+
+void SynthClips::Clear() {
+  StopBackgroundRender();
+  Cache().clear();
+}

@@ -1,6 +1,8 @@
 // Text: a UTF-8 string drawn in its node's RectTransform with the game's font (DejaVu Sans,
-// regular or bold), FontSize canvas units high, aligned in the rect and wrapped at its width.
-// Optional outline and drop shadow. Latin, Cyrillic and Vietnamese all render (the font covers
+// regular or bold), FontSize canvas units high, aligned in the rect and wrapped at its width
+// (at spaces only, never inside a word). With best fit on, the size shrinks toward MinFontSize
+// until the text fits its rect on one line, and only then wraps. Optional outline and drop
+// shadow, both laid out exactly like the fill (TextLayout). Latin, Cyrillic and Vietnamese all render (the font covers
 // them). Drawing itself happens in the platform renderer; when the font is missing the renderer
 // logs it once and draws no text. Main thread only.
 #pragma once
@@ -36,9 +38,20 @@ class Text : public Graphic {
   void SetBold(bool bold) { _bold = bold; }
   TextAlign Alignment() const { return _alignment; }
   void SetAlignment(TextAlign alignment) { _alignment = alignment; }
-  // Wraps lines at the rect's width (on by default).
+  // Wraps lines at the rect's width, at spaces only (on by default).
   bool Wrap() const { return _wrap; }
   void SetWrap(bool wrap) { _wrap = wrap; }
+  // Best fit: the drawn size is the largest between MinFontSize and FontSize that fits the rect
+  // (off by default). A text too long even at the minimum is drawn at the minimum and overflows.
+  bool BestFit() const { return _bestFit; }
+  void SetBestFit(bool bestFit) { _bestFit = bestFit; }
+  float MinFontSize() const { return _minFontSize; }
+  void SetMinFontSize(float size) { _minFontSize = size > 1 ? size : 1; }
+  // Best fit down to `minFontSize`, the usual set-up of labels that must fit a box.
+  void EnableBestFit(float minFontSize) {
+    _bestFit = true;
+    SetMinFontSize(minFontSize);
+  }
   const TextOutline& Outline() const { return _outline; }
   void SetOutline(TextOutline outline) { _outline = outline; }
   const TextShadow& Shadow() const { return _shadow; }
@@ -50,6 +63,8 @@ class Text : public Graphic {
   bool _bold = false;
   TextAlign _alignment = TextAlign::MiddleCenter;
   bool _wrap = true;
+  bool _bestFit = false;
+  float _minFontSize = 12;
   TextOutline _outline;
   TextShadow _shadow;
 };

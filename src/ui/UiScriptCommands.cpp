@@ -7,9 +7,9 @@
 #include "runtime/Node.h"
 #include "runtime/SceneManager.h"
 #include "runtime/StateDump.h"
-#include "ui/Popup.h"
-#include "ui/PopupManager.h"
-#include "ui/ScreenManager.h"
+#include "ui/popups/Popup.h"
+#include "ui/popups/PopupManager.h"
+#include "ui/screens/ScreenManager.h"
 
 namespace {
 Button* ButtonAt(Node* node) {

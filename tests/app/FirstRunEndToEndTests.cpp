@@ -172,13 +172,15 @@ TEST(FirstRun, CtrlCAndSigtermEndTheGameQuicklyAndFlushTheSaves) {
                      "env SDL_AUDIODRIVER=dummy");
     for (int i = 0; i < 2000 && !fs::exists(ready); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(fs::exists(ready)) << "the game did not start";
-    fs::remove(data / "preferences.json");
     game.Signal(signal);
     GameRun run;
     ASSERT_TRUE(game.WaitFor(5, run)) << "still running 5 s after the signal\n" << run.Output;
     EXPECT_EQ(run.ExitCode, 128 + signal) << run.Output;
     // The time limit of a player is 0.5 s; this bound only leaves room for a loaded machine.
     EXPECT_LT(run.Seconds, 2.0);
-    EXPECT_TRUE(fs::exists(data / "preferences.json")) << "the preferences were written at quit";
+    for (const char* name : {"Classic/Classic.sav", "SaveFile.sav", "preferences.json"}) {
+      nlohmann::json stored = nlohmann::json::parse(ReadFileText(data / name), nullptr, false);
+      EXPECT_TRUE(stored.is_object()) << name << " is missing or incomplete after the quit";
+    }
   }
 }

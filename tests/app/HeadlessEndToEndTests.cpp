@@ -62,6 +62,21 @@ TEST(HeadlessEndToEnd, AutoplayKeepsPlacingPiecesThroughGameOvers) {
   EXPECT_GT(dump["board"]["Score"].get<int>(), 300);
 }
 
+TEST(HeadlessEndToEnd, AFirstStartWritesEachFileOnceAndAllOfThemBeforeItEnds) {
+  TempDir folder;
+  RunResult run = RunGame(folder, "--frames 1");
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  const std::filesystem::path data = folder.Path() / "data";
+  for (const char* name : {"Classic/Classic.sav", "SaveFile.sav", "preferences.json"}) {
+    EXPECT_GT(ReadFileText(data / name).size(), 2u) << name << " was not written before the program ended";
+    // A backup is the previous generation: its presence means a second write.
+    EXPECT_FALSE(std::filesystem::exists(data / (std::string(name) + ".bak"))) << name << " was written more than once";
+  }
+  nlohmann::json classic = nlohmann::json::parse(ReadFileText(data / "Classic/Classic.sav"));
+  EXPECT_TRUE(classic.contains("GameInstance"));
+  EXPECT_TRUE(classic.contains("GameStatistics"));
+}
+
 TEST(HeadlessEndToEnd, ABadScriptLineStopsBeforeAnythingRuns) {
   TempDir folder;
   const std::string marker = (folder.Path() / "never.json").string();
@@ -90,7 +105,7 @@ TEST(HeadlessEndToEnd, RefusesBadCommandLinesAndLevels) {
 }
 
 TEST(HeadlessEndToEnd, PopupGalleryShowsEachPopupOnEveryScreenShape) {
-  const std::string script = std::string(TESSERA_SOURCE_DIR) + "/tests/ui/PopupGalleryScreenshots.script";
+  const std::string script = std::string(TESSERA_SOURCE_DIR) + "/tests/samples/PopupGalleryScreenshots.script";
   for (const char* size : {"720x1280", "1080x2400", "1536x2048"}) {
     TempDir folder;
     std::filesystem::create_directories(folder.Path() / "popup-shots");

@@ -1,6 +1,7 @@
 #include "classic/ClassicDataManager.h"
 #include "content/BlockTypes.h"
 #include "content/RemoteAssetManager.h"
+#include "runtime/AtomicFile.h"
 #include "runtime/Clock.h"
 #include "runtime/Log.h"
 #include "runtime/PreferenceStore.h"
@@ -102,6 +103,26 @@ TEST_F(ClassicDataManagerTest, FirstStartCreatesTheFileOnceWithFreshRecords) {
   ClassicDataManager::Initialize();
   EXPECT_TRUE(log.Contains("Classic data folder already exist, no need to update"));
   EXPECT_EQ(ReadFileText(SaveFilePath()), before);
+}
+
+TEST_F(ClassicDataManagerTest, AFirstStartWritesTheFileOnceWithOrWithoutOlderRecords) {
+  for (bool older : {false, true}) {
+    SCOPED_TRACE(older ? "older install" : "fresh install");
+    if (older) {
+      StoreOlderInstall();
+      ASSERT_TRUE(SaveFile::DeleteFile(ClassicDataManager::SaveFilePath()).IsOk());
+    }
+    int writes = 0;
+    AtomicFile::SetFaultInjector([&](AtomicFileStep step, const std::filesystem::path& target) {
+      if (step == AtomicFileStep::Rename && target == SaveFilePath()) ++writes;
+      return 0;
+    });
+    ClassicDataManager::Initialize();
+    AtomicFile::SetFaultInjector(nullptr);
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(ClassicDataManager::GetGameInstance().has_value());
+    EXPECT_TRUE(ClassicDataManager::GetStatistics().has_value());
+  }
 }
 
 TEST_F(ClassicDataManagerTest, ImportsTheOlderClassicGameScoresAndFlags) {

@@ -4,6 +4,7 @@
 #include "content/LocalizationManager.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <regex>
 #include <set>
 
@@ -66,8 +67,14 @@ TEST_F(LocalizationKeysTest, EveryKeyUsedInTheCodeExistsInEveryLocale) {
 TEST_F(LocalizationKeysTest, EveryLocaleCarriesEveryEnglishKey) {
   const std::vector<std::string> english = LocalizationManager::Tables().Keys("en");
   ASSERT_FALSE(english.empty());
+  const std::vector<std::string> optional = LocalizationManager::OptionalDateKeys();
   for (const char* locale : {"de", "es", "fr", "it", "pt", "ru", "vi-VN"}) {
-    EXPECT_EQ(LocalizationManager::Tables().Keys(locale), english) << locale;
+    // Besides the date entries only some grammars need, exactly the English keys.
+    std::vector<std::string> keys = LocalizationManager::Tables().Keys(locale);
+    std::erase_if(keys, [&](const std::string& key) {
+      return std::find(optional.begin(), optional.end(), key) != optional.end();
+    });
+    EXPECT_EQ(keys, english) << locale;
     for (const std::string& key : english) {
       auto [table, entry] = LocalizationManager::SplitKey(key);
       std::string text = LocalizationManager::Tables().Find(locale, table, entry).value_or("");

@@ -73,16 +73,70 @@ TEST_F(LocalizationManagerTest, DateTexts) {
   };
   for (const Case& c : std::vector<Case>{
            {"en", Day(2025, 3, 5), Type::DayAndMonth, "March 5"},
-           {"de", Day(2025, 3, 5), Type::DayAndMonth, "5 März"},  // blank preposition: left out
+           {"it", Day(2025, 3, 5), Type::DayAndMonth, "5 marzo"},  // blank preposition: left out
+           {"de", Day(2025, 3, 5), Type::DayAndMonth, "5. März"},  // the day form's ordinal dot
            {"es", Day(2025, 3, 5), Type::DayAndMonth, "5 de marzo"},
            {"en", Day(2025, 3, 5), Type::MonthAndYear, "March 2025"},
            {"pt", Day(2025, 12, 31), Type::MonthAndYear, "dezembro de 2025"},
            {"fr", Day(2024, 2, 29), Type::DayAndMonth, "29 février"},
-           {"vi-VN", Day(2025, 1, 1), Type::MonthAndYear, "tháng 1 2025"},
+           {"vi-VN", Day(2025, 1, 1), Type::MonthAndYear, "tháng 1 năm 2025"},
            {"en", Day(2025, 3, 5), static_cast<Type>(7), ""},
        }) {
     ASSERT_TRUE(LocalizationManager::SelectLocale(c.Locale));
     EXPECT_EQ(LocalizationManager::GetDateTimeLocaleString(c.Date, c.Output), c.Expected) << c.Locale;
+  }
+}
+
+TEST_F(LocalizationManagerTest, EveryLocaleWritesMarchAndMayDatesItsOwnWay) {
+  using Type = DateTimeLocalizationStringOutputType;
+  struct Row {
+    std::string Locale;
+    std::string MarchDay, MarchMonth, MayDay, MayMonth;
+  };
+  const Row rows[] = {
+      {"en", "March 5", "March 2025", "May 21", "May 2025"},
+      {"de", "5. März", "März 2025", "21. Mai", "Mai 2025"},
+      {"es", "5 de marzo", "marzo de 2025", "21 de mayo", "mayo de 2025"},
+      {"fr", "5 mars", "mars 2025", "21 mai", "mai 2025"},
+      {"it", "5 marzo", "marzo 2025", "21 maggio", "maggio 2025"},
+      {"pt", "5 de março", "março de 2025", "21 de maio", "maio de 2025"},
+      {"ru", "5 марта", "март 2025", "21 мая", "май 2025"},
+      {"vi-VN", "ngày 5 tháng 3", "tháng 3 năm 2025", "ngày 21 tháng 5", "tháng 5 năm 2025"},
+  };
+  ASSERT_EQ(std::size(rows), LocalizationManager::AvailableLocales().size());
+  LogCapture log;
+  for (const Row& row : rows) {
+    ASSERT_TRUE(LocalizationManager::SelectLocale(row.Locale));
+    EXPECT_EQ(LocalizationManager::GetDateTimeLocaleString(Day(2025, 3, 5), Type::DayAndMonth), row.MarchDay);
+    EXPECT_EQ(LocalizationManager::GetDateTimeLocaleString(Day(2025, 3, 5), Type::MonthAndYear), row.MarchMonth);
+    EXPECT_EQ(LocalizationManager::GetDateTimeLocaleString(Day(2025, 5, 21), Type::DayAndMonth), row.MayDay);
+    EXPECT_EQ(LocalizationManager::GetDateTimeLocaleString(Day(2025, 5, 21), Type::MonthAndYear), row.MayMonth);
+  }
+  // The optional entries are optional: leaving them out is no warning.
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+}
+
+TEST_F(LocalizationManagerTest, OptionalDateEntriesAreUsedOnlyWhenSound) {
+  using Type = DateTimeLocalizationStringOutputType;
+  struct Case {
+    std::string Tables;
+    Type Output;
+    std::string Expected;
+  };
+  const std::string months = R"("MARCH": "Marcha", "PREPOSITION_WORD": "")";
+  for (const Case& c : std::vector<Case>{
+           {"", Type::DayAndMonth, "5 Marcha"},
+           {R"(, "DAY_FORMAT": "no number")", Type::DayAndMonth, "5 Marcha"},  // no placeholder: ignored
+           {R"(, "DAY_FORMAT": "{0}{0}")", Type::DayAndMonth, "5{0} Marcha"},  // the first one only
+           {R"(, "MARCH_STANDALONE": " ")", Type::MonthAndYear, "Marcha 2025"},  // blank: the usual name
+           {R"(, "MARCH_STANDALONE": "Marchus")", Type::MonthAndYear, "Marchus 2025"},
+           {R"(, "MARCH_STANDALONE": "Marchus")", Type::DayAndMonth, "5 Marcha"},
+           {R"(, "YEAR_PREPOSITION_WORD": "anno")", Type::MonthAndYear, "Marcha anno 2025"},
+           {R"(, "YEAR_PREPOSITION_WORD": "anno")", Type::DayAndMonth, "5 Marcha"},
+       }) {
+    ASSERT_TRUE(LocalizationManager::LoadLocaleText("xx", R"({"DateTime": {)" + months + c.Tables + "}}"));
+    ASSERT_TRUE(LocalizationManager::SelectLocale("xx"));
+    EXPECT_EQ(LocalizationManager::GetDateTimeLocaleString(Day(2025, 3, 5), c.Output), c.Expected) << c.Tables;
   }
 }
 

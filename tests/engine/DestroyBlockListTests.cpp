@@ -7,7 +7,7 @@
 #include "runtime/Time.h"
 #include "runtime/TweenManager.h"
 #include "support/TestSupport.h"
-#include "ui/TweenAnimationManager.h"
+#include "ui/animations/TweenAnimationManager.h"
 
 #include <cmath>
 #include <map>

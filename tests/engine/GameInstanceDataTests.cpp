@@ -1,6 +1,8 @@
 #include "BoardTestFixture.h"
 
 #include "engine/GameInstanceData.h"
+#include "runtime/JsonRecord.h"
+#include "runtime/JsonText.h"
 #include "runtime/Log.h"
 #include "runtime/Random.h"
 
@@ -143,6 +145,34 @@ TEST(GameInstanceDataTest, StoredFormRoundTripsWithNullSlots) {
   GameInstanceData back;
   ASSERT_EQ(GameInstanceData::FromJson(nlohmann::json::parse(json.dump()), back), "");
   EXPECT_EQ(back, data);
+}
+
+TEST(GameInstanceDataTest, TheSavedTextIsTheTreeFormsTextByteForByte) {
+  GameInstanceData rich;
+  rich.StartTime = "2026-12-23 10:00:00";
+  rich.StartApplicationVersion = "0.1.0";
+  rich.BlocksOnBoard[0] = "A";
+  rich.BlocksOnBoard[42] = "A;N\"\u00e9";
+  rich.PieceShapeProbabilityPresetName = "Hard";
+  rich.PossibleSpecialBlocks = {{"B", 0.25f, {{"A", 0.5f}}}};
+  rich.TargetInfo = {Target(LevelTargetType::Block, 4, 1, "B")};
+  rich.PieceSequence = {Shape({0}, 1), Shape({0, 1, 2}, 5)};
+  rich.PiecesOnPanel = {std::nullopt, Shape({0, 5}, 3, "B"), Shape({24}, 9)};
+  rich.PieceInStack = Shape({12}, 2);
+  rich.Score = -5;
+  rich.PlayDuration = 2147483647;
+  GameInstanceData empty;
+  empty.PieceShapeProbabilityPresetName.reset();
+  empty.PiecesOnPanel.clear();
+  GameInstanceData fresh;
+  for (const GameInstanceData* data : {&rich, &empty, &fresh}) {
+    JsonResult<std::string> text = TryToJsonText(*data);
+    ASSERT_TRUE(text.IsOk()) << text.Error.Message;
+    EXPECT_EQ(text.Value, JsonText::Dump(data->ToJson()));
+  }
+  // A string that is not UTF-8 is refused, as for every record.
+  rich.StartTime = "\xff";
+  EXPECT_FALSE(TryToJsonText(rich).IsOk());
 }
 
 TEST(GameInstanceDataTest, MalformedRecordsAreRefusedByName) {

@@ -1,7 +1,7 @@
 #include "BoardTestFixture.h"
 
 #include "engine/BoardDriver.h"
-#include "engine/BoardPlayground.h"
+#include "engine/BoardLayout.h"
 #include "engine/GameInstanceData.h"
 #include "engine/PlayEngine.h"
 #include "runtime/Camera.h"
@@ -31,7 +31,7 @@ class PlayEngineTest : public EngineSceneTest {
  protected:
   void SetUp() override {
     EngineSceneTest::SetUp();
-    _layout = BoardPlayground::BuildLayout(Root());
+    _layout = BoardLayout::Build(Root());
     _engine = _layout.Engine;
     _events = EventBus::Subscribe<PlayEngineEvent>([this](const PlayEngineEvent& event) {
       _log.push_back({event.eventType, event.piece, event.blockDestroy ? event.blockDestroy->size() : 0});
@@ -86,7 +86,7 @@ class PlayEngineTest : public EngineSceneTest {
     PieceInstance* Piece;
     size_t Cleared;
   };
-  BoardPlayground::Layout _layout;
+  BoardLayout _layout;
   PlayEngine* _engine = nullptr;
   GameInstanceData _record;
   std::deque<PieceInfo> _nextPieces;
@@ -134,8 +134,8 @@ TEST_F(PlayEngineTest, DropOnBoardUpdatesTheRecordAndReportsClearedBlocks) {
   _record.PiecesOnPanel = {Across, Single, Up};
   Start();
   ASSERT_EQ(Drag("panel:0", "tile:0,0"), "");
-  EXPECT_EQ(Types(), (std::vector<T>{T::PIECE_SELECTED, T::PIECE_PLACED_ON_BOARD, T::PIECE_CAN_PLACE,
-                                     T::PIECE_CAN_PLACE}));
+  // The two pieces left still fit, as the start's check reported: their fit is not raised again.
+  EXPECT_EQ(Types(), (std::vector<T>{T::PIECE_SELECTED, T::PIECE_PLACED_ON_BOARD}));
   EXPECT_EQ(_log[1].Cleared, 10u);
   EXPECT_EQ(_engine->PanelPiece(0), nullptr);
   EXPECT_FALSE(_record.PiecesOnPanel[0].has_value());
@@ -164,7 +164,7 @@ TEST_F(PlayEngineTest, StackPaths) {
   EXPECT_FALSE(_record.PiecesOnPanel[0].has_value());
   Step(10);
   EXPECT_EQ(across->GetNode().LocalPosition(), Vector3(0, 0, 0));
-  EXPECT_EQ(across->GetNode().LocalScale(), Vector3(40, 40, 40));
+  EXPECT_EQ(across->GetNode().LocalScale(), Vector3(1, 1, 1) * static_cast<float>(PieceScaleType::LevelEditorPieceSequence));
 
   // A panel piece onto the taken stack goes back; both stay where they were.
   ASSERT_EQ(Drag("panel:1", "stack"), "");
@@ -265,6 +265,68 @@ TEST_F(PlayEngineTest, UnfittingPieceIsDisabledAndLiftedLess) {
   EXPECT_EQ(_engine->StackPiece(), up);
 }
 
+// A piece's fit is raised when it is new or has changed, not on every check, and its blocks
+// change look only then; a board without space still says so on every check.
+TEST_F(PlayEngineTest, FitEventsOnlyWhenAPieceFitChanges) {
+  _record.PiecesOnPanel = {Up, Across, std::nullopt};
+  Start();
+  PieceInstance* up = _engine->PanelPiece(0);
+  PieceInstance* across = _engine->PanelPiece(1);
+  auto* upHandle = up->GetNode().GetComponent<PlayEnginePiece>();
+  std::vector<std::string> twoFree(100, "A");
+  twoFree[0] = twoFree[1] = "";
+  struct Check {
+    const char* Name;
+    std::vector<std::string> Board;  // empty: keep the board, just ask for a check
+    std::vector<std::pair<T, PieceInstance*>> Events;
+    bool UpFits;
+  };
+  const std::vector<Check> checks = {
+      {"nothing changed", {}, {}, true},
+      {"only across fits", twoFree, {{T::PIECE_CAN_NOT_PLACE, up}}, false},
+      {"still only across", twoFree, {}, false},
+      {"both fit again", std::vector<std::string>(100), {{T::PIECE_CAN_PLACE, up}}, true},
+      {"full board", std::vector<std::string>(100, "A"),
+       {{T::PIECE_CAN_NOT_PLACE, up}, {T::PIECE_CAN_NOT_PLACE, across}, {T::NO_SPACE_FOR_EXISTING_PIECES, nullptr}},
+       false},
+      {"still full", {}, {{T::NO_SPACE_FOR_EXISTING_PIECES, nullptr}}, false},
+      {"empty again", std::vector<std::string>(100), {{T::PIECE_CAN_PLACE, up}, {T::PIECE_CAN_PLACE, across}}, true},
+  };
+  for (const Check& check : checks) {
+    SCOPED_TRACE(check.Name);
+    // A look someone else gave the blocks stays unless the piece's fit changes.
+    across->BlockInstanceList()[0]->SetStatusFail();
+    _log.clear();
+    if (check.Board.empty()) {
+      _engine->RequestFitCheck();
+    } else {
+      _engine->SetBoard(check.Board);
+    }
+    Step();
+    std::vector<std::pair<T, PieceInstance*>> events;
+    for (const auto& e : _log) events.emplace_back(e.Type, e.Piece);
+    EXPECT_EQ(events, check.Events);
+    bool acrossReported = std::any_of(events.begin(), events.end(), [&](const auto& e) { return e.second == across; });
+    EXPECT_EQ(across->BlockInstanceList()[0]->Look() == BlockLook::Fail, !acrossReported);
+    EXPECT_EQ(upHandle->CanPlace, check.UpFits);
+    EXPECT_EQ(up->BlockInstanceList()[0]->Look(), check.UpFits ? BlockLook::Normal : BlockLook::Disable);
+  }
+
+  // A handle switched off misses its change; switched on again, the next check tells it.
+  upHandle->SetEnabled(false);
+  _engine->SetBoard(twoFree);
+  Step();
+  EXPECT_TRUE(upHandle->CanPlace);
+  upHandle->SetEnabled(true);
+  _log.clear();
+  _engine->RequestFitCheck();
+  Step();
+  ASSERT_EQ(_log.size(), 1u);
+  EXPECT_EQ(_log[0].Type, T::PIECE_CAN_NOT_PLACE);
+  EXPECT_FALSE(upHandle->CanPlace);
+  EXPECT_EQ(up->BlockInstanceList()[0]->Look(), BlockLook::Disable);
+}
+
 TEST_F(PlayEngineTest, UnfittingPieceCannotBePickedUpWhileTheStackIsTaken) {
   std::vector<std::string> board(100, "A");
   board[0] = board[1] = "";
@@ -298,7 +360,7 @@ TEST_F(PlayEngineTest, DroppingOffTheBoardReturnsThePiece) {
   EXPECT_EQ(Types(), (std::vector<T>{T::PIECE_SELECTED, T::PIECE_PLACED_BACK}));
   Step(10);
   EXPECT_EQ(_engine->PanelPiece(0)->GetNode().LocalPosition(), Vector3(0, 21, 0));
-  EXPECT_EQ(_engine->PanelPiece(0)->GetNode().LocalScale(), Vector3(40, 40, 40));
+  EXPECT_EQ(_engine->PanelPiece(0)->GetNode().LocalScale(), Vector3(1, 1, 1) * static_cast<float>(PieceScaleType::LevelEditorPieceSequence));
   EXPECT_EQ(_engine->PanelPiece(0)->BlockInstanceList()[0]->ShadowStatus(), BlockShadowStatus::Strong);
   EXPECT_EQ(_engine->Board()->GetNonEmptyBlocksCountOnBoard(), 0);
 }

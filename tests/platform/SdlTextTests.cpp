@@ -116,3 +116,54 @@ TEST_F(SdlTextTest, NewlinesBreakLinesEvenWithoutWrapping) {
   };
   EXPECT_GE(inkedRows(two), inkedRows(one) * 2 - 2);
 }
+
+TEST_F(SdlTextTest, TheOutlineFollowsTheFillLineByLine) {
+  // A red fill with a blue outline, wrapped onto several lines in a narrow box.
+  _text->GetNode().GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {300, 600}, {0, 0});
+  _text->SetText("Больше нет места для фигур! Hết chỗ cho thêm khối!");
+  _text->SetBold(true);
+  _text->SetColor(Color(1, 0, 0, 1));
+  const int width = 4;
+  _text->SetOutline({true, Color(0, 0, 1, 1), static_cast<float>(width)});
+  Picture shot;
+  ASSERT_EQ(SdlScreenshot::Render(shot), "");
+  auto isFill = [](Rgba8 p) { return p.r > 200 && p.g < 60 && p.b < 60; };
+  auto isOutline = [](Rgba8 p) { return p.b > 200 && p.r < 60 && p.g < 60; };
+  // Bands of rows with fill in them are the lines; each line's outline spans the same columns,
+  // grown by the outline's width on either side.
+  struct Band {
+    int top = 0, bottom = 0, left = 1 << 20, right = -1, outlineLeft = 1 << 20, outlineRight = -1;
+  };
+  std::vector<Band> bands;
+  bool inBand = false;
+  for (int y = 0; y < shot.Height(); ++y) {
+    int left = 1 << 20, right = -1;
+    for (int x = 0; x < shot.Width(); ++x) {
+      if (!isFill(shot.At(x, y))) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+    if (right < 0) {
+      inBand = false;
+      continue;
+    }
+    if (!inBand) bands.push_back(Band{y, y});
+    inBand = true;
+    Band& band = bands.back();
+    band.bottom = y;
+    band.left = std::min(band.left, left);
+    band.right = std::max(band.right, right);
+    for (int x = 0; x < shot.Width(); ++x) {
+      if (!isOutline(shot.At(x, y))) continue;
+      band.outlineLeft = std::min(band.outlineLeft, x);
+      band.outlineRight = std::max(band.outlineRight, x);
+    }
+  }
+  // Accents above Vietnamese letters can make their own thin band; the lines are the tall ones.
+  std::erase_if(bands, [](const Band& band) { return band.bottom - band.top < 10; });
+  ASSERT_GE(bands.size(), 3u);
+  for (const Band& band : bands) {
+    EXPECT_NEAR(band.outlineLeft, band.left - width, 2) << "line at y " << band.top;
+    EXPECT_NEAR(band.outlineRight, band.right + width, 2) << "line at y " << band.top;
+  }
+}

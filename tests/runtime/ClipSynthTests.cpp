@@ -139,6 +139,28 @@ TEST(SynthClips, RenderNextRendersOneClipAtATimeUntilAllAreReady) {
   EXPECT_EQ(SynthClips::Get("coin"), coin);
 }
 
+TEST(SynthClips, TheBackgroundRendererMakesEveryClipOnceAndTheSameAsOnThePlayersThread) {
+  SynthClips::Clear();
+  auto placed = SynthClips::Get("block_place");
+  SynthClips::RenderInBackground();
+  // A play that comes before the worker got there renders (or waits for) that clip itself.
+  const std::vector<int16_t>& early = placed->Samples();
+  ClipSynth direct(SynthClips::SampleRate);
+  ASSERT_TRUE(SynthClips::Describe("block_place", direct));
+  EXPECT_EQ(early, direct.Render());
+  for (const std::string& name : SynthClips::Names()) {
+    std::shared_ptr<AudioClip> clip = SynthClips::Get(name);
+    const std::vector<int16_t>& samples = clip->Samples();  // waits for the worker where it is on it
+    ClipSynth synth(SynthClips::SampleRate);
+    ASSERT_TRUE(SynthClips::Describe(name, synth));
+    EXPECT_EQ(samples, synth.Render()) << name;
+  }
+  SynthClips::StopBackgroundRender();
+  for (const std::string& name : SynthClips::Names()) EXPECT_TRUE(SynthClips::Get(name)->IsReady()) << name;
+  EXPECT_EQ(SynthClips::Get("block_place"), placed);
+  SynthClips::Clear();
+}
+
 TEST(SynthClips, UnknownNameIsAWarningAndNoClip) {
   LogCapture log;
   EXPECT_EQ(SynthClips::Get("no_such_sound"), nullptr);

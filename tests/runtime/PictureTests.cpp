@@ -82,6 +82,26 @@ TEST(PictureTest, EveryGeneratedPictureHasSomethingInIt) {
   PictureLibrary::Clear();
 }
 
+TEST(PictureTest, GeneratedPicturesArePaintedWhenFirstAskedForAndLookTheSame) {
+  PictureLibrary::Clear();
+  PictureLibrary::AddGenerated();
+  for (const std::string& name : PictureLibrary::Names()) EXPECT_FALSE(PictureLibrary::IsPainted(name)) << name;
+  EXPECT_TRUE(PictureLibrary::Has("block_red"));
+  const Picture* red = PictureLibrary::Get("block_red");
+  ASSERT_NE(red, nullptr);
+  EXPECT_TRUE(PictureLibrary::IsPainted("block_red"));
+  EXPECT_FALSE(PictureLibrary::IsPainted("block_blue")) << "only what is asked for is painted";
+  EXPECT_EQ(red->Pixels(), PictureGenerator::Block(PictureGenerator::PaletteColor("red")).Pixels());
+  EXPECT_EQ(PictureLibrary::Get("block_red"), red);
+  const Picture* panel = PictureLibrary::Get("panel");
+  EXPECT_EQ(panel->Pixels(), PictureGenerator::Panel().Pixels());
+  EXPECT_EQ(panel->Border().Left, PictureGenerator::Panel().Border().Left);
+  // Adding a picture under a waiting name replaces the painter.
+  PictureLibrary::Add("icon_coin", Picture(3, 3));
+  EXPECT_EQ(PictureLibrary::Get("icon_coin")->Width(), 3);
+  PictureLibrary::Clear();
+}
+
 TEST(PictureTest, TheLibraryReplacesInPlaceAndWarnsOnceForAMissingName) {
   PictureLibrary::Clear();
   const Picture* first = PictureLibrary::Add("logo", Picture(2, 2));

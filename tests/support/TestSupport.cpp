@@ -2,6 +2,7 @@
 
 #include "runtime/Log.h"
 #include "runtime/SaveFile.h"
+#include "runtime/TweenManager.h"
 
 #include <fstream>
 #include <random>
@@ -28,9 +29,12 @@ void RuntimeTest::SetUp() {
     SaveFile::SetBaseFolder(_dataFolder->Path());
   }
   _app = std::make_unique<App>();
+  // Tweens step in the frame loop as they do in the game (the engine animates with them).
+  TweenManager::Install(*_app);
 }
 
 void RuntimeTest::TearDown() {
+  TweenManager::Reset();
   _app.reset();
   Clock::Reset();
 }

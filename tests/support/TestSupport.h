@@ -26,9 +26,9 @@ class TempDir {
   std::filesystem::path _path;
 };
 
-// Each test gets its own App and its own empty data folder (save files and preferences), removed
-// when the test ends, and the clock goes back to the system clock after it; Step() runs frames of
-// a fixed length.
+// Each test gets its own App (with the tweens stepped in its frame loop, as in the game) and its own
+// empty data folder (save files and preferences), removed when the test ends, and the clock goes
+// back to the system clock after it; Step() runs frames of a fixed length.
 class RuntimeTest : public ::testing::Test {
  protected:
   void SetUp() override;

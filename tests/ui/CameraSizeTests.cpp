@@ -2,8 +2,8 @@
 #include "runtime/RectTransform.h"
 #include "runtime/Screen.h"
 #include "support/TestSupport.h"
-#include "ui/CameraSize.h"
-#include "ui/TutorialShadowAutoAdjust.h"
+#include "ui/screens/CameraSize.h"
+#include "ui/screens/TutorialShadowAutoAdjust.h"
 
 namespace {
 class CameraSizeTest : public RuntimeTest {

@@ -4,8 +4,8 @@
 #include "runtime/TweenManager.h"
 #include "services/CurrencyManager.h"
 #include "support/TestSupport.h"
-#include "ui/CurrencyAccountDisplayUpdateEvent.h"
-#include "ui/CurrencyAccountDisplayWidget.h"
+#include "ui/screens/CurrencyAccountDisplayUpdateEvent.h"
+#include "ui/screens/CurrencyAccountDisplayWidget.h"
 
 #include <gtest/gtest.h>
 

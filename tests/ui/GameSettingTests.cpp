@@ -2,7 +2,7 @@
 #include "runtime/PreferenceStore.h"
 #include "runtime/SaveFile.h"
 #include "support/TestSupport.h"
-#include "ui/GameSetting.h"
+#include "ui/sounds/GameSetting.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "runtime/Button.h"
 #include "runtime/Image.h"
 #include "support/TestSupport.h"
-#include "ui/UGUIMultiClickDetector.h"
+#include "ui/screens/UGUIMultiClickDetector.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,13 @@
 #include "runtime/Text.h"
 #include "runtime/TweenManager.h"
 #include "support/TestSupport.h"
-#include "ui/CommonTextPopup.h"
-#include "ui/ConfirmationPopup.h"
-#include "ui/GoodJobPopup.h"
-#include "ui/PopupManager.h"
-#include "ui/TextBoxPopup.h"
-#include "ui/UIButton.h"
-#include "ui/UITheme.h"
+#include "ui/popups/CommonTextPopup.h"
+#include "ui/popups/ConfirmationPopup.h"
+#include "ui/popups/GoodJobPopup.h"
+#include "ui/popups/PopupManager.h"
+#include "ui/popups/TextBoxPopup.h"
+#include "ui/screens/UIButton.h"
+#include "ui/theme/UITheme.h"
 #include "ui/UiScriptCommands.h"
 
 #include <optional>
@@ -255,7 +255,8 @@ TEST(PopupNames, EveryIdHasItsName) {
   EXPECT_EQ(PopupNameToString(PopupName::GAME_OVER), "GAME_OVER");
   EXPECT_EQ(PopupNameToString(PopupName::CONFIRMATION), "CONFIRMATION");
   EXPECT_EQ(PopupNameToString(PopupName::DAILY_TROPHY_UPGRADE), "DAILY_TROPHY_UPGRADE");
-  EXPECT_EQ(static_cast<int>(PopupName::DAILY_TROPHY_UPGRADE), PopupNameCount - 1);
+  EXPECT_EQ(PopupNameToString(PopupName::LEADERBOARD), "LEADERBOARD");
+  EXPECT_EQ(static_cast<int>(PopupName::LEADERBOARD), PopupNameCount - 1);
   EXPECT_EQ(PopupNameToString(static_cast<PopupName>(42)), "42");
 }
 

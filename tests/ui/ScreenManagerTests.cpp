@@ -6,8 +6,8 @@
 #include "runtime/RectTransform.h"
 #include "runtime/TweenManager.h"
 #include "support/TestSupport.h"
-#include "ui/ScreenManager.h"
-#include "ui/UIScreen.h"
+#include "ui/screens/ScreenManager.h"
+#include "ui/screens/UIScreen.h"
 #include "ui/UiScriptCommands.h"
 #include "runtime/StateDump.h"
 

@@ -7,9 +7,9 @@
 #include "runtime/PreferenceStore.h"
 #include "runtime/SaveFile.h"
 #include "support/TestSupport.h"
-#include "ui/GameSetting.h"
-#include "ui/GameSounds.h"
-#include "ui/SoundManager.h"
+#include "ui/sounds/GameSetting.h"
+#include "ui/sounds/GameSounds.h"
+#include "ui/sounds/SoundManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 #include "runtime/Time.h"
 #include "runtime/TweenManager.h"
 #include "support/TestSupport.h"
-#include "ui/AnimationArt.h"
-#include "ui/StreakTweenAnimation.h"
-#include "ui/TweenAnimationManager.h"
+#include "ui/animations/AnimationArt.h"
+#include "ui/animations/StreakTweenAnimation.h"
+#include "ui/animations/TweenAnimationManager.h"
 
 #include <algorithm>
 #include <string>

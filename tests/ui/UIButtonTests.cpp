@@ -7,9 +7,9 @@
 #include "runtime/Text.h"
 #include "runtime/TweenManager.h"
 #include "support/TestSupport.h"
-#include "ui/SoundManager.h"
-#include "ui/UIButton.h"
-#include "ui/UITheme.h"
+#include "ui/sounds/SoundManager.h"
+#include "ui/screens/UIButton.h"
+#include "ui/theme/UITheme.h"
 #include "ui/UiScriptCommands.h"
 
 namespace {

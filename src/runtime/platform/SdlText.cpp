@@ -135,31 +135,100 @@ TTF_Font* SdlText::GetFont(int pixelSize, bool bold, int outline) {
   return font;
 }
 
-const SdlText::Entry* SdlText::Rendered(const std::string& text, int pixelSize, bool bold, int outline, int wrapWidth,
+namespace {
+// Widths and heights from the open fonts.
+class FontMetrics : public TextMeasure {
+ public:
+  float Width(std::string_view run, int pixelSize, bool bold) override {
+    TTF_Font* font = SdlText::GetFont(pixelSize, bold, 0);
+    if (font == nullptr || run.empty()) return 0;
+    _scratch.assign(run);
+    int width = 0, height = 0;
+    if (TTF_SizeUTF8(font, _scratch.c_str(), &width, &height) != 0) return 0;
+    return static_cast<float>(width);
+  }
+  float LineHeight(int pixelSize, bool bold) override {
+    TTF_Font* font = SdlText::GetFont(pixelSize, bold, 0);
+    return font != nullptr ? static_cast<float>(TTF_FontHeight(font)) : 0;
+  }
+  float LineSkip(int pixelSize, bool bold) override {
+    TTF_Font* font = SdlText::GetFont(pixelSize, bold, 0);
+    return font != nullptr ? static_cast<float>(TTF_FontLineSkip(font)) : 0;
+  }
+
+ private:
+  std::string _scratch;  // SDL_ttf wants a terminated string
+};
+
+// Where a line starts in the block, from the layout alone so fill and outline agree.
+int LineLeft(const TextLayoutResult& layout, const TextLine& line, int align) {
+  float room = layout.Width - line.Width;
+  return static_cast<int>(std::lround(align == 0 ? 0.0f : (align == 2 ? room : room / 2)));
+}
+
+// The layout's lines in one surface, white on transparent white (so the edges stay white when
+// lines are blended in), each line where the layout puts it; an outline font's lines are
+// `outline` wider on each side and the block grows by as much.
+SDL_Surface* RenderLines(TTF_Font* font, const std::string& text, const TextLayoutResult& layout, int outline,
+                         int align) {
+  int width = static_cast<int>(std::ceil(layout.Width)) + 2 * outline;
+  int height = static_cast<int>(std::ceil(layout.Height)) + 2 * outline;
+  if (width <= 0 || height <= 0) return nullptr;
+  SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (block == nullptr) return nullptr;
+  SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
+  SDL_Color white{255, 255, 255, 255};
+  std::string part;
+  for (size_t i = 0; i < layout.Lines.size(); ++i) {
+    const TextLine& line = layout.Lines[i];
+    if (line.End <= line.Begin) continue;
+    part.assign(text, line.Begin, line.End - line.Begin);
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, part.c_str(), white);
+    if (surface == nullptr) continue;
+    SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+    SDL_Rect at{LineLeft(layout, line, align), static_cast<int>(std::lround(static_cast<float>(i) * layout.LineSkip)),
+                surface->w, surface->h};
+    SDL_BlitSurface(surface, nullptr, block, &at);
+    SDL_FreeSurface(surface);
+  }
+  return block;
+}
+}  // namespace
+
+TextMeasure& SdlText::FontMeasure() {
+  static FontMetrics metrics;
+  return metrics;
+}
+
+TextLayoutResult SdlText::Layout(const Text& text, Vector2 boxPixels, float pixelsPerUnit) {
+  TextLayoutRequest request;
+  request.Text = text.String();
+  request.PixelSize = std::max(1, static_cast<int>(std::lround(text.FontSize() * pixelsPerUnit)));
+  request.MinPixelSize = std::max(1, static_cast<int>(std::lround(text.MinFontSize() * pixelsPerUnit)));
+  request.Bold = text.Bold();
+  request.Wrap = text.Wrap();
+  request.BestFit = text.BestFit();
+  request.BoxWidth = boxPixels.x;
+  request.BoxHeight = boxPixels.y;
+  if (GetFont(request.PixelSize, request.Bold, 0) == nullptr) return {};
+  return TextLayout::Lay(request, FontMeasure());
+}
+
+const SdlText::Entry* SdlText::Rendered(const std::string& text, const TextLayoutResult& layout, bool bold, int outline,
                                         int align) {
-  _key.clear();
-  _key += std::to_string(pixelSize);
-  _key += bold ? 'b' : 'r';
-  _key += std::to_string(outline);
-  _key += ':';
-  _key += std::to_string(wrapWidth);
-  _key += ':';
-  _key += static_cast<char>('0' + align);
-  _key += '|';
-  _key += text;
-  auto found = _cache.find(_key);
+  // _key holds the layout's key; the texture's adds the outline and the alignment.
+  std::string key = _key;
+  key += '#';
+  key += std::to_string(outline);
+  key += static_cast<char>('0' + align);
+  auto found = _cache.find(key);
   if (found != _cache.end()) {
     found->second.LastFrame = _frame;
     return &found->second;
   }
-  TTF_Font* font = GetFont(pixelSize, bold, outline);
+  TTF_Font* font = GetFont(layout.PixelSize, bold, outline);
   if (font == nullptr) return nullptr;
-  SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* surface = nullptr;
-  // A wrap width of 0 breaks lines only at newlines.
-  TTF_SetFontWrappedAlign(font, align == 0 ? TTF_WRAPPED_ALIGN_LEFT
-                                           : (align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER));
-  surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(wrapWidth, 0)));
+  SDL_Surface* surface = RenderLines(font, text, layout, outline, align);
   if (surface == nullptr) {
     Log::Warning("[SdlText] Could not render a text: {}", TTF_GetError());
     return nullptr;
@@ -175,7 +244,7 @@ const SdlText::Entry* SdlText::Rendered(const std::string& text, int pixelSize, 
     return nullptr;
   }
   SDL_SetTextureBlendMode(entry.Texture, SDL_BLENDMODE_BLEND);
-  return &_cache.emplace(_key, entry).first->second;
+  return &_cache.emplace(std::move(key), entry).first->second;
 }
 
 void SdlText::DrawTexture(const Entry& entry, const TextRun& run, Vector2 offsetPixels, Color tint, int grow) {
@@ -228,15 +297,33 @@ void SdlText::DrawTexture(const Entry& entry, const TextRun& run, Vector2 offset
 
 void SdlText::Draw(const TextRun& run) {
   const Text& text = *run.Source;
-  int pixelSize = std::max(1, static_cast<int>(std::lround(run.PixelSize)));
   float sx = std::max(run.LocalToScreen.ScaleX(), 1e-6f);
-  int wrapWidth = text.Wrap() && run.LocalRect.width > 0 ? static_cast<int>(run.LocalRect.width * sx) : 0;
-  if (wrapWidth > 0 && wrapWidth < pixelSize) wrapWidth = pixelSize;
+  float unit = run.LocalToScreen.ScaleY();
+  Vector2 box{run.LocalRect.width * sx, run.LocalRect.height * unit};
   int align = HorizontalOf(text.Alignment());
-  const Entry* fill = Rendered(text.String(), pixelSize, text.Bold(), 0, wrapWidth, align);
+  _key.clear();
+  _key += std::to_string(std::lround(run.PixelSize));
+  _key += text.BestFit() ? 'f' : 'n';
+  _key += std::to_string(std::lround(text.MinFontSize() * unit));
+  _key += text.Bold() ? 'b' : 'r';
+  _key += text.Wrap() ? 'w' : 'n';
+  _key += std::to_string(std::lround(box.x));
+  _key += 'x';
+  _key += std::to_string(std::lround(box.y));
+  _key += '|';
+  _key += text.String();
+  auto laid = _layouts.find(_key);
+  if (laid == _layouts.end()) {
+    TextLayoutResult layout = Layout(text, box, unit);
+    if (layout.PixelSize == 0) return;  // no font
+    laid = _layouts.emplace(_key, LaidOut{std::move(layout), _frame}).first;
+  }
+  laid->second.LastFrame = _frame;
+  const TextLayoutResult& layout = laid->second.Layout;
+  if (layout.Lines.empty()) return;
+  const Entry* fill = Rendered(text.String(), layout, text.Bold(), 0, align);
   if (fill == nullptr) return;
   Entry fillCopy = *fill;  // the cache may grow below
-  float unit = run.LocalToScreen.ScaleY();
   if (text.Shadow().Enabled) {
     Color tint = text.Shadow().Tint;
     tint.a *= run.Tint.a;
@@ -245,7 +332,7 @@ void SdlText::Draw(const TextRun& run) {
   }
   if (text.Outline().Enabled) {
     int outline = std::max(1, static_cast<int>(std::lround(text.Outline().Width * unit)));
-    if (const Entry* stroke = Rendered(text.String(), pixelSize, text.Bold(), outline, wrapWidth, align)) {
+    if (const Entry* stroke = Rendered(text.String(), layout, text.Bold(), outline, align)) {
       Color tint = text.Outline().Tint;
       tint.a *= run.Tint.a;
       DrawTexture(*stroke, run, {0, 0}, tint, outline);
@@ -263,5 +350,8 @@ void SdlText::EndFrame() {
     } else {
       ++it;
     }
+  }
+  for (auto it = _layouts.begin(); it != _layouts.end();) {
+    it = _frame - it->second.LastFrame > kKeepFrames ? _layouts.erase(it) : std::next(it);
   }
 }

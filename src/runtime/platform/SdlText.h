@@ -2,12 +2,15 @@
 // which cover Latin, Cyrillic and Vietnamese) are found at run time: a folder set with
 // SetFontFolder, the program's own "fonts" folder, then the system font folders. A missing font
 // is logged once ("[SdlText] Font ... not found ...") and texts are then skipped, never a crash.
-// Each distinct string, size and style is rendered once into a texture and reused while it keeps
-// being drawn; textures unused for a few seconds of frames are dropped. One instance per
-// SDL_Renderer (textures belong to a renderer); fonts are shared. Main thread only.
+// A text is laid out once (TextLayout: size, line breaks) and its fill and outline are drawn
+// line by line from that one layout, so they always match. Each distinct string, box, size and
+// style is rendered once into textures and reused while it keeps being drawn; textures and
+// layouts unused for a few seconds of frames are dropped. One instance per SDL_Renderer
+// (textures belong to a renderer); fonts are shared. Main thread only.
 #pragma once
 
 #include "runtime/DrawList.h"
+#include "runtime/TextLayout.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -25,6 +28,11 @@ class SdlText {
 
   // Draws one run: shadow, then outline, then the text itself.
   void Draw(const TextRun& run);
+  // The layout Draw uses for `text` in a box of `boxPixels` at `pixelsPerUnit` screen pixels
+  // per canvas unit. With the font missing the result is empty (size 0).
+  static TextLayoutResult Layout(const Text& text, Vector2 boxPixels, float pixelsPerUnit);
+  // Metrics of the real font, for layouts made elsewhere.
+  static TextMeasure& FontMeasure();
   // Ends a frame: forgets textures not drawn for a while.
   void EndFrame();
   size_t CachedCount() const { return _cache.size(); }
@@ -43,11 +51,17 @@ class SdlText {
     int Height = 0;
     uint64_t LastFrame = 0;
   };
-  const Entry* Rendered(const std::string& text, int pixelSize, bool bold, int outline, int wrapWidth, int align);
+  // Fill (outline 0) or outline of one layout, rendered or found in the cache.
+  const Entry* Rendered(const std::string& text, const TextLayoutResult& layout, bool bold, int outline, int align);
   void DrawTexture(const Entry& entry, const TextRun& run, Vector2 offsetPixels, Color tint, int grow);
 
   SDL_Renderer* _renderer;
   std::unordered_map<std::string, Entry> _cache;
+  struct LaidOut {
+    TextLayoutResult Layout;
+    uint64_t LastFrame = 0;
+  };
+  std::unordered_map<std::string, LaidOut> _layouts;
   uint64_t _frame = 0;
   std::string _key;
 };

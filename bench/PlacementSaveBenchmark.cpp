@@ -1,0 +1,95 @@
+// Frame-thread cost of the saves one classic placement makes: the game in progress and the
+// statistics, both into the classic save file, through ClassicDataManager as the game calls it.
+// The goal is at most 50 us a placement. With the background save writer the frame thread only
+// serialises and hands the bytes over; the flushed form adds waiting for the disk, the
+// whole cost of a placement's saves when nothing else is pending (flush:1).
+#include "classic/ClassicDataManager.h"
+#include "runtime/SaveFile.h"
+#if __has_include("runtime/SaveWriter.h")
+#include "runtime/SaveWriter.h"
+#define TESSERA_HAS_SAVE_WRITER 1
+#endif
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A game about half way: 60 tiles filled, three panel pieces, a stacked piece, counters.
+GameInstanceData MidGame() {
+  GameInstanceData game;
+  game.StartTime = "2026-12-24 10:00:00";
+  game.StartApplicationVersion = "1.0.0";
+  game.PieceShapeProbabilityPresetName = "Default";
+  std::mt19937 random(11);
+  for (std::string& tile : game.BlocksOnBoard) tile = random() % 10 < 6 ? "Block_" + std::to_string(random() % 8) : "";
+  auto piece = [&] {
+    PieceInfo info;
+    info.PieceShapeId = static_cast<int>(random() % 40);
+    for (std::string& cell : info.PieceShape) cell = random() % 3 == 0 ? "Block_Classic" : "";
+    return info;
+  };
+  for (auto& slot : game.PiecesOnPanel) slot = piece();
+  game.PieceInStack = piece();
+  game.Score = 4200;
+  game.ReviveChances = 1;
+  game.LineClearCount = 31;
+  game.PiecePlaceCount = 77;
+  game.ComboCount = 3;
+  game.PlayDuration = 412;
+  return game;
+}
+
+fs::path BenchFolder() {
+  static fs::path folder = fs::temp_directory_path() / ("tessera-placement-" + std::to_string(::getpid()));
+  return folder;
+}
+
+// Argument 0: the frame thread's part only; 1: each placement's saves also flushed to disk.
+void SavesOfOnePlacement(benchmark::State& state) {
+  const bool flush = state.range(0) != 0;
+  SaveFile::SetBaseFolder(BenchFolder() / (flush ? "flushed" : "frame"));
+  GameInstanceData game = MidGame();
+  ClassicGameStatistics statistics;
+  for (auto _ : state) {
+    game.Score += 10;
+    game.PiecePlaceCount++;
+    statistics.AddAccumulation(10);
+    ClassicDataManager::SaveGameInstance(game);
+    ClassicDataManager::SaveStatistics(statistics);
+#ifdef TESSERA_HAS_SAVE_WRITER
+    if (flush) SaveWriter::Flush(std::chrono::seconds(10), "benchmark");
+#endif
+  }
+#ifdef TESSERA_HAS_SAVE_WRITER
+  SaveWriter::Flush(std::chrono::seconds(10), "benchmark end");
+#endif
+  state.counters["file_bytes"] = static_cast<double>(fs::file_size(SaveFile::BaseFolder() / "Classic" / "Classic.sav"));
+}
+
+BENCHMARK(SavesOfOnePlacement)->ArgName("flush")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef TESSERA_HAS_SAVE_WRITER
+  SaveWriter::Start();  // as the game does at launch
+#endif
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+#ifdef TESSERA_HAS_SAVE_WRITER
+  SaveWriter::Stop();
+#endif
+  std::error_code ignored;
+  fs::remove_all(BenchFolder(), ignored);
+  return 0;
+}

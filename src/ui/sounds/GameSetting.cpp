@@ -1,0 +1,51 @@
+#include "ui/sounds/GameSetting.h"
+
+#include "runtime/Log.h"
+#include "runtime/PreferenceStore.h"
+#include "runtime/StorageResult.h"
+
+void GameSetting::Load() {
+  _loaded = true;
+  _record = GameSettingRecord{};
+  if (!PreferenceStore::HasKey(PreferenceKey)) {
+    Save();
+    return;
+  }
+  JsonResult<GameSettingRecord> read = FromJsonText<GameSettingRecord>(PreferenceStore::GetString(PreferenceKey));
+  if (!read.IsOk()) {
+    Log::Error("[GameSetting] The stored settings could not be read, using the defaults: {}", read.Error.Message);
+    return;
+  }
+  _record = read.Value;
+}
+
+const GameSettingRecord& GameSetting::Get() {
+  if (!_loaded) Load();
+  return _record;
+}
+
+bool GameSetting::Save() {
+  StorageResult result = PreferenceStore::SetString(PreferenceKey, ToJsonText(_record));
+  if (!result.IsOk()) {
+    LogStorageError(result);
+    return false;
+  }
+  return true;
+}
+
+bool GameSetting::SetMuteMusic(bool mute) {
+  Get();
+  _record.muteMusic = mute;
+  return Save();
+}
+
+bool GameSetting::SetMuteSound(bool mute) {
+  Get();
+  _record.muteSound = mute;
+  return Save();
+}
+
+void GameSetting::Reset() {
+  _record = GameSettingRecord{};
+  _loaded = false;
+}

@@ -1,0 +1,185 @@
+#include "BoardTest.h"
+
+#include "engine/PlayEnginePiece.h"
+#include "runtime/Time.h"
+#include "runtime/TweenManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class EngineAnimationTest : public BoardTest {
+ protected:
+  void TearDown() override {
+    Time::SetPaused(false);
+    Time::SetTimeScale(1);
+    BoardTest::TearDown();
+  }
+
+  // One of the engine's animations: how to start it, whether it has played to its end, how long
+  // that takes at normal speed, and how to destroy the node it animates (a board is rebuilt after).
+  struct Animation {
+    std::string Name;
+    std::function<void()> Start;
+    std::function<bool()> IsDone;
+    float Seconds = 0;
+    std::function<void()> DestroyOwner;
+  };
+
+  std::vector<Animation> Animations() {
+    std::vector<Animation> list;
+    // The lifted piece going home: scale 100 to 40 and back to its slot in 0.1 s.
+    auto piece = std::make_shared<PlayEnginePiece*>(nullptr);
+    list.push_back({"piece return",
+                    [this, piece] {
+                      PieceInstance* instance = _pieces->CreateWithPieceShapeID(2, _holder);
+                      *piece = instance->GetNode().AddComponent<PlayEnginePiece>();
+                      (*piece)->Attach(instance);
+                      (*piece)->SetRestingPosition({0, 21, 0});
+                      instance->GetNode().SetLocalScale({100, 100, 100});
+                      instance->GetNode().SetLocalPosition({300, -200, 0});
+                      (*piece)->AnimateTo(40, true);
+                    },
+                    [piece] {
+                      Node& node = (*piece)->GetNode();
+                      return node.LocalScale() == Vector3(40, 40, 40) && node.LocalPosition() == Vector3(0, 21, 0);
+                    },
+                    PlayEnginePiece::ScaleSeconds, [piece] { Node::Destroy(&(*piece)->GetNode()); }});
+    // A stone's shake: its picture swings and comes back to rest after the clip's 0.35 s.
+    auto stone = std::make_shared<BlockInstance*>(nullptr);
+    auto swung = std::make_shared<bool>(false);
+    list.push_back({"block shake",
+                    [this, stone, swung] {
+                      _board->GenerateBlocksOnBoard(BoardWith({23}, "N"));
+                      *stone = _board->GetTile(2, 3)->GetTopBlock();
+                      *swung = false;
+                      (*stone)->Shake();
+                    },
+                    [stone, swung] {
+                      float x = (*stone)->MainSprite()->LocalPosition().x;
+                      if (x != 0) *swung = true;
+                      return *swung && x == 0;
+                    },
+                    BlockShakeClip().Duration, [this] { _board->RemoveAllBlocksOnBoard(); }});
+    // The fail sweep over 30 blocks: the callback 30 x 0.02 s after it began.
+    auto swept = std::make_shared<bool>(false);
+    list.push_back({"fail sweep",
+                    [this, swept] {
+                      std::vector<int> filled;
+                      for (int k = 0; k < 30; ++k) filled.push_back(3 * k);
+                      _board->GenerateBlocksOnBoard(BoardWithIndexes(filled));
+                      *swept = false;
+                      _board->FailAllBlocksOnBoard(true, [swept] { *swept = true; });
+                    },
+                    [swept] { return *swept; }, 30 * 0.02f, [this] { DestroyBoard(); }});
+    // The revive wave: every block back and every glow gone once the outer ring has shrunk
+    // (0.68 s wait, 0.35 s up, 0.25 s down).
+    auto revived = std::make_shared<bool>(false);
+    list.push_back({"revive wave",
+                    [this, revived] {
+                      _board->GenerateBlocksOnBoard(BoardWith({0, 11, 22, 33, 44, 55, 99}));
+                      for (BoardTile* tile : _board->Tiles()) {
+                        if (tile->HasBlocks()) tile->GetTopBlock()->SetStatusFail();
+                      }
+                      *revived = false;
+                      _board->FailAllBlocksOnBoard(false, [revived] { *revived = true; });
+                    },
+                    [this, revived] {
+                      if (!*revived) return false;
+                      for (BoardTile* tile : _board->Tiles()) {
+                        if (tile->GetNode().FindChild("ReviveEffect")) return false;
+                        if (tile->HasBlocks() && tile->GetTopBlock()->Look() != BlockLook::Normal) return false;
+                      }
+                      return true;
+                    },
+                    0.68f + 0.35f + 0.25f, [this] { DestroyBoard(); }});
+    return list;
+  }
+
+  void DestroyBoard() {
+    Node::Destroy(&_board->GetNode());
+    _board = nullptr;
+  }
+
+  // Frames of 1/60 s until the animation is done, at most `limit`.
+  int FramesUntilDone(const Animation& animation, int limit) {
+    for (int frame = 1; frame <= limit; ++frame) {
+      Step();
+      if (animation.IsDone()) return frame;
+    }
+    return -1;
+  }
+};
+
+// Every engine animation stands still while the game is paused and plays at the game's time
+// scale: at double speed it ends after half its time, give or take a frame.
+TEST_F(EngineAnimationTest, AllFollowPauseAndTimeScale) {
+  for (const Animation& animation : Animations()) {
+    SCOPED_TRACE(animation.Name);
+    Time::SetPaused(true);
+    animation.Start();
+    EXPECT_EQ(FramesUntilDone(animation, 200), -1);
+    Time::SetPaused(false);
+    Time::SetTimeScale(2);
+    const int expected = static_cast<int>(std::ceil(animation.Seconds / 2 * 60 - 1e-3f));
+    int frames = FramesUntilDone(animation, 200);
+    EXPECT_NEAR(frames, expected, 1);
+    Time::SetTimeScale(1);
+    Step(5);
+    _board->RemoveAllBlocksOnBoard();
+    EXPECT_EQ(TweenManager::ActiveCount(), 0u);
+  }
+}
+
+// Destroying the animated node half-way ends the animation quietly: nothing runs afterwards, no
+// tween is left behind, and a board's callbacks never come.
+TEST_F(EngineAnimationTest, AllDieWithTheirNode) {
+  for (const Animation& animation : Animations()) {
+    SCOPED_TRACE(animation.Name);
+    animation.Start();
+    Step(static_cast<int>(animation.Seconds * 60 / 2));
+    ASSERT_FALSE(animation.IsDone());
+    animation.DestroyOwner();
+    Step(3);
+    EXPECT_EQ(TweenManager::ActiveCount(), 0u);
+    if (!_board) _board = MakeBoard();
+  }
+}
+
+// A board switched off mid-wave stops its sweep and wave and takes its glows away; a block
+// switched off mid-shake is at rest.
+TEST_F(EngineAnimationTest, SwitchingOffStopsTheBoardAndBlockAnimations) {
+  bool swept = false;
+  bool revived = false;
+  std::vector<int> filled;
+  for (int k = 0; k < 40; ++k) filled.push_back(2 * k);
+  _board->GenerateBlocksOnBoard(BoardWithIndexes(filled));  // a sweep of 0.8 s
+  _board->FailAllBlocksOnBoard(true, [&] { swept = true; });
+  _board->FailAllBlocksOnBoard(false, [&] { revived = true; });
+  Step(30);
+  _board->GetNode().SetActive(false);
+  Step(120);
+  EXPECT_FALSE(swept);
+  EXPECT_FALSE(revived);
+  EXPECT_EQ(TweenManager::ActiveCount(), 0u);
+  _board->GetNode().SetActive(true);
+  for (BoardTile* tile : _board->Tiles()) EXPECT_EQ(tile->GetNode().FindChild("ReviveEffect"), nullptr);
+
+  _board->GenerateBlocksOnBoard(BoardWith({23}, "N"));
+  BlockInstance* stone = _board->GetTile(2, 3)->GetTopBlock();
+  stone->Shake();
+  Step(4);
+  ASSERT_NE(stone->MainSprite()->LocalPosition().x, 0);
+  stone->GetNode().SetActive(false);
+  Step(30);
+  EXPECT_EQ(stone->MainSprite()->LocalPosition(), Vector3(0, 0, 0));
+  EXPECT_EQ(TweenManager::ActiveCount(), 0u);
+}
+
+}  // namespace
