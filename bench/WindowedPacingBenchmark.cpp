@@ -69,6 +69,12 @@ class VirtualDisplay {
       if (got > 0) _display = ":" + std::string(text, static_cast<size_t>(got)).substr(0, std::strcspn(text, "\n"));
     }
     close(fds[0]);
+    // The number can come a moment before the server takes connections on its socket.
+    const std::string socket = "/tmp/.X11-unix/X" + _display.substr(_display.empty() ? 0 : 1);
+    for (int i = 0; i < 500 && !_display.empty() && !std::filesystem::exists(socket); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   ~VirtualDisplay() {
     if (_pid <= 0) return;
