@@ -172,6 +172,13 @@ class WindowedGame {
   pid_t _pid = -1;
 };
 
+// The end of the game's log, for a run that stopped too early.
+void PrintLogTail(const WindowedGame& game) {
+  std::ifstream log(game.Folder() + "/game.log");
+  std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  std::fprintf(stderr, "%s\n", text.substr(text.size() > 2000 ? text.size() - 2000 : 0).c_str());
+}
+
 bool HaveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
 // Samples CPU and memory once a second for `seconds` while the game runs; false when it stopped.
@@ -211,7 +218,10 @@ void IdleWindow(benchmark::State& state) {
     if (display.Display().empty()) return state.SkipWithError("Xvfb did not start");
     WindowedGame game(display.Display(), {});
     std::this_thread::sleep_for(std::chrono::duration<double>(WarmUpSeconds));
-    if (!game.Running() || !Watch(game, durationSeconds, state)) return state.SkipWithError("the game stopped early");
+    if (!game.Running() || !Watch(game, durationSeconds, state)) {
+      PrintLogTail(game);
+      return state.SkipWithError("the game stopped early (its log is above)");
+    }
     state.counters["quit_ms"] = 1000 * game.Terminate();
     state.SetIterationTime(durationSeconds);
   }
@@ -235,9 +245,7 @@ void AutoplayWindow(benchmark::State& state) {
       std::this_thread::sleep_for(std::chrono::duration<double>(WarmUpSeconds));
       if (!game.Running() || !Watch(game, durationSeconds, state)) {
         unlink(scriptPath);
-        std::ifstream log(game.Folder() + "/game.log");
-        std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-        std::fprintf(stderr, "%s\n", text.substr(text.size() > 2000 ? text.size() - 2000 : 0).c_str());
+        PrintLogTail(game);
         return state.SkipWithError("the game stopped early (its log is above)");
       }
       game.Wait(30);
