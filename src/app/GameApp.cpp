@@ -5,14 +5,12 @@
 #include "classic/ClassicStateDump.h"
 #include "content/ContentDefinitionLoader.h"
 #include "content/Level.h"
-#include "engine/BoardPlayground.h"
 #include "runtime/App.h"
 #include "runtime/Audio.h"
 #include "runtime/Canvas.h"
 #include "runtime/Clock.h"
 #include "runtime/Log.h"
 #include "runtime/Random.h"
-#include "runtime/SampleScene.h"
 #include "runtime/SaveFile.h"
 #include "runtime/SaveWriter.h"
 #include "runtime/SceneManager.h"
@@ -24,8 +22,10 @@
 #include "runtime/platform/SdlScreenshot.h"
 #include "runtime/platform/SdlSystem.h"
 #include "runtime/platform/SdlWindow.h"
+#include "samples/BoardPlayground.h"
+#include "samples/PopupGallery.h"
+#include "samples/SampleScene.h"
 #include "services/ServiceSettings.h"
-#include "ui/PopupGallery.h"
 #include "ui/UiScriptCommands.h"
 
 #include <algorithm>
@@ -152,6 +152,7 @@ bool GameApp::RegisterScenes() {
 
 std::string GameApp::StartSceneName() const {
   if (_options.Sample == "runtime") return SampleScene::SceneName;
+  // Until the modes have a home screen, the board playground is what the game opens on.
   if (_options.Sample == "board" || _options.Sample.empty()) return BoardPlayground::SceneName;
   if (_options.Sample == "popups") return PopupGallery::SceneName;
   return "";
