@@ -8,6 +8,7 @@
 #include "services/CurrencyManager.h"
 #include "ui/animations/AnimationArt.h"
 #include "ui/screens/CurrencyAccountDisplayUpdateEvent.h"
+#include "ui/screens/CurrencyAccountDisplayWidget.h"
 #include "ui/sounds/SoundManager.h"
 #include "ui/theme/UITheme.h"
 
@@ -124,6 +125,15 @@ std::optional<Treasure> TreasureBox::DrawTreasure() const {
   return treasureList[static_cast<size_t>(index)];
 }
 
+Node* TreasureBox::FindGoldIcon() const {
+  Node* root = &GetNode();
+  while (root->Parent() != nullptr) root = root->Parent();
+  for (auto* widget : root->GetComponentsInChildren<CurrencyAccountDisplayWidget>(true)) {
+    if (widget->Currency() == CurrencyType::GoldCoin && widget->IconNode() != nullptr) return widget->IconNode();
+  }
+  return nullptr;
+}
+
 void TreasureBox::SetFlyTo(TreasureType type, Node* target) {
   for (TreasureTypeInfo& info : treasureTypeList) {
     if (info.Type == type) info.TreasureAnimationFlyTo = NodeRef(target);
@@ -217,6 +227,9 @@ void TreasureBox::UseTreasure(const Treasure& treasure) {
 
 Vector3 TreasureBox::FlyToPosition(const TreasureTypeInfo& type) const {
   if (Node* target = type.TreasureAnimationFlyTo.Get()) return target->Position();
+  if (type.Type == TreasureType::GoldCoin) {
+    if (Node* icon = FindGoldIcon()) return icon->Position();
+  }
   return GetNode().Position();
 }
 
