@@ -92,7 +92,7 @@ TreasureBox* TreasureBox::Create(Node* parent) {
   box->closedBoxImage = ChestArt(root, "ClosedBox", false);
   box->openBoxImage = ChestArt(root, "OpenBox", true);
   box->openBoxImage->SetActive(false);
-  box->treasureAnimationContainer = AnimationArt::Group(root, "TreasureAnimationContainer", {10, 10}, {0, 260});
+  box->treasureAnimationContainer = AnimationArt::Group(root, "TreasureAnimationContainer", {10, 10}, {-220, -300});
   box->iconsContainer = AnimationArt::Group(root, "Icons", {10, 10});
   box->textsContainer = AnimationArt::Group(root, "Texts", {10, 10});
 
