@@ -75,6 +75,8 @@ void ClassicTutorialManager::SetEngineFlags(bool enableStack, bool usePieceGener
 
 void ClassicTutorialManager::PlayTutorial(GameInstanceData* gameInstance, ClassicGameStatistics* statistics) {
   if (gameInstance == nullptr || statistics == nullptr) return;
+  // A step still ending from an earlier run must not move the new run on.
+  StopAllRoutines();
   _game = gameInstance;
   _statistics = statistics;
   _stepEnding = false;

@@ -261,6 +261,20 @@ TEST_F(ClassicTutorialTest, ResumesAtTheStoredStepWithItsOwnBoardAndPanel) {
   }
 }
 
+TEST_F(ClassicTutorialTest, StartingAgainWhileAStepEndsResumesThatStepOnce) {
+  Play(0);
+  ASSERT_EQ(Drag("panel:1", "tile:4,3"), "");
+  Step(5);  // the row is clearing; the step has not moved on yet
+  ASSERT_EQ(_statistics.TutorialIndex, 0);
+  // The game is left and started again, as a screen switch and a return do.
+  _tutorialEvents.clear();
+  Play(0);
+  EXPECT_EQ(BoardBlocks(), 6);
+  Step(60 * 3);
+  EXPECT_EQ(_statistics.TutorialIndex, 0);
+  EXPECT_EQ(_tutorialEvents, (std::vector<std::pair<ET, int>>{{ET::TutorialStart, 0}}));
+}
+
 TEST_F(ClassicTutorialTest, AStackMoveEndsOnlyTheStepWhoseHandPointsThere) {
   // The combo step with the stack switched on: parking the piece is an ordinary stack move.
   _tutorial->tutorialSOList[2].IsStackEnabled = true;
