@@ -5,6 +5,7 @@
 #include "classic/ClassicTutorialManager.h"
 #include "classic/ClassicTutorialPopup.h"
 #include "classic/TreasureBox.h"
+#include "classic/TutorialEngineConfig.h"
 #include "content/ContentDefinitionLoader.h"
 #include "content/LocalizationManager.h"
 #include "content/RemoteAssetManager.h"
@@ -17,6 +18,7 @@
 #include "runtime/TweenManager.h"
 #include "runtime/platform/SdlPictures.h"
 #include "runtime/platform/SdlScreenshot.h"
+#include "app/ScreenshotPictures.h"
 #include "support/TestSupport.h"
 #include "ui/animations/TweenAnimationManager.h"
 #include "ui/popups/PopupManager.h"
@@ -65,40 +67,14 @@ class ClassicTutorialScreenshotTest : public RuntimeTest {
   }
 
   void StartTutorial() {
-    PlayEngineConfig config;
-    config.Board = _layout.Board;
-    config.StackContainer = _layout.StackContainer;
-    config.StackRender = _layout.StackRender;
-    config.PieceContainerList = _layout.PieceContainerList;
-    config.GameInstanceData = &_game;
-    _layout.Engine->SetConfig(config);
+    _layout.Engine->SetConfig(TutorialEngineConfig(_layout, &_game));
     _layout.Engine->StartPlaying();
     _tutorial->PlayTutorial(&_game, &_statistics);
   }
 
-  Picture Shoot(const std::string& name) {
-    std::string path = (_dir.Path() / name).string();
-    EXPECT_EQ(SdlScreenshot::Capture(path), "");
-    if (const char* keep = std::getenv("TESSERA_SCREENSHOT_DIR")) {
-      std::error_code ignored;
-      std::filesystem::copy_file(path, std::filesystem::path(keep) / name,
-                                 std::filesystem::copy_options::overwrite_existing, ignored);
-    }
-    Picture shot;
-    EXPECT_EQ(SdlPictures::Load(path, shot), "");
-    return shot;
-  }
-  // Share of pixels inside a box (top-left origin) that differ between two pictures.
+  Picture Shoot(const std::string& name) { return ShootScreen(_dir, name); }
   static float Changed(const Picture& before, const Picture& after, int x0, int y0, int x1, int y1) {
-    int changed = 0, total = 0;
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) {
-        Rgba8 a = before.At(x, y), b = after.At(x, y);
-        changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
-        ++total;
-      }
-    }
-    return total > 0 ? static_cast<float>(changed) / static_cast<float>(total) : 0;
+    return ChangedShare(before, after, x0, y0, x1, y1);
   }
 
   BoardLayout _layout;

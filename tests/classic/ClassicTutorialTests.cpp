@@ -3,6 +3,7 @@
 #include "classic/ClassicTutorialEvent.h"
 #include "classic/ClassicTutorialManager.h"
 #include "classic/ClassicTutorialPopup.h"
+#include "classic/TutorialEngineConfig.h"
 #include "content/BlockTypes.h"
 #include "content/ContentDefinitionLoader.h"
 #include "content/LocalizationManager.h"
@@ -88,13 +89,7 @@ class ClassicTutorialTest : public RuntimeTest {
 
   // Starts the engine on the record as the flow does while the tutorial is not finished.
   void StartEngine() {
-    PlayEngineConfig config;
-    config.Board = _layout.Board;
-    config.StackContainer = _layout.StackContainer;
-    config.StackRender = _layout.StackRender;
-    config.PieceContainerList = _layout.PieceContainerList;
-    config.GameInstanceData = &_game;
-    config.UsePieceGenerator = false;
+    PlayEngineConfig config = TutorialEngineConfig(_layout, &_game);
     config.PieceGenerator = [this](const std::vector<Node*>& containers) {
       ++_refills;
       PieceInfo single;
