@@ -74,7 +74,8 @@ void ClassicTutorialManager::SetEngineFlags(bool enableStack, bool usePieceGener
 }
 
 void ClassicTutorialManager::PlayTutorial(GameInstanceData* gameInstance, ClassicGameStatistics* statistics) {
-  if (gameInstance == nullptr || statistics == nullptr) return;
+  // A finished tutorial (index -1) has nothing to play and must not refill the panel again.
+  if (gameInstance == nullptr || statistics == nullptr || statistics->TutorialIndex < 0) return;
   // A step still ending from an earlier run must not move the new run on.
   StopAllRoutines();
   _game = gameInstance;

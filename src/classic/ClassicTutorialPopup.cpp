@@ -2,6 +2,7 @@
 
 #include "classic/ClassicTutorialEvent.h"
 #include "classic/ClassicTutorialManager.h"
+#include "content/LocaleChangedEvent.h"
 #include "content/LocalizationManager.h"
 #include "runtime/Node.h"
 #include "runtime/Text.h"
@@ -40,6 +41,7 @@ ClassicTutorialPopup* ClassicTutorialPopup::Create(Node* layer) {
 
 void ClassicTutorialPopup::OnEnable() {
   SubscribeWhileEnabled<ClassicTutorialEvent>([this](const ClassicTutorialEvent& event) { OnTutorialEvent(event); });
+  SubscribeWhileEnabled<LocaleChangedEvent>([this](const LocaleChangedEvent&) { ShowText(_shownKey); });
 }
 
 void ClassicTutorialPopup::OnDisable() {
@@ -47,7 +49,8 @@ void ClassicTutorialPopup::OnDisable() {
 }
 
 void ClassicTutorialPopup::ShowText(const std::string& key) {
-  if (tutorialText) tutorialText->SetText(LocalizationManager::GetLocaleStringWithKey(key));
+  _shownKey = key;
+  if (tutorialText && !key.empty()) tutorialText->SetText(LocalizationManager::GetLocaleStringWithKey(key));
 }
 
 void ClassicTutorialPopup::OnTutorialEvent(const ClassicTutorialEvent& event) {

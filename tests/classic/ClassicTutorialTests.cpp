@@ -231,6 +231,16 @@ TEST_F(ClassicTutorialTest, PlaysEveryStepOnTheEngineAndHandsOverToTheGenerator)
   EXPECT_EQ(_tutorialEvents, expected);
 }
 
+TEST_F(ClassicTutorialTest, TheShownTextFollowsAChangeOfLanguage) {
+  Play(1);
+  const std::string english = Shown();
+  ASSERT_TRUE(LocalizationManager::SelectLocale("de"));
+  Step();
+  EXPECT_NE(Shown(), english);
+  EXPECT_EQ(Shown(), Localized("Tutorial.HINT_VERTICAL"));
+  LocalizationManager::SelectLocale("en");
+}
+
 TEST_F(ClassicTutorialTest, ResumesAtTheStoredStepWithItsOwnBoardAndPanel) {
   struct Case {
     int index;
@@ -314,7 +324,10 @@ TEST_F(ClassicTutorialTest, WithoutGameOrStatisticsNothingStarts) {
   StartEngine();
   _tutorial->PlayTutorial(nullptr, &_statistics);
   _tutorial->PlayTutorial(&_game, nullptr);
+  _statistics.TutorialIndex = -1;
+  _tutorial->PlayTutorial(&_game, &_statistics);
   Step();
+  EXPECT_EQ(_refills, 0);
   EXPECT_TRUE(_tutorialEvents.empty());
   EXPECT_FALSE(_tutorial->IsRunning());
   EXPECT_FALSE(_popup->isShowing);
