@@ -223,6 +223,7 @@ void ClassicTutorialManager::Finish() {
   _game = nullptr;
   _statistics = nullptr;
   if (TweenAnimationManager* animations = TweenAnimationManager::Instance()) {
+    animations->Destroy("TutorialFinished");
     if (animations->Play("TutorialFinished") != nullptr) {
       Tween::DelayedCall(FinishedBannerSeconds, [] {
         if (TweenAnimationManager* manager = TweenAnimationManager::Instance()) manager->Destroy("TutorialFinished");

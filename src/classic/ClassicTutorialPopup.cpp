@@ -60,7 +60,11 @@ void ClassicTutorialPopup::OnTutorialEvent(const ClassicTutorialEvent& event) {
   switch (event.TutorialEventType) {
     case ClassicTutorialEventType::TutorialStart:
       if (step) ShowText(step->HintDisplayID);
-      if (animations) animations->Play(HandMoveId, {std::any(event.HandStartPos), std::any(event.HandEndPos)});
+      if (animations) {
+        // A step started again (a resumed game) replaces the hand that was pointing.
+        animations->Destroy(HandMoveId);
+        animations->Play(HandMoveId, {std::any(event.HandStartPos), std::any(event.HandEndPos)});
+      }
       break;
     case ClassicTutorialEventType::TutorialEnd:
       if (step) ShowText(step->FeedbackDisplayID);
