@@ -63,6 +63,9 @@ bool PassSequence(uint32_t index, uint32_t generation, float time, bool backward
       continue;
     }
     if (local < 0) continue;
+    // The child's end summed as the sequence's duration was, so a child that ends with its
+    // sequence reaches its end even when time - start rounds a little short of it.
+    if (time >= entry.Time + child.Delay + total) local = total;
     local = std::min(local, total);
     if (local == entry.LastLocal && (child.Flags & Completed)) continue;
     if ((child.Flags & Started) == 0) {
