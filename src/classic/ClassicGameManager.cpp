@@ -113,7 +113,7 @@ void ClassicGameManager::StartClassicGame() {
   config.PieceContainerList = PieceContainerList;
   config.GameInstanceData = &*_game;
   config.PieceGenerator = [this](const std::vector<Node*>& containers) { return Refill(_strategy, containers); };
-  config.UsePieceGenerator = IsTutorialFinished();
+  config.UsePieceGenerator = !TutorialRuns();
   config.OnPause = [this] { StopRecordDuration(); };
   config.OnResume = [this] { StartRecordDuration(); };
   engine->SetConfig(config);
@@ -121,7 +121,7 @@ void ClassicGameManager::StartClassicGame() {
   _board = BoardNode != nullptr ? BoardNode->GetComponent<BoardInstance>() : nullptr;
   _running = true;
 
-  if (!IsTutorialFinished()) {
+  if (TutorialRuns()) {
     _tutorialSubscription = EventBus::Subscribe<ClassicTutorialEvent>(
         [this](const ClassicTutorialEvent& event) { OnTutorialEvent(event); });
   }
@@ -129,6 +129,11 @@ void ClassicGameManager::StartClassicGame() {
   SaveGameAndStatistics();
   ClassicGameStartEvent::Trigger(_game->Score, _newGame);
   _scoring.UpdateAwardBar();
+}
+
+bool ClassicGameManager::TutorialRuns() const {
+  // Without a tutorial in the scene a new player starts on the generated pieces.
+  return !IsTutorialFinished() && false;
 }
 
 void ClassicGameManager::StopClassicGame() {

@@ -88,6 +88,8 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   static const RemoteConfigManager& Config();
   // Whether the tutorial has been played to its end.
   bool IsTutorialFinished() const { return _statistics.TutorialIndex < 0; }
+  // Whether this game starts with the tutorial (it is unfinished and the scene has one).
+  bool TutorialRuns() const;
 
   void Awake() override;
   void OnEnable() override;

@@ -1,0 +1,118 @@
+#include "classic/ClassicGameScreen.h"
+
+#include "classic/ClassicGameManager.h"
+#include "engine/BoardDriver.h"
+#include "engine/BoardPlayground.h"
+#include "engine/PlayEngine.h"
+#include "runtime/App.h"
+#include "runtime/Canvas.h"
+#include "runtime/Image.h"
+#include "runtime/Node.h"
+#include "runtime/PictureLibrary.h"
+#include "runtime/SceneManager.h"
+#include "runtime/Sprite.h"
+#include "runtime/StateDump.h"
+#include "runtime/Text.h"
+#include "runtime/TweenManager.h"
+#include "ui/animations/TweenAnimationManager.h"
+#include "ui/popups/AdsLoadingPopup.h"
+#include "ui/popups/CommonTextPopup.h"
+#include "ui/popups/ConfirmationPopup.h"
+#include "ui/popups/PopupManager.h"
+#include "ui/screens/CurrencyAccountDisplayWidget.h"
+#include "ui/screens/ScreenManager.h"
+#include "ui/screens/UIButton.h"
+#include "ui/theme/UITheme.h"
+
+namespace {
+// The gold balance: a pill with the coin icon (where flying coins land) and the number.
+CurrencyAccountDisplayWidget* BuildGoldWidget(Node* parent) {
+  Node* node = UITheme::UiNode(parent, "GoldBalance", {0, 1}, {210, 72}, {135, -62});
+  UITheme::Panel(node, UITheme::BackgroundDeep, 1.4f)->SetRaycastTarget(false);
+  Image* icon = UITheme::Icon(node, "Icon", "icon_coin", {0, 0.5f}, 64, {36, 0});
+  Text* amount = UITheme::Label(node, "Amount", "0", {0, 0.5f}, {130, 56}, {135, 0}, UITheme::HeadingSize,
+                                UITheme::Gold, TextAlign::MiddleLeft, true);
+  amount->SetShadow({true, Color(0, 0, 0, 0.4f), {0, -3}});
+  return node->AddComponent<CurrencyAccountDisplayWidget>(CurrencyType::GoldCoin, icon, amount);
+}
+
+// A small padlock over the stack slot, shown while the tutorial keeps the stack closed.
+Node* BuildStackLock(Node* stackRender) {
+  Node* lock = stackRender->CreateChild("StackLock");
+  lock->SetLocalPosition({0, 0, 0});
+  auto* sprite = lock->AddComponent<Sprite>("icon_lock");
+  sprite->SetSize({1.3f, 1.3f});
+  sprite->SetSortingOrder(-3);
+  lock->SetActive(false);
+  return lock;
+}
+}  // namespace
+
+ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
+  UITheme::EnsurePictures();
+  PictureLibrary::AddGenerated();
+  if (App::Exists()) TweenManager::Install(App::Current());
+
+  BoardPlayground::Layout layout = BoardPlayground::BuildLayout(root);
+  Node* stackLock = BuildStackLock(layout.StackRender);
+
+  // The celebrations' layers and the block-destroy container.
+  TweenAnimationManager::Create(&root);
+
+  Node* canvas = root.CreateChild("ScreenCanvas");
+  canvas->AddComponent<Canvas>()->SetSortOrder(0);
+  canvas->AddComponent<RectTransform>();
+  Node* screenNode = UITheme::StretchNode(canvas, "ClassicGameScreen");
+  auto* screen = screenNode->AddComponent<ClassicGameScreen>();
+  screen->id = ScreenId;
+  screen->_stackLock = stackLock;
+  screen->_stateSection = StateDump::AddSection("board", [] { return BoardDriver::StateJson(); });
+
+  // The header: score and records in the middle; gold on the left, settings on the right.
+  Node* header = UITheme::UiNode(screenNode, "ClassicGameHeader", {0.5f, 1}, {720, 330}, {0, -165});
+  screen->_header = header;
+  UITheme::UiNode(header, "ScoreArea", {0.5f, 1}, {460, 190}, {0, -150});
+  UITheme::UiNode(header, "AwardArea", {0.5f, 0}, {620, 70}, {0, 20});
+  BuildGoldWidget(screenNode);
+  Node* settings = UITheme::MakeIconButton(screenNode, "SettingButton", "icon_gear", ButtonStyle::Secondary, {1, 1}, 84,
+                                           {-62, -62});
+  if (auto* button = settings->GetComponent<UIButton>()) {
+    button->AddListener([] {
+      if (PopupManager* popups = PopupManager::Instance()) popups->Show(PopupName::SETTING);
+    });
+  }
+
+  // The manager lives on the screen, so the widgets above are its children.
+  auto* manager = screenNode->AddComponent<ClassicGameManager>();
+  manager->BoardNode = layout.Board;
+  manager->StackContainer = layout.StackContainer;
+  manager->StackRender = layout.StackRender;
+  manager->PieceContainerList = layout.PieceContainerList;
+  screen->_manager = manager;
+
+  Node* services = root.CreateChild("SceneServices");
+  Node* layer = UITheme::CreatePopupLayer(&root);
+  auto* popups = services->CreateChild("PopupManager")->AddComponent<PopupManager>();
+  popups->popupInfos = {{PopupName::CONFIRMATION, ConfirmationPopup::Create(layer)},
+                        {PopupName::NO_PLACE_FOR_MORE_PIECES, CommonTextPopup::Create(layer, "Common.NO_SPACE")},
+                        {PopupName::ADS_LOADING, AdsLoadingPopup::Create(layer)}};
+
+  auto* screens = services->CreateChild("ScreenManager")->AddComponent<ScreenManager>();
+  screens->screens = {screen};
+  screens->homeScreenId = ScreenId;
+  screens->FirstScreenRule = [](ScreenManager& manager) {
+    manager.Show(ScreenId, false, true);
+    if (ClassicGameManager* game = ClassicGameManager::Instance()) game->StartClassicGame();
+  };
+  return screen;
+}
+
+void ClassicGameScreen::Register() {
+  SceneManager::Register(SceneName, [](Node& root) { Build(root); });
+}
+
+void ClassicGameScreen::OnDestroy() {
+  if (_stateSection != 0) StateDump::RemoveSection(_stateSection);
+  _stateSection = 0;
+  UIScreen::OnDestroy();
+}
