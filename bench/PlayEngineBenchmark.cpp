@@ -7,7 +7,7 @@
 #include "engine/Bitboard.h"
 #include "engine/BlockInstanceManager.h"
 #include "engine/BoardInstance.h"
-#include "engine/BoardPlayground.h"
+#include "engine/BoardLayout.h"
 #include "engine/GameInstanceData.h"
 #include "engine/PieceInstanceManager.h"
 #include "engine/PlayEngine.h"
@@ -18,6 +18,7 @@
 #include "runtime/Node.h"
 #include "runtime/Random.h"
 #include "runtime/SceneManager.h"
+#include "samples/BoardPlayground.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,7 +74,7 @@ std::vector<std::string> RandomBoard(int filledPercent) {
 }
 
 // Starts the playground's engine on the record, without a piece generator.
-void StartPlaying(const BoardPlayground::Layout& layout, GameInstanceData& record) {
+void StartPlaying(const BoardLayout& layout, GameInstanceData& record) {
   PlayEngineConfig config;
   config.Board = layout.Board;
   config.StackContainer = layout.StackContainer;
@@ -106,7 +107,7 @@ BENCHMARK(BM_BoardPreview)->Arg(0)->Arg(50)->Arg(90);
 void BM_FitCheckOfOfferedPieces(benchmark::State& state) {
   Scene scene;
   Random::Seed(2);
-  BoardPlayground::Layout layout = BoardPlayground::BuildLayout(SceneManager::ActiveRoot());
+  BoardLayout layout = BoardLayout::Build(SceneManager::ActiveRoot());
   GameInstanceData record;
   record.BlocksOnBoard = RandomBoard(60);
   PieceInfo square(*scene.registry->GetPieceSO(1), BlockInstanceManager::DefaultBlockId());
@@ -151,7 +152,7 @@ std::vector<std::string> MidGameBoard(const RemoteAssetManager& registry, uint32
 // not change between checks, as after most frames of a game; the argument picks the board.
 void BM_FitCheckOfFullPanelMidGame(benchmark::State& state) {
   Scene scene;
-  BoardPlayground::Layout layout = BoardPlayground::BuildLayout(SceneManager::ActiveRoot());
+  BoardLayout layout = BoardLayout::Build(SceneManager::ActiveRoot());
   GameInstanceData record;
   record.BlocksOnBoard = MidGameBoard(*scene.registry, static_cast<uint32_t>(10 + state.range(0)), 20);
   auto info = [&](int id) { return PieceInfo(*scene.registry->GetPieceSO(id), BlockInstanceManager::DefaultBlockId()); };

@@ -2,7 +2,7 @@
 
 #include "classic/ClassicGameManager.h"
 #include "engine/BoardDriver.h"
-#include "engine/BoardPlayground.h"
+#include "engine/BoardLayout.h"
 #include "engine/PlayEngine.h"
 #include "runtime/App.h"
 #include "runtime/Canvas.h"
@@ -53,7 +53,7 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   PictureLibrary::AddGenerated();
   if (App::Exists()) TweenManager::Install(App::Current());
 
-  BoardPlayground::Layout layout = BoardPlayground::BuildLayout(root);
+  BoardLayout layout = BoardLayout::Build(root);
   Node* stackLock = BuildStackLock(layout.StackRender);
 
   // The celebrations' layers and the block-destroy container.
@@ -69,10 +69,14 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   screen->_stateSection = StateDump::AddSection("board", [] { return BoardDriver::StateJson(); });
 
   // The header: score and records in the middle; gold on the left, settings on the right.
-  Node* header = UITheme::UiNode(screenNode, "ClassicGameHeader", {0.5f, 1}, {720, 330}, {0, -165});
+  // Placed by the layout's column so they follow the screen's shape: the score area in its band,
+  // the award bar just above the board frame.
+  const float scoreAt = layout.ScreenFractionOf(layout.Place.ScoreY);
+  const float boardTopAt = layout.ScreenFractionOf(layout.Place.BoardY + BoardLayout::FrameSize / 2);
+  Node* header = UITheme::StretchNode(screenNode, "ClassicGameHeader");
   screen->_header = header;
-  UITheme::UiNode(header, "ScoreArea", {0.5f, 1}, {460, 190}, {0, -150});
-  UITheme::UiNode(header, "AwardArea", {0.5f, 0}, {620, 70}, {0, 20});
+  UITheme::UiNode(header, "ScoreArea", {0.5f, scoreAt}, {460, 170}, {0, 0});
+  UITheme::UiNode(header, "AwardArea", {0.5f, boardTopAt}, {600, 64}, {0, 44});
   BuildGoldWidget(screenNode);
   Node* settings = UITheme::MakeIconButton(screenNode, "SettingButton", "icon_gear", ButtonStyle::Secondary, {1, 1}, 84,
                                            {-62, -62});

@@ -19,7 +19,7 @@ inline constexpr int ShapeCellCount = ShapeGridSide * ShapeGridSide;
 // The uniform scale given to a piece object.
 enum class PieceScaleType : int {
   Original = 100,                       // board size; a held piece is scaled to it
-  LevelEditorPieceSequence = 40,        // panel size; every game piece is created at this scale
+  LevelEditorPieceSequence = 50,        // panel size (half the board's); every game piece is created at it
   LevelEditorWaitingForSelection = 22,  // authoring tools only
   LevelEditorBlock = 1,                 // authoring tools only
 };

@@ -238,8 +238,9 @@ bool BoardInstance::CheckSelectedPieceCanPlaceOnBoard(PieceInstance* piece) {
     return false;
   }
   for (size_t i = 0; i < _shadowTilesOnBoard.size(); ++i) {
-    _shadowTilesOnBoard[i]->VisibleShadowOnBlock(true);
+    // The block first: the ghost takes its picture.
     _shadowTilesOnBoard[i]->SetPrePlaceBlock(blocks[i]);
+    _shadowTilesOnBoard[i]->VisibleShadowOnBlock(true);
   }
   for (BoardTile* tile : _shadowTilesOnBoard) {
     if (IsRowFull(tile->x)) {

@@ -34,7 +34,7 @@ class BoardInstance : public Component {
   // the node's position.
   static BoardInstance* CreateBoard(Node* parent, const std::string& name = "Board");
 
-  // Pictures of the landing shadow and of the tutorial hint.
+  // Pictures of the landing shadow (for a held block without a kind) and of the tutorial hint.
   std::string ShadowSprite = "block_shadow";
   std::string HintSprite = "glow";
   // Copied under each tile by the revive wave (a plain glow when null).

@@ -88,10 +88,19 @@ void BoardTile::VisibleShadowOnBlock(bool visible) {
   auto* sprite = OverlayNode("Shadow", 5)->GetComponent<Sprite>();
   if (visible) {
     _overlay = TileOverlay::Shadow;
-    BoardInstance* board = Board();
-    sprite->SetPicture(board ? board->ShadowSprite : BlockPictures::ShadowPicture());
-    sprite->SetColor(Color::White().WithAlpha(0.28f));
-    sprite->SetSize({0.9f, 0.9f});
+    // The ghost is the held block itself at half strength, so it reads over empty and filled
+    // tiles alike; a block without a kind falls back to the board's plain shadow.
+    const auto& definition = PrePlaceBlock ? PrePlaceBlock->GetBlockSO() : nullptr;
+    if (definition) {
+      sprite->SetPicture(BlockPictures::Ensure(*definition).Normal);
+      sprite->SetColor(Color::White().WithAlpha(GhostAlpha));
+      sprite->SetSize({1, 1});
+    } else {
+      BoardInstance* board = Board();
+      sprite->SetPicture(board ? board->ShadowSprite : BlockPictures::ShadowPicture());
+      sprite->SetColor(Color::White().WithAlpha(0.28f));
+      sprite->SetSize({0.9f, 0.9f});
+    }
     sprite->SetEnabled(true);
   } else {
     _overlay = TileOverlay::None;

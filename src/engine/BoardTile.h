@@ -1,6 +1,6 @@
 // BoardTile: one of the board's 100 tiles — its coordinates, the stack of blocks on it (bottom
 // first, the tile owns them), the held piece's block that would land here during a preview, the
-// landing-shadow overlay (child "Shadow", order 5), the tutorial hint (child "Hint", order 4) and
+// landing ghost (child "Shadow", order 5: the held block's own picture at GhostAlpha), the tutorial hint (child "Hint", order 4) and
 // the lock used by the tutorial. Blocks come from BlockInstanceManager; an unknown id adds
 // nothing. Change the stack only through the methods below: they tell the board when the tile
 // becomes empty or filled, which keeps the board's bitboard true. Main thread only.
@@ -21,6 +21,9 @@ class BoardTile : public Component {
  public:
   int x = 0;
   int y = 0;
+  // How strongly the landing ghost shows the held block.
+  static constexpr float GhostAlpha = 0.5f;
+
   std::vector<BlockInstance*> blockInstances;  // bottom first
   BlockInstance* PrePlaceBlock = nullptr;
 

@@ -1,4 +1,4 @@
-// PieceInstanceManager: the scene's piece factory. Creates piece objects (at panel scale 40) from
+// PieceInstanceManager: the scene's piece factory. Creates piece objects (at panel scale) from
 // a PieceInfo, from a shape id, or from a shape drawn at random under a preset (optionally giving
 // it a special block), and releases them. Reads definitions from RemoteAssetManager. A missing
 // definition logs its fixed message and creates nothing. Main thread only.

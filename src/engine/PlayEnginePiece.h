@@ -2,8 +2,9 @@
 // when it enters the panel or the stack. It keeps whether the piece fits (CanPlace), whether the
 // current preview allows a drop, whether it is held or parked, its resting position in its slot
 // and its height at board size. It listens to PlayEngineEvent while enabled and, for events about
-// its own piece, scales it (40 resting, 100 held, over 0.1 s, with tweens that die with the piece
-// or when it is switched off), moves it home and swaps the blocks' looks and shadows. Main thread only.
+// its own piece, scales it (panel scale resting, 100 held, over 0.1 s, with tweens that die with
+// the piece or when it is switched off), moves it home and swaps the blocks' looks and shadows.
+// Main thread only.
 #pragma once
 
 #include "engine/PlayEngineEvent.h"

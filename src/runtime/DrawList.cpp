@@ -44,6 +44,41 @@ float NormalizeDegrees(float degrees) {
   return degrees < 0 ? degrees + 360.0f : degrees;
 }
 
+// The 3 x 3 cells of a sliced picture over the box (x0, y0)-(x1, y1), y up: the border keeps
+// `scale` units per picture pixel, the middle stretches. Borders shrink together when the box is
+// smaller than they are.
+struct Slices {
+  float xs[4], ys[4], us[4], vs[4];
+};
+
+Slices SliceGrid(const Picture& picture, float scale, float x0, float y0, float x1, float y1) {
+  const PictureBorder& b = picture.Border();
+  float left = b.Left * scale, right = b.Right * scale, bottom = b.Bottom * scale, top = b.Top * scale;
+  float fitX = std::min(1.0f, (x1 - x0) / std::max(left + right, 1e-6f));
+  float fitY = std::min(1.0f, (y1 - y0) / std::max(bottom + top, 1e-6f));
+  left *= fitX;
+  right *= fitX;
+  bottom *= fitY;
+  top *= fitY;
+  const float w = static_cast<float>(picture.Width()), h = static_cast<float>(picture.Height());
+  // Picture v runs down from the top, so the rows from the bottom up go from v 1 to v 0.
+  return {{x0, x0 + left, x1 - right, x1},
+          {y0, y0 + bottom, y1 - top, y1},
+          {0, b.Left / w, 1 - b.Right / w, 1},
+          {1, 1 - b.Bottom / h, b.Top / h, 0}};
+}
+
+// Calls quad(x0, y0, x1, y1, u0, v0, u1, v1) for each non-empty cell of the grid.
+template <typename Quad>
+void ForEachSlice(const Slices& s, Quad&& quad) {
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      if (s.xs[col + 1] <= s.xs[col] || s.ys[row + 1] <= s.ys[row]) continue;
+      quad(s.xs[col], s.ys[row], s.xs[col + 1], s.ys[row + 1], s.us[col], s.vs[row + 1], s.us[col + 1], s.vs[row]);
+    }
+  }
+}
+
 Vector2 SquareBoundary(float degrees) {
   float radians = degrees * 3.14159265358979f / 180.0f;
   float cx = std::cos(radians), cy = std::sin(radians);
@@ -126,6 +161,18 @@ void DrawList::AddFan(const Picture* picture, const std::vector<Vector2>& points
 void DrawList::AddSprite(const Sprite& sprite, const Camera& camera) {
   const Picture* picture = sprite.GetPicture();
   if (picture == nullptr && !sprite.PictureName().empty()) return;  // missing picture: nothing
+  if (sprite.IsSliced() && picture != nullptr && !picture->Border().IsEmpty()) {
+    const Node& node = sprite.GetNode();
+    const Vector2 half = sprite.Size() * 0.5f;
+    auto toScreen = [&](float x, float y) { return camera.WorldToScreenPoint(node.TransformPoint({x, y, 0})); };
+    ForEachSlice(SliceGrid(*picture, sprite.SliceScale(), -half.x, -half.y, half.x, half.y),
+                 [&](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
+                   Vector2 corners[4] = {toScreen(x0, y0), toScreen(x1, y0), toScreen(x1, y1), toScreen(x0, y1)};
+                   Vector2 uvs[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+                   AddQuad(picture, corners, uvs, sprite.GetColor());
+                 });
+    return;
+  }
   Vector3 world[4];
   sprite.WorldCorners(world);
   Vector2 screen[4];
@@ -194,27 +241,7 @@ void DrawList::AddImage(const Image& image, const Affine2& toScreen, Rect r, flo
   const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
 
   if (image.Type() == ImageType::Sliced && picture != nullptr && !picture->Border().IsEmpty()) {
-    const PictureBorder& b = picture->Border();
-    float scale = image.SliceScale();
-    float left = b.Left * scale, right = b.Right * scale, bottom = b.Bottom * scale, top = b.Top * scale;
-    // Borders shrink together when the rect is smaller than they are.
-    float fitX = std::min(1.0f, r.width / std::max(left + right, 1e-6f));
-    float fitY = std::min(1.0f, r.height / std::max(bottom + top, 1e-6f));
-    left *= fitX;
-    right *= fitX;
-    bottom *= fitY;
-    top *= fitY;
-    float xs[4] = {x0, x0 + left, x1 - right, x1};
-    float ys[4] = {y0, y0 + bottom, y1 - top, y1};
-    float us[4] = {0, b.Left / static_cast<float>(picture->Width()), 1 - b.Right / static_cast<float>(picture->Width()), 1};
-    // v for rows from the bottom up
-    float vs[4] = {1, 1 - b.Bottom / static_cast<float>(picture->Height()), b.Top / static_cast<float>(picture->Height()), 0};
-    for (int row = 0; row < 3; ++row) {
-      for (int col = 0; col < 3; ++col) {
-        if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
-        quad(xs[col], ys[row], xs[col + 1], ys[row + 1], us[col], vs[row + 1], us[col + 1], vs[row]);
-      }
-    }
+    ForEachSlice(SliceGrid(*picture, image.SliceScale(), x0, y0, x1, y1), quad);
     return;
   }
 

@@ -3,7 +3,9 @@
 // sorted by SortingLayer, then SortingOrder, then hierarchy order. A sprite can keep named
 // looks ("normal", "highlight", "disabled", "fail", "shadow", ...) and swap its picture by look
 // name; an unknown look logs a warning and keeps the current one. A picture name that the
-// library lacks draws nothing. Main thread only.
+// library lacks draws nothing. A sliced sprite keeps its picture's border at SliceScale world
+// units per pixel and stretches only the middle, so a frame's corners look the same at any size.
+// Main thread only.
 #pragma once
 
 #include "runtime/Graphic.h"
@@ -30,6 +32,14 @@ class Sprite : public Graphic {
   int SortingOrder() const { return _sortingOrder; }
   void SetSortingOrder(int order) { _sortingOrder = order; }
 
+  // Nine-slice drawing (needs a picture with a border; without one it stretches as usual).
+  bool IsSliced() const { return _sliced; }
+  float SliceScale() const { return _sliceScale; }
+  void SetSliced(bool sliced, float sliceScale = 0.01f) {
+    _sliced = sliced;
+    _sliceScale = sliceScale;
+  }
+
   // Registers the picture shown for a look.
   void SetLookPicture(const std::string& look, const std::string& pictureName);
   // Switches to a look. The first switch remembers the current picture as "normal" unless a
@@ -49,6 +59,8 @@ class Sprite : public Graphic {
   Vector2 _size{1, 1};
   int _sortingLayer = 0;
   int _sortingOrder = 0;
+  bool _sliced = false;
+  float _sliceScale = 0.01f;
   std::string _look = "normal";
   std::vector<std::pair<std::string, std::string>> _looks;
 };

@@ -104,7 +104,7 @@ TEST(HeadlessEndToEnd, RefusesBadCommandLinesAndLevels) {
 }
 
 TEST(HeadlessEndToEnd, PopupGalleryShowsEachPopupOnEveryScreenShape) {
-  const std::string script = std::string(TESSERA_SOURCE_DIR) + "/tests/ui/PopupGalleryScreenshots.script";
+  const std::string script = std::string(TESSERA_SOURCE_DIR) + "/tests/samples/PopupGalleryScreenshots.script";
   for (const char* size : {"720x1280", "1080x2400", "1536x2048"}) {
     TempDir folder;
     std::filesystem::create_directories(folder.Path() / "popup-shots");

@@ -1,17 +1,17 @@
 // Pictures of celebrations in mid-flight over the board, to look at (set TESSERA_SCREENSHOT_DIR to
 // keep them) and to check that each one really draws where it should.
 #include "content/LocalizationManager.h"
-#include "engine/BoardPlayground.h"
 #include "runtime/Image.h"
 #include "runtime/PictureLibrary.h"
 #include "runtime/Screen.h"
 #include "runtime/TweenManager.h"
 #include "runtime/platform/SdlPictures.h"
 #include "runtime/platform/SdlScreenshot.h"
+#include "samples/BoardPlayground.h"
+#include "samples/TweenAnimationSamples.h"
 #include "support/TestSupport.h"
 #include "ui/animations/AnimationArt.h"
 #include "ui/animations/TweenAnimationManager.h"
-#include "ui/animations/TweenAnimationSamples.h"
 
 #include <cstdlib>
 #include <filesystem>

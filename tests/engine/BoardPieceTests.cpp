@@ -22,7 +22,7 @@ TEST_F(PieceTest, BlocksAreLaidOutAroundThePieceCentre) {
   PieceInstance* centre = _pieces->CreateWithPieceShapeID(8, &Root());
   ASSERT_EQ(centre->BlockCount(), 1);
   EXPECT_EQ(centre->BlockInstanceList()[0]->GetNode().LocalPosition(), Vector3(0, 0, 0));
-  EXPECT_EQ(centre->GetNode().LocalScale(), Vector3(40, 40, 40));
+  EXPECT_EQ(centre->GetNode().LocalScale(), Vector3(1, 1, 1) * static_cast<float>(PieceScaleType::LevelEditorPieceSequence));
 
   // Cells 0 and 1 in the bottom row, cell 5 above cell 0; created top row first.
   PieceInstance* ell = _pieces->CreateWithPieceShapeID(4, &Root());

@@ -1,7 +1,7 @@
 #include "BoardTestFixture.h"
 
 #include "engine/BoardDriver.h"
-#include "engine/BoardPlayground.h"
+#include "engine/BoardLayout.h"
 #include "engine/GameInstanceData.h"
 #include "engine/PlayEngine.h"
 #include "runtime/Camera.h"
@@ -31,7 +31,7 @@ class PlayEngineTest : public EngineSceneTest {
  protected:
   void SetUp() override {
     EngineSceneTest::SetUp();
-    _layout = BoardPlayground::BuildLayout(Root());
+    _layout = BoardLayout::Build(Root());
     _engine = _layout.Engine;
     _events = EventBus::Subscribe<PlayEngineEvent>([this](const PlayEngineEvent& event) {
       _log.push_back({event.eventType, event.piece, event.blockDestroy ? event.blockDestroy->size() : 0});
@@ -86,7 +86,7 @@ class PlayEngineTest : public EngineSceneTest {
     PieceInstance* Piece;
     size_t Cleared;
   };
-  BoardPlayground::Layout _layout;
+  BoardLayout _layout;
   PlayEngine* _engine = nullptr;
   GameInstanceData _record;
   std::deque<PieceInfo> _nextPieces;
@@ -164,7 +164,7 @@ TEST_F(PlayEngineTest, StackPaths) {
   EXPECT_FALSE(_record.PiecesOnPanel[0].has_value());
   Step(10);
   EXPECT_EQ(across->GetNode().LocalPosition(), Vector3(0, 0, 0));
-  EXPECT_EQ(across->GetNode().LocalScale(), Vector3(40, 40, 40));
+  EXPECT_EQ(across->GetNode().LocalScale(), Vector3(1, 1, 1) * static_cast<float>(PieceScaleType::LevelEditorPieceSequence));
 
   // A panel piece onto the taken stack goes back; both stay where they were.
   ASSERT_EQ(Drag("panel:1", "stack"), "");
@@ -360,7 +360,7 @@ TEST_F(PlayEngineTest, DroppingOffTheBoardReturnsThePiece) {
   EXPECT_EQ(Types(), (std::vector<T>{T::PIECE_SELECTED, T::PIECE_PLACED_BACK}));
   Step(10);
   EXPECT_EQ(_engine->PanelPiece(0)->GetNode().LocalPosition(), Vector3(0, 21, 0));
-  EXPECT_EQ(_engine->PanelPiece(0)->GetNode().LocalScale(), Vector3(40, 40, 40));
+  EXPECT_EQ(_engine->PanelPiece(0)->GetNode().LocalScale(), Vector3(1, 1, 1) * static_cast<float>(PieceScaleType::LevelEditorPieceSequence));
   EXPECT_EQ(_engine->PanelPiece(0)->BlockInstanceList()[0]->ShadowStatus(), BlockShadowStatus::Strong);
   EXPECT_EQ(_engine->Board()->GetNonEmptyBlocksCountOnBoard(), 0);
 }

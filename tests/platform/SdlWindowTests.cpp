@@ -1,7 +1,10 @@
+#include "runtime/Camera.h"
 #include "runtime/Component.h"
 #include "runtime/Input.h"
-#include "runtime/SampleScene.h"
+#include "runtime/PictureLibrary.h"
+#include "runtime/SceneManager.h"
 #include "runtime/Screen.h"
+#include "runtime/Sprite.h"
 #include "runtime/platform/SdlWindow.h"
 #include "support/TestSupport.h"
 
@@ -143,8 +146,13 @@ TEST_F(SdlWindowTest, BackgroundForegroundAndQuitReachTheComponents) {
 
 TEST_F(SdlWindowTest, OpensDrawsAndClosesWithTheDummyVideoDriver) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-  SampleScene::Register();
-  ASSERT_TRUE(SceneManager::LoadSceneNow(SampleScene::SceneName));
+  // A camera and one block: enough for a frame to draw through the window's hooks.
+  SceneManager::Register("WindowProbe", [](Node& root) {
+    PictureLibrary::AddGenerated();
+    root.CreateChild("Camera")->AddComponent<Camera>()->SetOrthographicSize(4);
+    root.CreateChild("Block")->AddComponent<Sprite>("block_red");
+  });
+  ASSERT_TRUE(SceneManager::LoadSceneNow("WindowProbe"));
   WindowOptions options;
   options.Width = 360;
   options.Height = 640;

@@ -255,6 +255,38 @@ TEST_F(DrawListTest, SlicedImagesKeepTheirCornersAtAnySize) {
   }
 }
 
+TEST_F(DrawListTest, SlicedSpritesKeepTheirCornersInWorldUnitsAtAnySize) {
+  Picture frame(40, 40, {255, 255, 255, 255});
+  frame.SetBorder({10, 10, 10, 10});
+  PictureLibrary::Add("frame", frame);
+  Sprite* sprite = AddSprite("Frame", "frame", 0, 0);
+  const float pixelsPerUnit = Screen::Height() / 8.0f;  // orthographic size 4
+  sprite->SetSliced(true, 0.05f);                       // a 10-pixel border is half a unit
+  for (Vector2 size : {Vector2{4, 2}, Vector2{7, 5}}) {
+    SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+    sprite->SetSize(size);
+    _list.Clear();
+    _list.AddSprite(*sprite, *Camera::Main());
+    ASSERT_EQ(_list.Vertices().size(), 9u * 6u);
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f, u1 = -1e9f;
+    for (int i = 0; i < 6; ++i) {
+      const DrawVertex& v = _list.Vertices()[i];
+      x0 = std::min(x0, v.X), x1 = std::max(x1, v.X), y0 = std::min(y0, v.Y), y1 = std::max(y1, v.Y);
+      u1 = std::max(u1, v.U);
+    }
+    // The lower-left corner: half a unit square whatever the sprite's size, the picture's corner.
+    EXPECT_NEAR(x1 - x0, 0.5f * pixelsPerUnit, 1e-3f);
+    EXPECT_NEAR(y1 - y0, 0.5f * pixelsPerUnit, 1e-3f);
+    EXPECT_NEAR(x0, Screen::Width() / 2.0f - size.x / 2 * pixelsPerUnit, 1e-3f);
+    EXPECT_FLOAT_EQ(u1, 0.25f);
+  }
+  // Not sliced: one stretched quad.
+  sprite->SetSliced(false);
+  _list.Clear();
+  _list.AddSprite(*sprite, *Camera::Main());
+  EXPECT_EQ(_list.Vertices().size(), 6u);
+}
+
 TEST_F(DrawListTest, TextRunsCarryTheirRectSizeAndTint) {
   Node* node = _canvasNode->CreateChild("Label");
   node->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {300, 60});

@@ -2,17 +2,17 @@
 #include "runtime/Log.h"
 #include "runtime/Text.h"
 #include "runtime/TweenManager.h"
+#include "samples/TweenAnimationSamples.h"
 #include "support/TestSupport.h"
 #include "ui/animations/CurveMove.h"
-#include "ui/screens/CurrencyAccountDisplayUpdateEvent.h"
 #include "ui/animations/FlyingCurrencyArrivedEvent.h"
 #include "ui/animations/HandMoveTweenAnimation.h"
 #include "ui/animations/LightSweep.h"
 #include "ui/animations/RecordTargetTextContent.h"
-#include "ui/sounds/SoundManager.h"
 #include "ui/animations/StarsSurroundTargetBoard.h"
 #include "ui/animations/TweenAnimationManager.h"
-#include "ui/animations/TweenAnimationSamples.h"
+#include "ui/screens/CurrencyAccountDisplayUpdateEvent.h"
+#include "ui/sounds/SoundManager.h"
 
 namespace {
 class TweenAnimationCatalogueTest : public RuntimeTest {

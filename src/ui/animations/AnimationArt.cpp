@@ -118,31 +118,20 @@ void AnimationArt::EnsurePictures() {
 }
 
 Node* AnimationArt::Group(Node* parent, const std::string& name, Vector2 size, Vector2 position) {
-  Node* node = parent->CreateChild(name);
-  node->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, size, position);
-  return node;
+  return UITheme::UiNode(parent, name, {0.5f, 0.5f}, size, position);
 }
 
 Image* AnimationArt::Picture(Node* parent, const std::string& name, const std::string& picture, Vector2 size,
                              Vector2 position, Color tint) {
-  Node* node = Group(parent, name, size, position);
-  Image* image = node->AddComponent<Image>(picture);
-  image->SetPreserveAspect(true);
-  image->SetColor(tint);
-  image->SetRaycastTarget(false);
-  return image;
+  return UITheme::Picture(parent, name, picture, {0.5f, 0.5f}, size, position, tint);
 }
 
 Text* AnimationArt::Title(Node* parent, const std::string& name, const std::string& text, float fontSize, Color color,
                           Vector2 position, Vector2 size) {
-  Node* node = Group(parent, name, size, position);
-  Text* label = node->AddComponent<Text>(text);
-  label->SetFontSize(fontSize);
-  label->SetBold(true);
-  label->SetColor(color);
+  Text* label = UITheme::Label(parent, name, text, {0.5f, 0.5f}, size, position, fontSize, color,
+                               TextAlign::MiddleCenter, true);
   label->SetWrap(false);
   label->EnableBestFit(fontSize * MinTitleScale);
-  label->SetRaycastTarget(false);
   TextOutline outline;
   outline.Enabled = true;
   outline.Tint = Color(0.16f, 0.1f, 0.3f, 0.95f);

@@ -26,9 +26,7 @@ CommonTextPopup* CommonTextPopup::Create(Node* layer, const std::string& textKey
   UITheme::Panel(face, UITheme::Accent, 1.2f)->SetRaycastTarget(false);
   Node* gloss = UITheme::UiNode(face, "Gloss", {0.5f, 1}, {620, 48}, {0, -10}, {0.5f, 1});
   UITheme::Panel(gloss, Color(1, 1, 1, 0.18f), 0.8f)->SetRaycastTarget(false);
-  auto* popup = frame.root->AddComponent<CommonTextPopup>();
-  popup->animContainer = frame.container;
-  popup->_background = frame.backdrop;
+  auto* popup = Popup::AttachTo<CommonTextPopup>(frame);
   popup->canAndroidBackClosePopup = false;
   popup->_text = UITheme::Label(face, "Text", UITheme::Localized(textKey), {0.5f, 0.5f}, {600, 140}, {0, 0},
                                 UITheme::DisplaySize * 0.8f, UITheme::OnColor, TextAlign::MiddleCenter, true);

@@ -7,9 +7,7 @@
 
 ConfirmationPopup* ConfirmationPopup::Create(Node* layer) {
   PopupFrame frame = UITheme::BuildPopupFrame(layer, "ConfirmationPopup", {UITheme::PopupWidth, 470}, "");
-  auto* popup = frame.root->AddComponent<ConfirmationPopup>();
-  popup->animContainer = frame.container;
-  popup->_background = frame.backdrop;
+  auto* popup = Popup::AttachTo<ConfirmationPopup>(frame);
   popup->_titleText = frame.title;
   popup->_contentText = UITheme::Label(frame.content, "Content", "", {0.5f, 1}, {520, 190}, {0, -84},
                                        UITheme::BodySize, UITheme::Ink);

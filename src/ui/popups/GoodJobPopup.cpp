@@ -7,9 +7,7 @@
 GoodJobPopup* GoodJobPopup::Create(Node* layer) {
   PopupFrame frame = UITheme::BuildPopupFrame(layer, "GoodJobPopup", {UITheme::PopupWidth, 500},
                                               UITheme::Localized("Celebration.GOOD_JOB"), "icon_crown");
-  auto* popup = frame.root->AddComponent<GoodJobPopup>();
-  popup->animContainer = frame.container;
-  popup->_background = frame.backdrop;
+  auto* popup = Popup::AttachTo<GoodJobPopup>(frame);
   // A warm glow behind the badge.
   if (frame.container->FindChild("Badge") != nullptr) {
     Node* glow = UITheme::UiNode(frame.container, "Glow", {0.5f, 1}, {420, 420}, {0, 40});

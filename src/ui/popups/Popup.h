@@ -11,6 +11,7 @@
 #include "runtime/Tween.h"
 #include "ui/popups/PopupData.h"
 #include "ui/animations/PropertyAnimation.h"
+#include "ui/theme/UITheme.h"
 
 #include <functional>
 #include <string>
@@ -33,6 +34,16 @@ class Popup : public Component {
   bool isInitialized = false;
   bool isShowing = false;
   PopupClosed callback;
+
+  // Puts a popup of type T on a frame from UITheme::BuildPopupFrame: its card zooms, its
+  // backdrop dims.
+  template <typename T>
+  static T* AttachTo(const PopupFrame& frame) {
+    T* popup = frame.root->AddComponent<T>();
+    popup->animContainer = frame.container;
+    popup->_background = frame.backdrop;
+    return popup;
+  }
 
   virtual void Initialize();
   virtual void OnShowing(const PopupData* inData);

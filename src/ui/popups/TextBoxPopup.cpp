@@ -7,9 +7,7 @@
 
 TextBoxPopup* TextBoxPopup::Create(Node* layer) {
   PopupFrame frame = UITheme::BuildPopupFrame(layer, "TextBoxPopup", {UITheme::PopupWidth, 470}, "");
-  auto* popup = frame.root->AddComponent<TextBoxPopup>();
-  popup->animContainer = frame.container;
-  popup->_background = frame.backdrop;
+  auto* popup = Popup::AttachTo<TextBoxPopup>(frame);
   popup->_titleText = frame.title;
   popup->_contentText = UITheme::Label(frame.content, "Content", "", {0.5f, 1}, {520, 190}, {0, -84},
                                        UITheme::BodySize, UITheme::Ink);

@@ -48,14 +48,19 @@ Text* UITheme::Label(Node* parent, const std::string& name, const std::string& t
   return label;
 }
 
-Image* UITheme::Icon(Node* parent, const std::string& name, const std::string& picture, Vector2 anchor, float size,
-                     Vector2 position, Color tint) {
-  Node* node = UiNode(parent, name, anchor, {size, size}, position);
+Image* UITheme::Picture(Node* parent, const std::string& name, const std::string& picture, Vector2 anchor, Vector2 size,
+                        Vector2 position, Color tint) {
+  Node* node = UiNode(parent, name, anchor, size, position);
   Image* image = node->AddComponent<Image>(picture);
   image->SetPreserveAspect(true);
   image->SetColor(tint);
   image->SetRaycastTarget(false);
   return image;
+}
+
+Image* UITheme::Icon(Node* parent, const std::string& name, const std::string& picture, Vector2 anchor, float size,
+                     Vector2 position, Color tint) {
+  return Picture(parent, name, picture, anchor, {size, size}, position, tint);
 }
 
 Color UITheme::FaceColor(ButtonStyle style) {

@@ -79,7 +79,9 @@ class UITheme {
   static Text* Label(Node* parent, const std::string& name, const std::string& text, Vector2 anchor, Vector2 size,
                      Vector2 position, float fontSize, Color color, TextAlign align = TextAlign::MiddleCenter,
                      bool bold = false);
-  // An icon picture (PreserveAspect) on its own node.
+  // A picture (PreserveAspect, not a touch target) on its own node; Icon is the square form.
+  static Image* Picture(Node* parent, const std::string& name, const std::string& picture, Vector2 anchor, Vector2 size,
+                        Vector2 position, Color tint = Color::White());
   static Image* Icon(Node* parent, const std::string& name, const std::string& picture, Vector2 anchor, float size,
                      Vector2 position, Color tint = Color::White());
   // A raised button: lip, face, label; Button + UIButton on the node. The node is returned.

@@ -2,24 +2,13 @@
 #include "runtime/Canvas.h"
 #include "runtime/Input.h"
 #include "runtime/Log.h"
-#include "runtime/SampleScene.h"
-#include "runtime/Screen.h"
 #include "runtime/Sprite.h"
 #include "runtime/Text.h"
-#include "support/TestSupport.h"
+#include "samples/SampleSceneFixture.h"
 
 #include <algorithm>
 
-class SampleSceneTest : public RuntimeTest {
- protected:
-  void SetUp() override {
-    RuntimeTest::SetUp();
-    Screen::Reset();
-    SampleScene::Register();
-    ASSERT_TRUE(SceneManager::LoadSceneNow(SampleScene::SceneName));
-    Step(2);
-  }
-};
+using SampleSceneTest = SampleSceneFixture<2>;
 
 TEST_F(SampleSceneTest, TheButtonCountsRealTapsAndShowsThePress) {
   Node* buttonNode = Root().Find(SampleScene::ButtonName);

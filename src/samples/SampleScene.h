@@ -1,8 +1,11 @@
-// SampleScene: a tour of the runtime's drawing and input in one scene (`tessera --sample`):
-// the block palette and the block looks in world space on a small board, the icons, a line of
-// text in every language the game ships (en, de, es, fr, it, pt, ru, vi), an ease gallery moved
-// by the tween library, fill bars, and a button that reacts (pressed look, tap counter).
-// Built only from runtime pieces. The screenshot smoke test checks the probe block's colour.
+// SampleScene: the sample "tessera --sample runtime", a tour of the runtime's drawing and input.
+//   Set-up: a camera kept in step with the canvas, the block palette and the block looks in world
+//           space on a small strip of board, and a canvas of icons, text and controls.
+//   Update: the fill bar and ring follow game time (so a screenshot after N frames is always the
+//           same); the ease gallery's balls run on the tween library; the button counts taps.
+//   Shows:  sprites and looks, the icons, a line of text in every language the game ships (en, de,
+//           es, fr, it, pt, ru, vi), every ease family, fills, clip masks and a button that reacts.
+// The screenshot smoke test checks the probe block's colour.
 #pragma once
 
 #include "runtime/Math.h"

@@ -1,4 +1,4 @@
-#include "runtime/SampleScene.h"
+#include "samples/SampleScene.h"
 
 #include "runtime/App.h"
 #include "runtime/Button.h"
@@ -19,6 +19,7 @@
 #include "runtime/Time.h"
 #include "runtime/Tween.h"
 #include "runtime/TweenManager.h"
+#include "ui/theme/UITheme.h"
 
 #include <cmath>
 #include <string>
@@ -55,33 +56,6 @@ class CameraToCanvas : public Component {
 const Color ink = Color::Hex(0xF4F6FB);
 const Color muted = Color::Hex(0xA9B2CC);
 const Color panelColor = Color::Hex(0x2A3354);
-
-Node* UiNode(Node* parent, const std::string& name, Vector2 anchor, Vector2 size, Vector2 position,
-             Vector2 pivot = {0.5f, 0.5f}) {
-  Node* node = parent->CreateChild(name);
-  node->AddComponent<RectTransform>()->Place(anchor, size, position, pivot);
-  return node;
-}
-
-Text* Label(Node* parent, const std::string& name, const std::string& text, Vector2 anchor, Vector2 size, Vector2 position,
-            float fontSize, Color color, TextAlign align = TextAlign::MiddleCenter, bool bold = false) {
-  Node* node = UiNode(parent, name, anchor, size, position);
-  Text* label = node->AddComponent<Text>(text);
-  label->SetFontSize(fontSize);
-  label->SetColor(color);
-  label->SetAlignment(align);
-  label->SetBold(bold);
-  label->SetRaycastTarget(false);
-  return label;
-}
-
-Image* Panel(Node* node, Color color) {
-  Image* image = node->AddComponent<Image>("panel");
-  image->SetType(ImageType::Sliced);
-  image->SetSliceScale(0.5f);
-  image->SetColor(color);
-  return image;
-}
 
 Sprite* Block(Node* parent, const std::string& name, const std::string& picture, Vector3 position, float size, int order) {
   Node* node = parent->CreateChild(name);
@@ -147,31 +121,31 @@ void BuildEaseGallery(Node* canvas) {
   const Ease eases[] = {Ease::Linear,   Ease::InOutSine,  Ease::InOutQuad,  Ease::InOutCubic,
                         Ease::OutQuart, Ease::InOutQuint, Ease::InOutExpo,  Ease::OutCirc,
                         Ease::OutBack,  Ease::InBack,     Ease::OutElastic, Ease::OutBounce};
-  Node* gallery = UiNode(canvas, "EaseGallery", {0.5f, 1}, {680, 250}, {0, -1043});
-  Label(gallery, "Title", "Ease gallery", {0.5f, 1}, {680, 30}, {0, -2}, 22, muted, TextAlign::MiddleLeft, true);
+  Node* gallery = UITheme::UiNode(canvas, "EaseGallery", {0.5f, 1}, {680, 250}, {0, -1043});
+  UITheme::Label(gallery, "Title", "Ease gallery", {0.5f, 1}, {680, 30}, {0, -2}, 22, muted, TextAlign::MiddleLeft, true);
   const float width = 104, height = 92;
   for (int i = 0; i < 12; ++i) {
     int col = i % 6, row = i / 6;
     Vector2 center{-290.0f + col * 116.0f, 52.0f - row * 112.0f};
-    Node* cell = UiNode(gallery, std::string(Easing::Name(eases[i])), {0.5f, 0.5f}, {width, height}, center);
-    Panel(cell, panelColor);
+    Node* cell = UITheme::UiNode(gallery, std::string(Easing::Name(eases[i])), {0.5f, 0.5f}, {width, height}, center);
+    UITheme::Panel(cell, panelColor, 0.5f);
     cell->AddComponent<ClipMask>();
     // The curve as dots, then a ball that a pair of tweens moves along it.
     const float left = -40, right = 40, bottom = -19, top = 33;  // room below for the name
     for (int k = 0; k <= 20; ++k) {
       float t = k / 20.0f;
       float y = bottom + (top - bottom) * Easing::Evaluate(eases[i], t);
-      Node* dot = UiNode(cell, "Dot", {0.5f, 0.5f}, {5, 5}, {left + (right - left) * t, y});
+      Node* dot = UITheme::UiNode(cell, "Dot", {0.5f, 0.5f}, {5, 5}, {left + (right - left) * t, y});
       dot->AddComponent<Image>("circle")->SetColor(Color::Hex(0x6E7BA6));
     }
-    Node* ball = UiNode(cell, "Ball", {0.5f, 0.5f}, {14, 14}, {left, bottom});
+    Node* ball = UITheme::UiNode(cell, "Ball", {0.5f, 0.5f}, {14, 14}, {left, bottom});
     Image* ballImage = ball->AddComponent<Image>("circle");
     ballImage->SetColor(PictureGenerator::Palette()[i % 8].Value);
     if (App::Exists()) {
       Tween::LocalMoveX(ball, right, 1.6f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
       Tween::LocalMoveY(ball, top, 1.6f).SetEase(eases[i]).SetLoops(-1, LoopType::Yoyo);
     }
-    Label(cell, "Name", std::string(Easing::Name(eases[i])), {0.5f, 0}, {width, 18}, {0, 10}, 13, muted);
+    UITheme::Label(cell, "Name", std::string(Easing::Name(eases[i])), {0.5f, 0}, {width, 18}, {0, 10}, 13, muted);
   }
 }
 
@@ -180,33 +154,33 @@ void BuildCanvas(Node& root) {
   canvasNode->AddComponent<Canvas>();
   canvasNode->AddComponent<RectTransform>();
 
-  Text* title = Label(canvasNode, "Title", "Tessera", {0.5f, 1}, {680, 70}, {0, -58}, 56, ink, TextAlign::MiddleCenter, true);
+  Text* title = UITheme::Label(canvasNode, "Title", "Tessera", {0.5f, 1}, {680, 70}, {0, -58}, 56, ink, TextAlign::MiddleCenter, true);
   title->SetShadow({true, Color(0, 0, 0, 0.45f), {0, -4}});
-  Label(canvasNode, "Subtitle", "runtime sample: sprites, looks, icons, text, tweens, input", {0.5f, 1}, {680, 30},
+  UITheme::Label(canvasNode, "Subtitle", "runtime sample: sprites, looks, icons, text, tweens, input", {0.5f, 1}, {680, 30},
         {0, -108}, 20, muted);
 
   // Names of the looks under the look row (world y 5.5 -> 288 px from the top at 720 x 1280).
   const char* looks[] = {"normal", "highlight", "disabled", "fail", "shadow"};
   for (int i = 0; i < 5; ++i) {
-    Label(canvasNode, std::string("LookName_") + looks[i], looks[i], {0.5f, 1}, {110, 24}, {-256.0f + i * 128.0f, -334},
+    UITheme::Label(canvasNode, std::string("LookName_") + looks[i], looks[i], {0.5f, 1}, {110, 24}, {-256.0f + i * 128.0f, -334},
           17, muted);
   }
 
   // Icons in a row.
-  Node* icons = UiNode(canvasNode, "Icons", {0.5f, 1}, {680, 84}, {0, -560});
-  Panel(icons, panelColor.WithAlpha(0.7f));
+  Node* icons = UITheme::UiNode(canvasNode, "Icons", {0.5f, 1}, {680, 84}, {0, -560});
+  UITheme::Panel(icons, panelColor.WithAlpha(0.7f), 0.5f);
   HorizontalLayout* layout = icons->AddComponent<HorizontalLayout>();
   layout->SetSpacing(18);
   for (const char* icon : {"icon_coin", "icon_crown", "icon_star", "icon_trophy", "icon_gear", "icon_hand", "icon_heart",
                            "icon_check"}) {
-    Node* node = UiNode(icons, icon, {0, 0.5f}, {66, 66}, {});
+    Node* node = UITheme::UiNode(icons, icon, {0, 0.5f}, {66, 66}, {});
     node->AddComponent<Image>(icon)->SetPreserveAspect(true);
   }
   layout->Apply();
 
   // One line per language the game ships.
-  Node* languages = UiNode(canvasNode, "Languages", {0.5f, 1}, {680, 300}, {0, -770});
-  Panel(languages, panelColor.WithAlpha(0.55f));
+  Node* languages = UITheme::UiNode(canvasNode, "Languages", {0.5f, 1}, {680, 300}, {0, -770});
+  UITheme::Panel(languages, panelColor.WithAlpha(0.55f), 0.5f);
   const std::pair<const char*, const char*> lines[] = {
       {"EN", "Clear lines, earn coins and beat your best!"},
       {"DE", "Reihen füllen, Münzen sammeln – größter Spaß!"},
@@ -219,23 +193,23 @@ void BuildCanvas(Node& root) {
   };
   for (int i = 0; i < 8; ++i) {
     float y = 126 - i * 35.0f;
-    Label(languages, std::string("Code_") + lines[i].first, lines[i].first, {0.5f, 0.5f}, {50, 32}, {-300, y}, 20,
+    UITheme::Label(languages, std::string("Code_") + lines[i].first, lines[i].first, {0.5f, 0.5f}, {50, 32}, {-300, y}, 20,
           PictureGenerator::Palette()[i].Value, TextAlign::MiddleCenter, true);
-    Label(languages, std::string("Line_") + lines[i].first, lines[i].second, {0.5f, 0.5f}, {590, 32}, {40, y}, 24, ink,
+    UITheme::Label(languages, std::string("Line_") + lines[i].first, lines[i].second, {0.5f, 0.5f}, {590, 32}, {40, y}, 24, ink,
           TextAlign::MiddleLeft);
   }
 
   BuildEaseGallery(canvasNode);
 
   // Bottom row: a button with a counter, a bar and a ring filled over time.
-  Node* bottom = UiNode(canvasNode, "Controls", {0.5f, 0}, {680, 96}, {0, 62});
-  Node* buttonNode = UiNode(bottom, SampleScene::ButtonName, {0.5f, 0.5f}, {220, 80}, {-225, 0});
-  Panel(buttonNode, PictureGenerator::PaletteColor("green"));
+  Node* bottom = UITheme::UiNode(canvasNode, "Controls", {0.5f, 0}, {680, 96}, {0, 62});
+  Node* buttonNode = UITheme::UiNode(bottom, SampleScene::ButtonName, {0.5f, 0.5f}, {220, 80}, {-225, 0});
+  UITheme::Panel(buttonNode, PictureGenerator::PaletteColor("green"), 0.5f);
   Button* button = buttonNode->AddComponent<Button>();
-  Text* buttonLabel = Label(buttonNode, "Label", "Tap me", {0.5f, 0.5f}, {220, 80}, {0, 2}, 32, Color::White(),
+  Text* buttonLabel = UITheme::Label(buttonNode, "Label", "Tap me", {0.5f, 0.5f}, {220, 80}, {0, 2}, 32, Color::White(),
                             TextAlign::MiddleCenter, true);
   buttonLabel->SetOutline({true, Color(0.05f, 0.3f, 0.12f, 0.8f), 2});
-  Text* counter = Label(bottom, SampleScene::CounterName, "Taps: 0", {0.5f, 0.5f}, {160, 40}, {-30, 0}, 26, ink,
+  Text* counter = UITheme::Label(bottom, SampleScene::CounterName, "Taps: 0", {0.5f, 0.5f}, {160, 40}, {-30, 0}, 26, ink,
                         TextAlign::MiddleLeft, true);
   auto taps = std::make_shared<int>(0);
   button->AddOnClick([counter, taps] { counter->SetText("Taps: " + std::to_string(++*taps)); });
@@ -249,28 +223,28 @@ void BuildCanvas(Node& root) {
     }
   });
 
-  Node* bar = UiNode(bottom, "Bar", {0.5f, 0.5f}, {170, 30}, {155, 0});
-  Panel(bar, Color::Hex(0x141A2E));
+  Node* bar = UITheme::UiNode(bottom, "Bar", {0.5f, 0.5f}, {170, 30}, {155, 0});
+  UITheme::Panel(bar, Color::Hex(0x141A2E), 0.5f);
   bar->AddComponent<ClipMask>();
-  Node* barFill = UiNode(bar, "Fill", {0.5f, 0.5f}, {162, 22}, {0, 0});
+  Node* barFill = UITheme::UiNode(bar, "Fill", {0.5f, 0.5f}, {162, 22}, {0, 0});
   barFill->GetComponent<RectTransform>()->Stretch(4);
   Image* fill = barFill->AddComponent<Image>("white");
   fill->SetType(ImageType::Filled);
   fill->SetFillMethod(FillMethod::Horizontal);
   fill->SetColor(PictureGenerator::PaletteColor("yellow"));
 
-  Node* ringNode = UiNode(bottom, "Ring", {0.5f, 0.5f}, {84, 84}, {290, 0});
+  Node* ringNode = UITheme::UiNode(bottom, "Ring", {0.5f, 0.5f}, {84, 84}, {290, 0});
   Image* ringBack = ringNode->AddComponent<Image>("circle");
   ringBack->SetColor(Color::Hex(0x141A2E));
-  Node* ringFillNode = UiNode(ringNode, "Fill", {0.5f, 0.5f}, {84, 84}, {});
+  Node* ringFillNode = UITheme::UiNode(ringNode, "Fill", {0.5f, 0.5f}, {84, 84}, {});
   Image* ring = ringFillNode->AddComponent<Image>("circle");
   ring->SetType(ImageType::Filled);
   ring->SetFillMethod(FillMethod::Radial360);
   ring->SetFillOrigin(FillOrigin::Top);
   ring->SetColor(PictureGenerator::PaletteColor("pink"));
-  Node* hole = UiNode(ringNode, "Hole", {0.5f, 0.5f}, {60, 60}, {});
+  Node* hole = UITheme::UiNode(ringNode, "Hole", {0.5f, 0.5f}, {60, 60}, {});
   hole->AddComponent<Image>("circle")->SetColor(panelColor);
-  Text* percent = Label(ringNode, "Percent", "0%", {0.5f, 0.5f}, {60, 30}, {}, 17, ink, TextAlign::MiddleCenter, true);
+  Text* percent = UITheme::Label(ringNode, "Percent", "0%", {0.5f, 0.5f}, {60, 30}, {}, 17, ink, TextAlign::MiddleCenter, true);
 
   FillAnimator* animator = bottom->AddComponent<FillAnimator>();
   animator->Bar = fill;

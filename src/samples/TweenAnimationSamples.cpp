@@ -1,4 +1,4 @@
-#include "ui/animations/TweenAnimationSamples.h"
+#include "samples/TweenAnimationSamples.h"
 
 #include "runtime/Math.h"
 #include "ui/animations/DailyTargetShowingAnimation.h"

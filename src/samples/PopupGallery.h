@@ -1,10 +1,11 @@
-// PopupGallery: the `--sample popups` scene. A home-like screen under a popup layer with the
-// common popups (confirmation, text box, timed text, good job) wired to a PopupManager, a
-// SoundManager on the game's sound table, and a driver that opens each popup in turn, lets it
-// stand, closes it through its own button (so the click, block time and sound run for real) and
-// goes on to the next; then it plays each animation of the celebration catalogue in turn
-// (TweenAnimationManager), each until it ends (or a few seconds), and starts over. Register()
-// adds the scene; the app picks it for the sample.
+// PopupGallery: the sample "tessera --sample popups".
+//   Set-up: a home-like screen under a popup layer, the common popups (confirmation, text box,
+//           timed text, good job) wired to a PopupManager, a SoundManager on the game's sound
+//           table and the celebration catalogue (TweenAnimationManager).
+//   Update: a tour that opens each popup in turn, lets it stand, closes it through its own button
+//           (so the click, block time and sound run for real), then plays each celebration until
+//           it ends (or a few seconds), and starts over.
+//   Shows:  every common popup and celebration in the game's look, on any screen shape.
 #pragma once
 
 #include "runtime/Component.h"

@@ -1,7 +1,7 @@
-#include "BoardTestFixture.h"
+#include "engine/BoardTestFixture.h"
 
 #include "engine/BoardDriver.h"
-#include "engine/BoardPlayground.h"
+#include "samples/BoardPlayground.h"
 #include "runtime/StateDump.h"
 
 #include <gtest/gtest.h>

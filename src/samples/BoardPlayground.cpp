@@ -1,4 +1,4 @@
-#include "engine/BoardPlayground.h"
+#include "samples/BoardPlayground.h"
 
 #include "content/RemoteAssetManager.h"
 #include "engine/BlockInstanceManager.h"
@@ -7,114 +7,22 @@
 #include "engine/EngineSound.h"
 #include "engine/GameUtils.h"
 #include "engine/PieceInstanceManager.h"
-#include "runtime/Camera.h"
 #include "runtime/Canvas.h"
 #include "runtime/Input.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
-#include "runtime/PictureGenerator.h"
-#include "runtime/PictureLibrary.h"
 #include "runtime/RectTransform.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Sprite.h"
 #include "runtime/StateDump.h"
 #include "runtime/Text.h"
+#include "runtime/Sequence.h"
 #include "runtime/Time.h"
-#include "ui/screens/CameraSize.h"
+#include "runtime/Tween.h"
+#include "ui/theme/UITheme.h"
 
 #include <fstream>
 #include <sstream>
-
-namespace {
-// World layout: the board's centre, the row of panel slots and the stack slot beside them.
-const Vector3 BoardCentre{0, 2.2f, 0};
-const float PanelY = -5.6f;
-const float SlotXs[3] = {-4.05f, -1.35f, 1.35f};
-const float StackX = 4.05f;
-const float ContainerScale = 0.01f;  // local units are a hundredth of world units
-
-Node* SlotBackground(Node* parent, const std::string& name, Vector3 position, Color tint, int order) {
-  Node* node = parent->CreateChild(name);
-  node->SetPosition(position);
-  auto* sprite = node->AddComponent<Sprite>("panel");
-  sprite->SetSize({2.5f, 2.5f});
-  sprite->SetColor(tint);
-  sprite->SetSortingOrder(order);
-  return node;
-}
-
-Text* Label(Node* canvas, const std::string& name, Vector2 anchor, Vector2 size, Vector2 position, float fontSize,
-            Color color, bool bold) {
-  Node* node = canvas->CreateChild(name);
-  node->AddComponent<RectTransform>()->Place(anchor, size, position);
-  auto* text = node->AddComponent<Text>("");
-  text->SetFontSize(fontSize);
-  text->SetColor(color);
-  text->SetBold(bold);
-  text->SetShadow({true, Color(0, 0, 0, 0.45f), {0, -3}});
-  return text;
-}
-}  // namespace
-
-BoardPlayground::Layout BoardPlayground::BuildLayout(Node& root) {
-  Layout layout;
-  if (!BlockInstanceManager::Instance() || !PieceInstanceManager::Instance()) {
-    Node* managers = root.CreateChild("Managers");
-    if (!BlockInstanceManager::Instance()) managers->AddComponent<BlockInstanceManager>()->Initialize();
-    if (!PieceInstanceManager::Instance()) managers->AddComponent<PieceInstanceManager>();
-  }
-  PictureLibrary::AddGenerated();
-
-  Node* cameraNode = root.CreateChild("Main Camera");
-  cameraNode->SetPosition({0, 0.4f, 0});
-  auto* camera = cameraNode->AddComponent<Camera>();
-  camera->SetOrthographicSize(10.2f);
-  camera->SetBackgroundColor(PictureGenerator::Background());
-  // Narrow, tall screens would cut the board's sides off a fixed height: the fit keeps the
-  // board frame and the slot row (10.6 wide) with half a tile either side, and the whole column
-  // from the score bar to the panel in view on every shape.
-  auto* fit = cameraNode->AddComponent<CameraSize>();
-  fit->fitWidth = 11.6f;
-  fit->fitHeight = 20.4f;
-  fit->Initialize();
-
-  // A soft frame behind the tiles.
-  Node* frame = root.CreateChild("BoardFrame");
-  frame->SetPosition(BoardCentre);
-  auto* frameSprite = frame->AddComponent<Sprite>("panel");
-  frameSprite->SetSize({10.6f, 10.6f});
-  frameSprite->SetColor(Color::Hex(0x141A30));
-  frameSprite->SetSortingOrder(-10);
-
-  BoardInstance* board = BoardInstance::CreateBoard(&root);
-  board->GetNode().SetPosition(BoardCentre);
-  board->ShadowSprite = "panel";
-  layout.Board = &board->GetNode();
-
-  for (int i = 0; i < 3; ++i) {
-    SlotBackground(&root, "PanelSlot" + std::to_string(i), {SlotXs[i], PanelY, 0}, Color::Hex(0x222B4A), -5);
-    Node* container = root.CreateChild("PieceContainer" + std::to_string(i));
-    container->SetPosition({SlotXs[i], PanelY - 0.21f, 0});
-    container->SetLocalScale({ContainerScale, ContainerScale, ContainerScale});
-    layout.PieceContainerList.push_back(container);
-  }
-  layout.StackRender = SlotBackground(&root, "StackRender", {StackX, PanelY, 0}, Color::Hex(0x3A2F5C), -5);
-  // A faint inner frame marks the stack as a place to put a piece, not a piece to take.
-  Node* stackMark = layout.StackRender->CreateChild("Mark");
-  auto* markSprite = stackMark->AddComponent<Sprite>("panel");
-  markSprite->SetSize({2.1f, 2.1f});
-  markSprite->SetColor(Color::Hex(0x2A2147));
-  markSprite->SetSortingOrder(-4);
-  layout.StackContainer = root.CreateChild("StackContainer");
-  layout.StackContainer->SetLayer(PlayEngine::StackLayer);
-  layout.StackContainer->SetPosition({StackX, PanelY, 0});
-  layout.StackContainer->SetLocalScale({ContainerScale, ContainerScale, ContainerScale});
-
-  Node* engineNode = root.CreateChild("PlayEngine");
-  layout.Engine = engineNode->AddComponent<PlayEngine>();
-  layout.Engine->StackHitHalfSize = {1.3f, 1.3f};
-  return layout;
-}
 
 std::string BoardPlayground::LoadLevelFile(const std::filesystem::path& path, Level& out) {
   std::error_code error;
@@ -194,20 +102,26 @@ std::string BoardPlayground::Build(Node& root, const std::string& levelFile) {
     if (std::string problem = LoadLevelFile(levelFile, loaded); !problem.empty()) return problem;
     level = std::move(loaded);
   }
-  Layout layout = BuildLayout(root);
+  BoardLayout layout = BoardLayout::Build(root);
   Node* node = root.CreateChild("BoardPlayground");
   auto* playground = node->AddComponent<BoardPlayground>();
   playground->_layout = layout;
   playground->_level = std::move(level);
 
+  // The score sits in the middle of the band above the board and the message in the room under
+  // the panel, wherever the screen's shape put them.
   Node* canvas = root.CreateChild("Canvas");
   canvas->AddComponent<Canvas>();
   canvas->AddComponent<RectTransform>();
-  Text* caption = Label(canvas, "Caption", {0.5f, 1}, {680, 30}, {0, -50}, 22, Color::Hex(0xA9B2CC), false);
-  caption->SetText(playground->_level ? "level " + (playground->_level->Name.empty() ? levelFile : playground->_level->Name)
-                                      : "board playground");
-  playground->_scoreText = Label(canvas, "Score", {0.5f, 1}, {680, 90}, {0, -105}, 72, Color::Hex(0xF4F6FB), true);
-  playground->_messageText = Label(canvas, "Message", {0.5f, 0}, {680, 50}, {0, 70}, 30, Color::Hex(0xFFD35A), true);
+  const BoardLayout::Column& place = layout.Place;
+  playground->_scoreText = UITheme::Label(canvas, "Score", "", {0.5f, layout.ScreenFractionOf(place.ScoreY)}, {680, 110},
+                                          {0, 0}, 80, UITheme::OnColor, TextAlign::MiddleCenter, true);
+  playground->_messageText =
+      UITheme::Label(canvas, "Message", "", {0.5f, layout.ScreenFractionOf(place.ViewBottom + place.BottomHeight / 2)},
+                     {680, 50}, {0, 0}, 30, UITheme::Gold, TextAlign::MiddleCenter, true);
+  for (Text* text : {playground->_scoreText, playground->_messageText}) {
+    text->SetShadow({true, Color(0, 0, 0, 0.45f), {0, -3}});
+  }
   return "";
 }
 
@@ -235,7 +149,7 @@ void BoardPlayground::StartGame() {
   _authoredPieces.assign(_record->PieceSequence.begin(), _record->PieceSequence.end());
   _streak = std::make_unique<StreakCounter>([this](int streak) {
     _record->AddScore(GameUtils::GetStreakScore(streak));
-    if (_messageText) _messageText->SetText("streak x" + std::to_string(streak + 1));
+    if (_messageText) _messageText->SetText(UITheme::Localized("Celebration.STREAK") + " x" + std::to_string(streak + 1));
   });
   _gameOver = false;
   PlayEngineConfig config;
@@ -286,8 +200,8 @@ void BoardPlayground::OnPlayEngineEvent(const PlayEngineEvent& event) {
       _record->AddScore(points);
       if (_messageText) {
         _messageText->SetText(cleared && GameUtils::IsComboDestroy(*event.blockDestroy)
-                                  ? "combo! " + std::to_string(GameUtils::GetBlockDestroyLines(event.blockDestroy.get())) +
-                                        " lines"
+                                  ? UITheme::Localized("Celebration.COMBO") + " x" +
+                                        std::to_string(GameUtils::GetBlockDestroyLines(event.blockDestroy.get()))
                                   : "");
       }
       // The clearing placements play their streak sound; the others a plain landing.
@@ -303,7 +217,7 @@ void BoardPlayground::OnPlayEngineEvent(const PlayEngineEvent& event) {
       engine->PausePlaying();
       if (BoardInstance* board = engine->Board()) board->FailAllBlocksOnBoard(true);
       EngineSound::PlayOneShot("gameOver");
-      if (_messageText) _messageText->SetText("no space left - tap to play again");
+      if (_messageText) _messageText->SetText(UITheme::Localized("Common.NO_SPACE"));
       break;
     default: break;
   }
@@ -311,7 +225,6 @@ void BoardPlayground::OnPlayEngineEvent(const PlayEngineEvent& event) {
 
 void BoardPlayground::PopClearedBlocks(const std::vector<BlockAnimation>& cleared) {
   RemoteAssetManager* registry = RemoteAssetManager::Instance();
-  std::vector<NodeRef> pops;
   for (const BlockAnimation& record : cleared) {
     auto definition = registry && !record.BlockId.empty() ? registry->GetBlockSO(record.BlockId) : nullptr;
     if (!definition) continue;
@@ -319,29 +232,14 @@ void BoardPlayground::PopClearedBlocks(const std::vector<BlockAnimation>& cleare
     pop->SetPosition(record.InitialPosition);
     auto* sprite = pop->AddComponent<Sprite>(BlockPictures::Ensure(*definition).Highlight);
     sprite->SetSortingOrder(50);
-    pops.emplace_back(pop);
-  }
-  if (!pops.empty()) StartRoutine(PopRoutine(std::move(pops)));
-}
-
-Routine BoardPlayground::PopRoutine(std::vector<NodeRef> pops) {
-  const float duration = 0.3f;
-  float elapsed = 0;
-  while (elapsed < duration) {
-    float t = elapsed / duration;
-    // Swell a little, then shrink away while fading.
-    float scale = t < 0.3f ? 1.0f + t * 0.5f : 1.15f * (1.0f - (t - 0.3f) / 0.7f);
-    for (const NodeRef& ref : pops) {
-      if (Node* node = ref.Get()) {
-        node->SetLocalScale({scale, scale, 1});
-        if (auto* sprite = node->GetComponent<Sprite>()) sprite->SetAlpha(1.0f - t * t);
-      }
-    }
-    co_await NextFrame();
-    elapsed += Time::DeltaTime();
-  }
-  for (const NodeRef& ref : pops) {
-    if (Node* node = ref.Get()) Node::Destroy(node);
+    // Swell a little, then shrink away while fading; the tweens die with the node.
+    Sequence::Create()
+        .Append(Tween::Scale(pop, 1.15f, 0.09f).SetEase(Ease::OutQuad))
+        .Append(Tween::Scale(pop, 0.0f, 0.21f).SetEase(Ease::InQuad))
+        .Insert(0, Tween::Fade(sprite, 0, 0.3f).SetEase(Ease::InQuad))
+        .AppendCallback([ref = NodeRef(pop)] {
+          if (Node* alive = ref.Get()) Node::Destroy(alive);
+        });
   }
 }
 

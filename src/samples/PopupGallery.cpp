@@ -1,4 +1,4 @@
-#include "ui/PopupGallery.h"
+#include "samples/PopupGallery.h"
 
 #include "runtime/App.h"
 #include "runtime/AudioClip.h"
@@ -11,16 +11,17 @@
 #include "runtime/Text.h"
 #include "runtime/Time.h"
 #include "runtime/TweenManager.h"
+#include "samples/TweenAnimationSamples.h"
+#include "ui/animations/TweenAnimationManager.h"
 #include "ui/popups/CommonTextPopup.h"
 #include "ui/popups/ConfirmationPopup.h"
 #include "ui/popups/GoodJobPopup.h"
 #include "ui/popups/PopupManager.h"
-#include "ui/screens/ScreenManager.h"
-#include "ui/sounds/SoundManager.h"
 #include "ui/popups/TextBoxPopup.h"
-#include "ui/animations/TweenAnimationManager.h"
+#include "ui/screens/ScreenManager.h"
 #include "ui/screens/UIButton.h"
 #include "ui/screens/UIScreen.h"
+#include "ui/sounds/SoundManager.h"
 #include "ui/theme/UITheme.h"
 
 namespace {
@@ -123,7 +124,7 @@ bool PopupGallery::PlayAnimation(size_t index) {
   TweenAnimationManager* animations = TweenAnimationManager::Instance();
   std::vector<std::string> ids = AnimationIds();
   if (animations == nullptr || index >= ids.size()) return false;
-  return animations->Play(ids[index]) != nullptr;
+  return animations->Play(ids[index], TweenAnimationSamples::Sample(ids[index])) != nullptr;
 }
 
 void PopupGallery::Start() {

@@ -1,29 +1,16 @@
 #include "runtime/Camera.h"
 #include "runtime/PictureLibrary.h"
-#include "runtime/SampleScene.h"
-#include "runtime/Screen.h"
 #include "runtime/platform/SdlPictures.h"
 #include "runtime/platform/SdlScreenshot.h"
-#include "support/TestSupport.h"
+#include "samples/SampleSceneFixture.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 
 namespace {
-class ScreenshotTest : public RuntimeTest {
+class ScreenshotTest : public SampleSceneFixture<3> {
  protected:
-  void SetUp() override {
-    RuntimeTest::SetUp();
-    Screen::Reset();
-    SampleScene::Register();
-    ASSERT_TRUE(SceneManager::LoadSceneNow(SampleScene::SceneName));
-    Step(3);
-  }
-  void TearDown() override {
-    RuntimeTest::TearDown();
-    Screen::Reset();
-  }
   TempDir _dir;
 };
 

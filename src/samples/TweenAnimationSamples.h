@@ -1,7 +1,7 @@
-// TweenAnimationSamples: sample in-data for every catalogue animation, so galleries, screenshots
-// and tests can play any id with believable values (`Play(id, Sample(id), parent)`). Objects the
-// real callers pass (start and end nodes, displays) are left out; the animations then use spots
-// on screen. Also says which ids run until their owner destroys them.
+// TweenAnimationSamples: sample in-data for every catalogue animation, so the popup gallery,
+// screenshots and tests can play any id with believable values (`Play(id, Sample(id), parent)`).
+// Objects the real callers pass (start and end nodes, displays) are left out; the animations then
+// use spots on screen. Also says which ids run until their owner destroys them.
 #pragma once
 
 #include "ui/animations/TweenAnimation.h"

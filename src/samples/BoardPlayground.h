@@ -1,13 +1,17 @@
-// BoardPlayground: the sample scene "tessera --sample board" — the board, three panel slots and
-// the stack slot played on the real play engine, the panel refilled by a simple weighted
-// generator (a level's authored pieces first, three at a time), every placement scored with a
-// streak counter and the score shown. With a level file it starts from that level's board. The
-// scene is built in code; BuildLayout alone gives the engine's scene (camera, board, slots,
-// factories) for tests. A level file that cannot be used is refused with a message naming what
-// is wrong and nothing is built. Needs the built-in content (blocks and pieces) in the registry.
+// BoardPlayground: the sample "tessera --sample board" (and what `tessera` starts until the modes
+// have a home screen).
+//   Set-up: the play scene from BoardLayout, a score and a message line on a canvas, and the
+//           play engine started on a fresh record (or on a level file's board and pieces).
+//   Update: each placement adds its points (and a streak bonus) to the score; cleared blocks pop;
+//           when nothing fits the board goes grey and a tap starts over.
+//   Shows:  the real play engine with a simple weighted generator (a level's authored pieces
+//           first, three at a time). Not the game's flow: scoring rules, records and game over
+//           belong to the modes. A level file that cannot be used is refused with a message
+//           naming what is wrong and nothing is built. Needs the built-in content in the registry.
 #pragma once
 
 #include "content/Level.h"
+#include "engine/BoardLayout.h"
 #include "engine/GameInstanceData.h"
 #include "engine/PlayEngine.h"
 #include "engine/StreakCounter.h"
@@ -25,18 +29,6 @@ class Text;
 class BoardPlayground : public Component {
  public:
   static constexpr const char* SceneName = "BoardPlayground";
-
-  // The nodes of the play scene.
-  struct Layout {
-    Node* Board = nullptr;
-    Node* StackContainer = nullptr;
-    Node* StackRender = nullptr;
-    std::vector<Node*> PieceContainerList;
-    PlayEngine* Engine = nullptr;
-  };
-  // Camera, board, panel and stack slots, the play engine and (when missing) the block and piece
-  // factories, under `root`.
-  static Layout BuildLayout(Node& root);
 
   // Reads and checks a level file against the registry: "" and `out` filled, or what is wrong.
   static std::string LoadLevelFile(const std::filesystem::path& path, Level& out);
@@ -63,9 +55,8 @@ class BoardPlayground : public Component {
   void ShowScore();
   // A short pop of the cleared blocks (the real destroy sweep belongs to the modes).
   void PopClearedBlocks(const std::vector<BlockAnimation>& cleared);
-  Routine PopRoutine(std::vector<NodeRef> pops);
 
-  Layout _layout;
+  BoardLayout _layout;
   std::optional<Level> _level;
   std::unique_ptr<GameInstanceData> _record;
   std::unique_ptr<StreakCounter> _streak;
