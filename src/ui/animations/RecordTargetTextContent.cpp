@@ -34,12 +34,19 @@ void RecordTargetTextContent::Show(int recordType, int score) {
     title->SetText(UITheme::Localized(key));
   }
   _count.Kill();
-  _shown = 0;
-  if (number != nullptr) number->SetText("0");
-  _count = Tween::Number(0, static_cast<float>(score), CountDuration, [this, number](float value) {
-             _shown = static_cast<int>(std::lround(value));
-             if (number != nullptr) number->SetText(std::to_string(_shown));
-           })
+  const bool sameRecord = _recordType == recordType || _recordType < 0;
+  _recordType = recordType;
+  if (!sameRecord) {
+    _shown = score;
+    if (number != nullptr) number->SetText(std::to_string(_shown));
+    return;
+  }
+  if (number != nullptr) number->SetText(std::to_string(_shown));
+  _count = Tween::Number(static_cast<float>(_shown), static_cast<float>(score), CountDuration,
+                         [this, number](float value) {
+                           _shown = static_cast<int>(std::lround(value));
+                           if (number != nullptr) number->SetText(std::to_string(_shown));
+                         })
                .SetEase(Ease::Linear)
                .SetLink(&GetNode());
 }
