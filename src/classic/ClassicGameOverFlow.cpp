@@ -81,6 +81,7 @@ std::optional<SecondChancePopupInData> ClassicGameOverFlow::BuildReviveOffer() c
   offer.HideInvalidGoldButton = config.ClassicReviveHideInvalidGoldOption() || revived > 1;
   offer.HideInvalidAdsButton = config.ClassicReviveHideInvalidAdsOption();
   offer.CountDownTicks = config.ClassicReviveCountdownTicks();
+  offer.ShowCountDown = config.ClassicReviveShowCountdown();
   return offer;
 }
 

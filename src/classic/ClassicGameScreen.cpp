@@ -1,6 +1,10 @@
 #include "classic/ClassicGameScreen.h"
 
+#include "classic/ClassicCurrentScoreDisplay.h"
 #include "classic/ClassicGameManager.h"
+#include "classic/ClassicScoreRecordsDisplay.h"
+#include "classic/GameOverPopup.h"
+#include "classic/SecondChancePopup.h"
 #include "engine/BoardDriver.h"
 #include "engine/BoardLayout.h"
 #include "engine/PlayEngine.h"
@@ -27,10 +31,10 @@
 namespace {
 // The gold balance: a pill with the coin icon (where flying coins land) and the number.
 CurrencyAccountDisplayWidget* BuildGoldWidget(Node* parent) {
-  Node* node = UITheme::UiNode(parent, "GoldBalance", {0, 1}, {210, 72}, {135, -62});
+  Node* node = UITheme::UiNode(parent, "GoldBalance", {0, 1}, {180, 64}, {112, -62});
   UITheme::Panel(node, UITheme::BackgroundDeep, 1.4f)->SetRaycastTarget(false);
-  Image* icon = UITheme::Icon(node, "Icon", "icon_coin", {0, 0.5f}, 64, {36, 0});
-  Text* amount = UITheme::Label(node, "Amount", "0", {0, 0.5f}, {130, 56}, {135, 0}, UITheme::HeadingSize,
+  Image* icon = UITheme::Icon(node, "Icon", "icon_coin", {0, 0.5f}, 56, {32, 0});
+  Text* amount = UITheme::Label(node, "Amount", "0", {0, 0.5f}, {112, 52}, {118, 0}, UITheme::HeadingSize,
                                 UITheme::Gold, TextAlign::MiddleLeft, true);
   amount->SetShadow({true, Color(0, 0, 0, 0.4f), {0, -3}});
   return node->AddComponent<CurrencyAccountDisplayWidget>(CurrencyType::GoldCoin, icon, amount);
@@ -69,14 +73,18 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   screen->_stateSection = StateDump::AddSection("board", [] { return BoardDriver::StateJson(); });
 
   // The header: score and records in the middle; gold on the left, settings on the right.
-  // Placed by the layout's column so they follow the screen's shape: the score area in its band,
-  // the award bar just above the board frame.
-  const float scoreAt = layout.ScreenFractionOf(layout.Place.ScoreY);
+  // Placed by the layout's column so they follow the screen's shape: the record board in the top
+  // bar, the current score just above the board frame, the award bar in the gap under it.
   const float boardTopAt = layout.ScreenFractionOf(layout.Place.BoardY + BoardLayout::FrameSize / 2);
+  const float boardBottomAt = layout.ScreenFractionOf(layout.Place.BoardY - BoardLayout::FrameSize / 2);
   Node* header = UITheme::StretchNode(screenNode, "ClassicGameHeader");
   screen->_header = header;
-  UITheme::UiNode(header, "ScoreArea", {0.5f, scoreAt}, {460, 170}, {0, 0});
-  UITheme::UiNode(header, "AwardArea", {0.5f, boardTopAt}, {600, 64}, {0, 44});
+  Node* records = UITheme::UiNode(header, "RecordArea", {0.5f, 1}, {390, 132}, {0, -72});
+  records->SetLocalScale({0.8f, 0.8f, 1});
+  ClassicScoreRecordsDisplay::Create(records);
+  Node* scoreArea = UITheme::UiNode(header, "ScoreArea", {0.5f, boardTopAt}, {420, 110}, {0, 62});
+  ClassicCurrentScoreDisplay::Create(scoreArea);
+  UITheme::UiNode(screenNode, "AwardArea", {0.5f, boardBottomAt}, {600, 64}, {0, -52});
   BuildGoldWidget(screenNode);
   Node* settings = UITheme::MakeIconButton(screenNode, "SettingButton", "icon_gear", ButtonStyle::Secondary, {1, 1}, 84,
                                            {-62, -62});
@@ -97,7 +105,13 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   Node* services = root.CreateChild("SceneServices");
   Node* layer = UITheme::CreatePopupLayer(&root);
   auto* popups = services->CreateChild("PopupManager")->AddComponent<PopupManager>();
+  GameOverPopup* gameOver = GameOverPopup::Create(layer);
+  gameOver->onReplay = [] {
+    if (ClassicGameManager* game = ClassicGameManager::Instance()) game->RestartClassicGame();
+  };
   popups->popupInfos = {{PopupName::CONFIRMATION, ConfirmationPopup::Create(layer)},
+                        {PopupName::SECOND_CHANCE_CONTINUE, SecondChancePopup::Create(layer)},
+                        {PopupName::GAME_OVER, gameOver},
                         {PopupName::NO_PLACE_FOR_MORE_PIECES, CommonTextPopup::Create(layer, "Common.NO_SPACE")},
                         {PopupName::ADS_LOADING, AdsLoadingPopup::Create(layer)}};
 
