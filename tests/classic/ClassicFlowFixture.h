@@ -102,7 +102,8 @@ class ClassicFlowTest : public ClassicContentTest {
   }
 
   // The scene, started (the first screen starts the classic game).
-  void BuildScene(int tutorialIndex = -1) {
+  // With `recordingPopups` the revive and game-over popups are the recording stand-ins.
+  void BuildScene(int tutorialIndex = -1, bool recordingPopups = true) {
     ClassicDataManager::Initialize();
     ClassicGameStatistics statistics = ClassicDataManager::GetStatistics().value_or(ClassicGameStatistics());
     statistics.TutorialIndex = tutorialIndex;
@@ -112,8 +113,12 @@ class ClassicFlowTest : public ClassicContentTest {
     _revive = layer->CreateChild("Revive")->AddComponent<RecordingPopup>();
     _gameOver = layer->CreateChild("GameOver")->AddComponent<RecordingPopup>();
     Step(2);
-    PopupManager::Instance()->popupInfos.push_back({PopupName::SECOND_CHANCE_CONTINUE, _revive});
-    PopupManager::Instance()->popupInfos.push_back({PopupName::GAME_OVER, _gameOver});
+    if (recordingPopups) {
+      for (PopupInfo& info : PopupManager::Instance()->popupInfos) {
+        if (info.popupId == PopupName::SECOND_CHANCE_CONTINUE) info.popup = _revive;
+        if (info.popupId == PopupName::GAME_OVER) info.popup = _gameOver;
+      }
+    }
     _manager = _screen->Manager();
     ASSERT_TRUE(_manager->IsRunning());
   }
