@@ -3,6 +3,8 @@
 #include "classic/ClassicDataManager.h"
 #include "classic/ClassicGameStartEvent.h"
 #include "classic/ClassicTutorialEvent.h"
+#include "classic/ClassicTutorialManager.h"
+#include "classic/TreasureBox.h"
 #include "classic/TreasureEvent.h"
 #include "common/DateUtil.h"
 #include "engine/BoardInstance.h"
@@ -15,6 +17,7 @@
 #include "services/RemoteConfigManager.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/screens/CurrencyAccountDisplayWidget.h"
+#include "ui/screens/ProgressBar.h"
 #include "ui/screens/ScreenManager.h"
 #include "ui/theme/UITheme.h"
 
@@ -64,6 +67,8 @@ void ClassicGameManager::OnDestroy() {
 void ClassicGameManager::FindSceneParts() {
   _board = BoardNode != nullptr ? BoardNode->GetComponent<BoardInstance>() : nullptr;
   _goldWidget = GetNode().GetComponentInChildren<CurrencyAccountDisplayWidget>(true);
+  _progressBar = GetNode().GetComponentInChildren<ProgressBar>(true);
+  _treasureBox = GetNode().GetComponentInChildren<TreasureBox>(true);
 }
 
 void ClassicGameManager::Subscribe() {
@@ -124,6 +129,7 @@ void ClassicGameManager::StartClassicGame() {
   if (TutorialRuns()) {
     _tutorialSubscription = EventBus::Subscribe<ClassicTutorialEvent>(
         [this](const ClassicTutorialEvent& event) { OnTutorialEvent(event); });
+    ClassicTutorialManager::Instance()->PlayTutorial(&*_game, &_statistics);
   }
 
   SaveGameAndStatistics();
@@ -133,7 +139,7 @@ void ClassicGameManager::StartClassicGame() {
 
 bool ClassicGameManager::TutorialRuns() const {
   // Without a tutorial in the scene a new player starts on the generated pieces.
-  return !IsTutorialFinished() && false;
+  return !IsTutorialFinished() && ClassicTutorialManager::Instance() != nullptr;
 }
 
 void ClassicGameManager::StopClassicGame() {

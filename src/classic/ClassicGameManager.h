@@ -26,6 +26,8 @@
 
 class BoardInstance;
 class CurrencyAccountDisplayWidget;
+class ProgressBar;
+class TreasureBox;
 class PlayEngine;
 class PieceInstance;
 class RemoteConfigManager;
@@ -77,6 +79,8 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   BoardInstance* Board() const { return _board; }
   PlayEngine* Engine() const;
   CurrencyAccountDisplayWidget* GoldWidget() const { return _goldWidget; }
+  ProgressBar* AwardBar() const { return _progressBar; }
+  TreasureBox* Box() const { return _treasureBox; }
   // The revive and game-end half of the flow.
   ClassicGameOverFlow& GameOverFlow() { return _gameOver; }
   ClassicPlacementScoring& Scoring() { return _scoring; }
@@ -120,6 +124,8 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   ClassicPieceGenerator::Strategy _strategy = ClassicPieceGenerator::Strategy::V1;
   BoardInstance* _board = nullptr;
   CurrencyAccountDisplayWidget* _goldWidget = nullptr;
+  ProgressBar* _progressBar = nullptr;
+  TreasureBox* _treasureBox = nullptr;
   ScreenManager* _screens = nullptr;
   uint64_t _screenSwitchListener = 0;
   std::vector<Subscription> _gameSubscriptions;

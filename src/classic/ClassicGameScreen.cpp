@@ -3,6 +3,9 @@
 #include "classic/ClassicCurrentScoreDisplay.h"
 #include "classic/ClassicGameManager.h"
 #include "classic/ClassicScoreRecordsDisplay.h"
+#include "classic/ClassicTutorialManager.h"
+#include "classic/ClassicTutorialPopup.h"
+#include "classic/TreasureBox.h"
 #include "classic/GameOverPopup.h"
 #include "classic/SecondChancePopup.h"
 #include "engine/BoardDriver.h"
@@ -24,6 +27,7 @@
 #include "ui/popups/ConfirmationPopup.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/screens/CurrencyAccountDisplayWidget.h"
+#include "ui/screens/ProgressBar.h"
 #include "ui/screens/ScreenManager.h"
 #include "ui/screens/UIButton.h"
 #include "ui/theme/UITheme.h"
@@ -84,8 +88,16 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   ClassicScoreRecordsDisplay::Create(records);
   Node* scoreArea = UITheme::UiNode(header, "ScoreArea", {0.5f, boardTopAt}, {420, 110}, {0, 62});
   ClassicCurrentScoreDisplay::Create(scoreArea);
-  UITheme::UiNode(screenNode, "AwardArea", {0.5f, boardBottomAt}, {600, 64}, {0, -52});
-  BuildGoldWidget(screenNode);
+  // The award bar with the treasure box at its end.
+  Node* award = UITheme::UiNode(screenNode, "AwardArea", {0.5f, boardBottomAt}, {600, 64}, {0, -52});
+  ProgressBar* bar = ProgressBar::Create(award, {470, 30});
+  bar->GetNode().GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {470, 30}, {-55, 0});
+  TreasureBox* box = TreasureBox::Create(award);
+  box->GetNode().GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {130, 120}, {235, 4});
+  box->GetNode().SetLocalScale({0.75f, 0.75f, 1});
+  CurrencyAccountDisplayWidget* gold = BuildGoldWidget(screenNode);
+  box->SetFlyTo(TreasureType::ClassicModeScore, scoreArea);
+  box->SetFlyTo(TreasureType::GoldCoin, gold->IconNode());
   Node* settings = UITheme::MakeIconButton(screenNode, "SettingButton", "icon_gear", ButtonStyle::Secondary, {1, 1}, 84,
                                            {-62, -62});
   if (auto* button = settings->GetComponent<UIButton>()) {
@@ -104,6 +116,17 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
 
   Node* services = root.CreateChild("SceneServices");
   Node* layer = UITheme::CreatePopupLayer(&root);
+
+  // The tutorial: a dark mask over the screen (below the popups), the lock, the header it hides.
+  Node* mask = UITheme::StretchNode(screenNode, "TutorialBlockMask");
+  mask->AddComponent<Image>()->SetColor(Color(0.02f, 0.03f, 0.08f, 0.45f));
+  mask->GetComponent<Image>()->SetRaycastTarget(false);
+  mask->SetActive(false);
+  auto* tutorial = services->CreateChild("ClassicTutorialManager")->AddComponent<ClassicTutorialManager>();
+  tutorial->classicGameHeader = header;
+  tutorial->blockMask = mask;
+  tutorial->stackLockIcon = stackLock;
+  tutorial->pieceContainerList = layout.PieceContainerList;
   auto* popups = services->CreateChild("PopupManager")->AddComponent<PopupManager>();
   GameOverPopup* gameOver = GameOverPopup::Create(layer);
   gameOver->onReplay = [] {
@@ -112,6 +135,7 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   popups->popupInfos = {{PopupName::CONFIRMATION, ConfirmationPopup::Create(layer)},
                         {PopupName::SECOND_CHANCE_CONTINUE, SecondChancePopup::Create(layer)},
                         {PopupName::GAME_OVER, gameOver},
+                        {PopupName::TUTORIAL, ClassicTutorialPopup::Create(layer)},
                         {PopupName::NO_PLACE_FOR_MORE_PIECES, CommonTextPopup::Create(layer, "Common.NO_SPACE")},
                         {PopupName::ADS_LOADING, AdsLoadingPopup::Create(layer)}};
 

@@ -3,6 +3,7 @@
 #include "classic/ClassicGameManager.h"
 #include "classic/ClassicDataManager.h"
 #include "classic/ClassicScoreDisplayChangeEvent.h"
+#include "classic/TreasureBox.h"
 #include "engine/EngineSound.h"
 #include "engine/GameUtils.h"
 #include "engine/PlayEngine.h"
@@ -12,6 +13,7 @@
 #include "services/RemoteConfigManager.h"
 #include "ui/animations/TweenAnimationManager.h"
 #include "ui/screens/CurrencyAccountDisplayWidget.h"
+#include "ui/screens/ProgressBar.h"
 
 #include <algorithm>
 #include <string>
@@ -138,4 +140,13 @@ void ClassicPlacementScoring::CheckNewRecord() {
   }
 }
 
-void ClassicPlacementScoring::UpdateAwardBar() {}
+void ClassicPlacementScoring::UpdateAwardBar() {
+  ProgressBar* bar = _manager.AwardBar();
+  if (bar == nullptr || !bar->IsActiveAndEnabled()) return;
+  const AwardStep step = AwardBarStep(_manager.Statistics().ScoreAccumulation,
+                                      ClassicGameManager::Config().ClassicAccumaltiveAwardTargetScore(), bar->Progress);
+  bar->UpdateProgress(step.Progress, step.FromEmpty);
+  if (step.OpensBox) {
+    if (TreasureBox* box = _manager.Box()) box->OpenTreasureBox();
+  }
+}

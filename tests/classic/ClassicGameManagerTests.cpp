@@ -22,6 +22,14 @@ std::vector<BlockAnimation> ClearedRows(int lines, float x = 0) {
   return records;
 }
 
+// The first piece on the panel (tutorial steps leave slots empty).
+PieceInstance* AnyPanelPiece() {
+  for (int slot = 0; slot < 3; ++slot) {
+    if (PieceInstance* piece = PlayEngine::Instance()->PanelPiece(slot)) return piece;
+  }
+  return nullptr;
+}
+
 const SecondChancePopupInData* Offer(const RecordingPopup* popup, size_t showing) {
   if (popup->Shown.size() <= showing || popup->Shown[showing].empty()) return nullptr;
   return std::any_cast<SecondChancePopupInData>(&popup->Shown[showing][0]);
@@ -56,7 +64,7 @@ TEST_F(ClassicFlowTest, ComboGoldIsPaidOnlyForThreeLinesAndOnlyAfterTheTutorial)
     _manager->RestartClassicGame();
     const int before = _wallet->GetCurrencyAccount(CurrencyType::GoldCoin)->Balance;
     std::vector<BlockAnimation> cleared = ClearedRows(c.Lines);
-    _manager->Scoring().OnPiecePlaced(PlayEngine::Instance()->PanelPiece(0), &cleared);
+    _manager->Scoring().OnPiecePlaced(AnyPanelPiece(), &cleared);
     EXPECT_EQ(_wallet->GetCurrencyAccount(CurrencyType::GoldCoin)->Balance, before) << "paid in the next frame";
     Step(3);
     EXPECT_EQ(_wallet->GetCurrencyAccount(CurrencyType::GoldCoin)->Balance - before, c.Gold)

@@ -8,7 +8,7 @@
 #include "content/LocalizationManager.h"
 #include "content/RemoteAssetManager.h"
 #include "engine/BoardDriver.h"
-#include "engine/BoardPlayground.h"
+#include "engine/BoardLayout.h"
 #include "engine/GameInstanceData.h"
 #include "engine/PieceInstanceManager.h"
 #include "engine/PlayEngine.h"
@@ -50,7 +50,7 @@ class ClassicTutorialTest : public RuntimeTest {
     auto* registry = managers->AddComponent<RemoteAssetManager>();
     ASSERT_TRUE(ContentDefinitionLoader::LoadBuiltInDefinitions(SourceDir / "content", *registry));
     registry->RegisterLocalAssets();
-    _layout = BoardPlayground::BuildLayout(Root());
+    _layout = BoardLayout::Build(Root());
     _engine = _layout.Engine;
     TweenAnimationManager::Create(&Root());
     auto gold = std::make_shared<CurrencySO>();
@@ -129,7 +129,7 @@ class ClassicTutorialTest : public RuntimeTest {
   int Balance() const { return _wallet->GetCurrencyAccount(CurrencyType::GoldCoin)->Balance; }
   int BoardBlocks() const { return _engine->Board()->GetNonEmptyBlocksCountOnBoard(); }
 
-  BoardPlayground::Layout _layout;
+  BoardLayout _layout;
   PlayEngine* _engine = nullptr;
   CurrencyManager* _wallet = nullptr;
   ClassicTutorialPopup* _popup = nullptr;
