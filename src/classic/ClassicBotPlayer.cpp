@@ -29,16 +29,14 @@ Outcome Place(BoardBits board, BoardBits cells) {
 
 // Free tiles whose four neighbours are all taken or off the board: holes few shapes can fill.
 int IsolatedHoles(BoardBits occupied) {
-  int holes = 0;
-  for (int k = 0; k < board_bits::CellCount; ++k) {
-    if ((occupied >> k) & 1) continue;
-    const int x = k / 10, y = k % 10;
-    auto taken = [&](int nx, int ny) {
-      return nx < 0 || nx > 9 || ny < 0 || ny > 9 || ((occupied >> (10 * nx + ny)) & 1) != 0;
-    };
-    if (taken(x - 1, y) && taken(x + 1, y) && taken(x, y - 1) && taken(x, y + 1)) ++holes;
-  }
-  return holes;
+  using namespace board_bits;
+  const BoardBits free = ~occupied & AllCells;
+  // A free neighbour to the left (k - 1), right (k + 1), below (k - 10) or above (k + 10).
+  const BoardBits left = (free << 1) & ~ColumnMask(0);
+  const BoardBits right = (free >> 1) & ~ColumnMask(Side - 1);
+  const BoardBits below = (free << Side) & AllCells;
+  const BoardBits above = free >> Side;
+  return PopCount(free) - PopCount(free & (left | right | below | above));
 }
 
 struct Scored {

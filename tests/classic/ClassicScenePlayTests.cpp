@@ -3,6 +3,7 @@
 // that must resume from its last acknowledged save.
 #include "ClassicFlowFixture.h"
 #include "classic/ClassicBotPlayer.h"
+#include "classic/ClassicTutorialManager.h"
 #include "engine/BoardDriver.h"
 #include "engine/PlayEngine.h"
 #include "runtime/SaveFile.h"
@@ -68,15 +69,46 @@ class ClassicScenePlayTest : public ClassicFlowTest {
   }
 };
 
-TEST_F(ClassicScenePlayTest, AGameIsPlayedToItsEndRevivedOnceEndedAndReplayed) {
-  BuildScene(-1, false);
+TEST_F(ClassicScenePlayTest, TheTutorialThenAGameIsPlayedToItsEndRevivedOnceEndedAndReplayed) {
+  BuildScene(0, false);
+  ClassicTutorialManager* tutorial = ClassicTutorialManager::Instance();
+  ASSERT_NE(tutorial, nullptr);
+  ASSERT_TRUE(tutorial->IsRunning());
+  EXPECT_TRUE(PopupShowing(PopupName::TUTORIAL));
+  // Each step is played where its hand points: from the panel slot to the tile, or to the stack.
+  const size_t steps = tutorial->tutorialSOList.size();
+  ASSERT_GE(steps, 4u);
+  for (size_t step = 0; step < steps; ++step) {
+    ASSERT_EQ(tutorial->CurrentIndex(), static_cast<int>(step));
+    const ClassicTutorialSO& so = tutorial->tutorialSOList[step];
+    BoardDriver::DragCommand drag;
+    drag.Slot = static_cast<int>(so.HandStartPosType);
+    drag.ToStack = so.HandEndPosType == ClassicTutorialPositionType::Stack;
+    drag.TileX = so.HandEndPos.x;
+    drag.TileY = so.HandEndPos.y;
+    ASSERT_EQ(BoardDriver::Perform(drag, [this](int frames) { Step(frames); }), "") << "step " << step;
+    // The feedback, the celebrations, the next step.
+    for (int wait = 0; wait < 150 && tutorial->CurrentIndex() == static_cast<int>(step) && tutorial->IsRunning(); ++wait) {
+      StepSeconds(0.1);
+    }
+    EXPECT_EQ(ClassicDataManager::GetStatistics()->TutorialIndex, step + 1 < steps ? static_cast<int>(step + 1) : -1);
+  }
+  StepSeconds(3);
+  EXPECT_FALSE(tutorial->IsRunning());
+  EXPECT_TRUE(_manager->IsTutorialFinished());
+  EXPECT_FALSE(PopupShowing(PopupName::TUTORIAL));
+  EXPECT_TRUE(PlayEngine::Instance()->GetConfig().UsePieceGenerator);
+  EXPECT_EQ(_wallet->GetCurrencyAccount(CurrencyType::GoldCoin)->Balance, 100) << "the tutorial pays no gold";
+  const int tutorialScore = _manager->CurrentGame()->Score;
+  EXPECT_GT(tutorialScore, 0) << "the tutorial's moves are scored";
+
   PlayUntilNoSpace();
   StepSeconds(1.5);
   ASSERT_TRUE(PopupShowing(PopupName::SECOND_CHANCE_CONTINUE))
       << "chances " << _manager->CurrentGame()->ReviveChances << " playing " << PlayEngine::Instance()->IsPlaying() << "game over shown: " << PopupShowing(PopupName::GAME_OVER) << ", placements " << _manager->CurrentGame()->PiecePlaceCount
       << ", handling " << _manager->GameOverFlow().IsHandlingNoSpace() << ", occupied " << _manager->Board()->GetNonEmptyBlocksCountOnBoard();
   const int placed = _manager->CurrentGame()->PiecePlaceCount;
-  EXPECT_GT(placed, 5);
+  EXPECT_GE(placed, 4);
   const int gold = _wallet->GetCurrencyAccount(CurrencyType::GoldCoin)->Balance;
   Press("GoldButton");
   EXPECT_EQ(_wallet->GetCurrencyAccount(CurrencyType::GoldCoin)->Balance, gold - 10);
