@@ -1,9 +1,10 @@
 // Whole classic games played by the greedy bot on a bare board (strategies and scoring as in the
-// game, nothing drawn, nothing stored): games per second and the mean score per strategy.
+// game, nothing drawn, nothing stored, no sound): games per second and the mean score per strategy.
 #include "classic/ClassicBotPlayer.h"
 #include "content/ContentDefinitionLoader.h"
 #include "content/RemoteAssetManager.h"
 #include "engine/BlockInstanceManager.h"
+#include "engine/EngineSound.h"
 #include "engine/PieceInstanceManager.h"
 #include "runtime/App.h"
 #include "runtime/Log.h"
@@ -25,6 +26,8 @@ void BM_ClassicBotWholeGames(benchmark::State& state) {
   registry->RegisterLocalAssets();
   managers->AddComponent<BlockInstanceManager>()->Initialize();
   managers->AddComponent<PieceInstanceManager>();
+  // Nobody listens to a benchmark: the streak's clearing sounds go nowhere.
+  EngineSound::SetPlayer([](const std::string&, float) {});
   Random::Seed(static_cast<uint64_t>(state.range(0)));
   const auto strategy = static_cast<ClassicPieceGenerator::Strategy>(state.range(0));
   double games = 0, score = 0, placements = 0;
@@ -38,6 +41,7 @@ void BM_ClassicBotWholeGames(benchmark::State& state) {
   state.counters["games_per_s"] = benchmark::Counter(games, benchmark::Counter::kIsRate);
   state.counters["mean_score"] = games > 0 ? score / games : 0;
   state.counters["mean_placements"] = games > 0 ? placements / games : 0;
+  EngineSound::SetPlayer(nullptr);
   Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_ClassicBotWholeGames)->Arg(1)->Arg(2)->Arg(3)->MinTime(2.0);

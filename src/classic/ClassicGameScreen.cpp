@@ -32,7 +32,12 @@
 #include "ui/screens/UIButton.h"
 #include "ui/theme/UITheme.h"
 
+#include <algorithm>
+
 namespace {
+// Canvas units the top bar (gold, records, settings) takes from the top.
+constexpr float TopBarHeight = 140;
+
 // The gold balance: a pill with the coin icon (where flying coins land) and the number.
 CurrencyAccountDisplayWidget* BuildGoldWidget(Node* parent) {
   Node* node = UITheme::UiNode(parent, "GoldBalance", {0, 1}, {180, 64}, {112, -62});
@@ -78,23 +83,33 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
 
   // The header: score and records in the middle; gold on the left, settings on the right.
   // Placed by the layout's column so they follow the screen's shape: the record board in the top
-  // bar, the current score just above the board frame, the award bar in the gap under it.
+  // bar, the current score in the band above the board frame (in the top bar beside the records
+  // when a squat screen leaves no band), the award bar in the gap between board and panel.
+  const float canvasHeight = Canvas::Size().y;
   const float boardTopAt = layout.ScreenFractionOf(layout.Place.BoardY + BoardLayout::FrameSize / 2);
   const float boardBottomAt = layout.ScreenFractionOf(layout.Place.BoardY - BoardLayout::FrameSize / 2);
+  const float panelTopAt = layout.ScreenFractionOf(layout.Place.PanelY + BoardLayout::SlotSize / 2);
+  const float scoreBand = (1 - boardTopAt) * canvasHeight - TopBarHeight;
+  const bool squat = scoreBand < 110;
   Node* header = UITheme::StretchNode(screenNode, "ClassicGameHeader");
   screen->_header = header;
-  Node* records = UITheme::UiNode(header, "RecordArea", {0.5f, 1}, {390, 132}, {0, -72});
-  records->SetLocalScale({0.8f, 0.8f, 1});
+  Node* records = UITheme::UiNode(header, "RecordArea", {0.5f, 1}, {390, 132}, {squat ? -60.0f : 0.0f, -72});
+  records->SetLocalScale({squat ? 0.68f : 0.8f, squat ? 0.68f : 0.8f, 1});
   ClassicScoreRecordsDisplay::Create(records);
-  Node* scoreArea = UITheme::UiNode(header, "ScoreArea", {0.5f, boardTopAt}, {420, 110}, {0, 62});
+  Node* scoreArea = squat ? UITheme::UiNode(header, "ScoreArea", {0.5f, 1}, {420, 110}, {215, -70})
+                          : UITheme::UiNode(header, "ScoreArea", {0.5f, boardTopAt}, {420, 110}, {0, scoreBand / 2});
+  if (squat) scoreArea->SetLocalScale({0.62f, 0.62f, 1});
   ClassicCurrentScoreDisplay::Create(scoreArea);
-  // The award bar with the treasure box at its end.
-  Node* award = UITheme::UiNode(screenNode, "AwardArea", {0.5f, boardBottomAt}, {600, 64}, {0, -52});
-  ProgressBar* bar = ProgressBar::Create(award, {470, 30});
-  bar->GetNode().GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {470, 30}, {-55, 0});
+
+  // The award bar with the treasure box at its end, sized to the gap.
+  const float gap = (boardBottomAt - panelTopAt) * canvasHeight;
+  const float fit = std::clamp(gap / 120.0f, 0.4f, 1.0f);
+  Node* award = UITheme::UiNode(screenNode, "AwardArea", {0.5f, boardBottomAt}, {600, 64}, {0, -gap / 2});
+  ProgressBar* bar = ProgressBar::Create(award, {470, 30 * fit});
+  bar->GetNode().GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {470, 30 * fit}, {-55, 0});
   TreasureBox* box = TreasureBox::Create(award);
-  box->GetNode().GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {130, 120}, {235, 4});
-  box->GetNode().SetLocalScale({0.75f, 0.75f, 1});
+  box->GetNode().GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {130, 120}, {235, 4 * fit});
+  box->GetNode().SetLocalScale({0.75f * fit, 0.75f * fit, 1});
   CurrencyAccountDisplayWidget* gold = BuildGoldWidget(screenNode);
   box->SetFlyTo(TreasureType::ClassicModeScore, scoreArea);
   box->SetFlyTo(TreasureType::GoldCoin, gold->IconNode());

@@ -1,6 +1,9 @@
 #include "ClassicFlowFixture.h"
 #include "classic/ClassicGameStartEvent.h"
 #include "classic/ClassicPlacementScoring.h"
+#include "classic/TreasureBox.h"
+#include "classic/TreasureEvent.h"
+#include "ui/screens/ProgressBar.h"
 #include "engine/BoardInstance.h"
 #include "engine/GameEvent.h"
 #include "engine/PlayEngine.h"
@@ -285,5 +288,47 @@ TEST_F(ClassicFlowTest, PlayTimeCountsWhileTheEngineRunsAndLeavingTheScreenStops
   EXPECT_GE(ClassicDataManager::GetGameInstance()->PlayDuration, played + 1);
   EXPECT_LE(ClassicDataManager::GetGameInstance()->PlayDuration, played + 2);
   Clock::Reset();
+}
+}  // namespace
+
+namespace {
+TEST_F(ClassicFlowTest, TheAwardBarFollowsTheAccumulationAndTheBoxOpensPastAMultiple) {
+  BuildScene();
+  ProgressBar* bar = _manager->AwardBar();
+  TreasureBox* box = _manager->Box();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(box, nullptr);
+  _manager->Statistics().ScoreAccumulation = 490;
+  _manager->Scoring().UpdateAwardBar();
+  Step(60);
+  EXPECT_NEAR(bar->Progress, 0.98f, 1e-5);
+  EXPECT_FALSE(box->IsOpen());
+  // Exactly one target more: the bar stands still and no box opens.
+  _manager->Statistics().ScoreAccumulation = 990;
+  _manager->Scoring().UpdateAwardBar();
+  EXPECT_NEAR(bar->Progress, 0.98f, 1e-5);
+  EXPECT_FALSE(box->IsOpen());
+  // 20 more pass the multiple: the bar refills from empty to 0.02 and the box opens.
+  _manager->Statistics().ScoreAccumulation = 1010;
+  _manager->Scoring().UpdateAwardBar();
+  EXPECT_NEAR(bar->Progress, 0.02f, 1e-5);
+  EXPECT_TRUE(box->IsOpen());
+}
+}  // namespace
+
+namespace {
+TEST_F(ClassicFlowTest, AScoreTreasureCountsWhenItLandsAndGoldTreasuresAreNotTheFlowsToPay) {
+  BuildScene();
+  const int score = _manager->CurrentGame()->Score;
+  const int accumulation = _manager->Statistics().ScoreAccumulation;
+  TreasureEvent::Trigger(TreasureEventType::TreasureValue, TreasureType::ClassicModeScore, 50);
+  TreasureEvent::Trigger(TreasureEventType::TreasureUiStart, TreasureType::ClassicModeScore, 50);
+  TreasureEvent::Trigger(TreasureEventType::TreasureUiEnd, TreasureType::GoldCoin, 50);
+  EXPECT_EQ(_manager->CurrentGame()->Score, score);
+  TreasureEvent::Trigger(TreasureEventType::TreasureUiEnd, TreasureType::ClassicModeScore, 50);
+  EXPECT_EQ(_manager->CurrentGame()->Score, score + 50);
+  EXPECT_EQ(_manager->Statistics().ScoreAccumulation, accumulation + 50);
+  EXPECT_EQ(ClassicDataManager::GetGameInstance()->Score, score + 50);
+  EXPECT_EQ(ClassicDataManager::GetStatistics()->ScoreAccumulation, accumulation + 50);
 }
 }  // namespace
