@@ -1,31 +1,15 @@
 // Whole classic games played by the greedy bot on a bare board (strategies and scoring as in the
 // game, nothing drawn, nothing stored, no sound): games per second and the mean score per strategy.
+#include "ClassicBenchScene.h"
 #include "classic/ClassicBotPlayer.h"
-#include "content/ContentDefinitionLoader.h"
-#include "content/RemoteAssetManager.h"
-#include "engine/BlockInstanceManager.h"
 #include "engine/EngineSound.h"
-#include "engine/PieceInstanceManager.h"
-#include "runtime/App.h"
-#include "runtime/Log.h"
-#include "runtime/Node.h"
 #include "runtime/Random.h"
-#include "runtime/SceneManager.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
 void BM_ClassicBotWholeGames(benchmark::State& state) {
-  auto app = std::make_unique<App>();
-  Log::SetStderrEnabled(false);
-  Node* managers = SceneManager::ActiveRoot().CreateChild("Managers");
-  auto* registry = managers->AddComponent<RemoteAssetManager>();
-  ContentDefinitionLoader::LoadBuiltInDefinitions(TESSERA_SOURCE_CONTENT_DIR, *registry);
-  registry->RegisterLocalAssets();
-  managers->AddComponent<BlockInstanceManager>()->Initialize();
-  managers->AddComponent<PieceInstanceManager>();
+  ClassicBenchScene scene;
   // Nobody listens to a benchmark: the streak's clearing sounds go nowhere.
   EngineSound::SetPlayer([](const std::string&, float) {});
   Random::Seed(static_cast<uint64_t>(state.range(0)));
@@ -42,7 +26,6 @@ void BM_ClassicBotWholeGames(benchmark::State& state) {
   state.counters["mean_score"] = games > 0 ? score / games : 0;
   state.counters["mean_placements"] = games > 0 ? placements / games : 0;
   EngineSound::SetPlayer(nullptr);
-  Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_ClassicBotWholeGames)->Arg(1)->Arg(2)->Arg(3)->MinTime(2.0);
 }  // namespace

@@ -2,39 +2,23 @@
 // left after some placements, at scores that reach every preset rule): the choice alone, and the
 // choice with the piece objects made under the panel containers and released again, as a refill
 // in the game costs.
+#include "ClassicBenchScene.h"
 #include "classic/ClassicBotPlayer.h"
 #include "classic/ClassicPieceGenerator.h"
-#include "content/ContentDefinitionLoader.h"
-#include "content/RemoteAssetManager.h"
-#include "engine/BlockInstanceManager.h"
 #include "engine/GameInstanceData.h"
 #include "engine/PieceInstanceManager.h"
-#include "runtime/App.h"
-#include "runtime/Log.h"
-#include "runtime/Node.h"
 #include "runtime/Random.h"
-#include "runtime/SceneManager.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
-struct Scene {
-  std::unique_ptr<App> app = std::make_unique<App>();
+struct Scene : ClassicBenchScene {
   std::vector<Node*> containers;
   Scene() {
-    Log::SetStderrEnabled(false);
-    Node* managers = SceneManager::ActiveRoot().CreateChild("Managers");
-    auto* registry = managers->AddComponent<RemoteAssetManager>();
-    ContentDefinitionLoader::LoadBuiltInDefinitions(TESSERA_SOURCE_CONTENT_DIR, *registry);
-    registry->RegisterLocalAssets();
-    managers->AddComponent<BlockInstanceManager>()->Initialize();
-    managers->AddComponent<PieceInstanceManager>();
     for (int i = 0; i < 3; ++i) containers.push_back(SceneManager::ActiveRoot().CreateChild("Container"));
   }
-  ~Scene() { Log::SetStderrEnabled(true); }
 };
 
 // 48 mid-game games: boards from 8 to 70 occupied tiles, scores from 120 to 2900.

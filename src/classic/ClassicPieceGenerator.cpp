@@ -11,6 +11,22 @@
 namespace {
 using P = PieceParamEnum;
 
+// The registry's shapes prepared for bitboard tests once, in registry order; prepared again when
+// the registry's list changes.
+const std::vector<ShapeMask>& RegistryMasks(const std::vector<std::shared_ptr<PieceSO>>& pieces) {
+  static const PieceSO* first = nullptr;
+  static size_t count = 0;
+  static std::vector<ShapeMask> masks;
+  const PieceSO* head = pieces.empty() ? nullptr : pieces.front().get();
+  if (head != first || pieces.size() != count || masks.size() != pieces.size()) {
+    masks.clear();
+    for (const auto& piece : pieces) masks.push_back(ShapeMask::FromPieceSO(*piece));
+    first = head;
+    count = pieces.size();
+  }
+  return masks;
+}
+
 // Slot 1 helps a young game clear its first lines; later it only has to fit.
 P FirstSlot(int score, P later) { return score < 500 ? P::DestroyOneAtLeast : later; }
 }  // namespace
@@ -130,17 +146,20 @@ ClassicPieceGenerator::PieceList ClassicPieceGenerator::GenerateCustomPieceList(
     int count, const std::optional<std::string>& presetName, int minBlocks) {
   RemoteAssetManager* registry = RemoteAssetManager::Instance();
   if (registry == nullptr) return GenerateNewPieceList(count);
-  PlacementAnalysis::PieceSOList candidates =
-      PlacementAnalysis::FilterPieceShapes(registry->PieceSOList(), _game.BlocksOnBoard, minBlocks);
+  // The shapes that fit on the stored board, complete no line at best and have minBlocks blocks
+  // (the placement filter's rule, on prepared shapes), weighted under the preset.
   const std::string preset = presetName.value_or(CurrentPreset());
-  PlacementAnalysis::PieceSOList weighted;
+  const Bitboard stored = Bitboard::FromBlocksOnBoard(_game.BlocksOnBoard);
+  const auto& shapes = registry->PieceSOList();
+  const std::vector<ShapeMask>& masks = RegistryMasks(shapes);
+  std::vector<const PieceSO*> weighted;
   std::vector<float> weights;
-  for (const auto& candidate : candidates) {
+  for (size_t i = 0; i < shapes.size(); ++i) {
     float weight = 0;
-    if (candidate->IsEligibleForPreset(preset, &weight)) {
-      weighted.push_back(candidate);
-      weights.push_back(weight);
-    }
+    if (masks[i].CellCount() < minBlocks || !shapes[i]->IsEligibleForPreset(preset, &weight)) continue;
+    if (stored.BestLineCount(masks[i]) != 0) continue;
+    weighted.push_back(shapes[i].get());
+    weights.push_back(weight);
   }
   if (weighted.empty()) return GenerateNewPieceList(count);
   PieceList pieces;
@@ -159,10 +178,12 @@ std::optional<PieceInfo> ClassicPieceGenerator::GetPieceInfoCanPlaceOnBoard() {
   // Drawing again until a shape fits is the same as one draw by weight among the shapes that fit.
   std::vector<const PieceSO*> fitting;
   std::vector<float> weights;
-  for (const auto& piece : registry->PieceSOList()) {
+  const auto& shapes = registry->PieceSOList();
+  const std::vector<ShapeMask>& masks = RegistryMasks(shapes);
+  for (size_t i = 0; i < shapes.size(); ++i) {
     float weight = 0;
-    if (piece->IsEligibleForPreset(preset, &weight) && _board.CanPlace(ShapeMask::FromPieceSO(*piece))) {
-      fitting.push_back(piece.get());
+    if (_board.CanPlace(masks[i]) && shapes[i]->IsEligibleForPreset(preset, &weight)) {
+      fitting.push_back(shapes[i].get());
       weights.push_back(weight);
     }
   }

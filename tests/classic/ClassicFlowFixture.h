@@ -21,6 +21,7 @@
 #include "services/ServiceSettings.h"
 #include "ui/popups/Popup.h"
 #include "ui/popups/PopupManager.h"
+#include "support/RemoteConfigTestSupport.h"
 
 #include <chrono>
 #include <thread>
@@ -75,19 +76,7 @@ class ClassicFlowTest : public ClassicContentTest {
 
   // Remote values as a fetched document.
   void UseRemoteConfig(const std::string& json) {
-    WriteFileText(_dir.Path() / "remote.json", json);
-    ServiceSettings settings;
-    settings.RemoteConfigUrl = "file://" + (_dir.Path() / "remote.json").string();
-    ServiceSettings::SetCurrent(settings);
-    auto* config = Root().CreateChild("Remote")->AddComponent<RemoteConfigManager>();
-    config->StartRoutine(config->Initialize());
-    auto start = std::chrono::steady_clock::now();
-    while (config->GetLastFetchStatus() == LastFetchStatus::Pending &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      Step();
-    }
-    ASSERT_EQ(config->GetLastFetchStatus(), LastFetchStatus::Success);
+    UseRemoteConfigDocument(Root(), _dir.Path(), json, [this] { Step(); });
   }
 
   // Rewarded ads on the local network, loaded.
