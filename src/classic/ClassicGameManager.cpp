@@ -45,11 +45,15 @@ void ClassicGameManager::Awake() {
 
 void ClassicGameManager::OnEnable() {
   FindSceneParts();
+  LinkScreens();
+}
+
+void ClassicGameManager::LinkScreens() {
+  // The screen service may be made after the manager; the first start links it then.
+  if (_screens != nullptr || ScreenManager::Instance() == nullptr) return;
   _screens = ScreenManager::Instance();
-  if (_screens != nullptr) {
-    _screenSwitchListener = _screens->OnSwitchingScreens.Add(
-        [this](const std::string& current, const std::string& next) { HandleScreenSwitch(current, next); });
-  }
+  _screenSwitchListener = _screens->OnSwitchingScreens.Add(
+      [this](const std::string& current, const std::string& next) { HandleScreenSwitch(current, next); });
 }
 
 void ClassicGameManager::OnDisable() {
@@ -89,6 +93,7 @@ void ClassicGameManager::StartClassicGame() {
     return;
   }
   if (_board == nullptr) FindSceneParts();
+  LinkScreens();
   Subscribe();
   _statistics = ClassicDataManager::GetStatistics().value_or(ClassicGameStatistics());
   _statistics.UpdatePeriodRecord();

@@ -111,6 +111,7 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   void Subscribe();
   void Unsubscribe();
   void FindSceneParts();
+  void LinkScreens();
   Bitboard LiveOccupancy() const;
   std::vector<PieceInstance*> Refill(ClassicPieceGenerator::Strategy strategy, const std::vector<Node*>& containers);
 

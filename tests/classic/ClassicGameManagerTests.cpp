@@ -10,6 +10,7 @@
 #include "runtime/Clock.h"
 #include "runtime/EventBus.h"
 #include "runtime/Log.h"
+#include "ui/screens/ScreenManager.h"
 
 #include <gtest/gtest.h>
 
@@ -283,7 +284,8 @@ TEST_F(ClassicFlowTest, PlayTimeCountsWhileTheEngineRunsAndLeavingTheScreenStops
   StepSeconds(3);  // paused: not counted
   PlayEngine::Instance()->ResumePlaying();
   StepSeconds(2);
-  _manager->HandleScreenSwitch("game", "menu");
+  // The scene's screen service tells the manager when "game" gives way.
+  ScreenManager::Instance()->OnSwitchingScreens.Invoke("game", "menu");
   EXPECT_FALSE(_manager->IsRunning());
   EXPECT_GE(ClassicDataManager::GetGameInstance()->PlayDuration, played + 1);
   EXPECT_LE(ClassicDataManager::GetGameInstance()->PlayDuration, played + 2);

@@ -7,6 +7,7 @@
 #include "engine/BoardDriver.h"
 #include "engine/PlayEngine.h"
 #include "runtime/SaveFile.h"
+#include "runtime/SaveWriter.h"
 #include "ui/UiScriptCommands.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,9 @@ TEST_F(ClassicScenePlayTest, AGameKilledAtRandomMomentsResumesFromItsLastAcknowl
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(fds[0]);
+      // As in the game: saves go through the background writer; a save is acknowledged once
+      // the writer has put it on disk.
+      SaveWriter::Start();
       BuildScene(-1, false);
       // "R" + the game as it resumed, then "A" + the stored game after each finished placement.
       if (!WriteAll(fds[1], "R" + _manager->CurrentGame()->ToJson().dump())) ::_exit(3);
@@ -191,6 +195,7 @@ TEST_F(ClassicScenePlayTest, AGameKilledAtRandomMomentsResumesFromItsLastAcknowl
           Press("NewGameButton");
         }
         if (!PlayOne(true)) StepSeconds(0.5);
+        if (!SaveWriter::Flush(std::chrono::seconds(2), "acknowledge")) ::_exit(5);
         std::optional<GameInstanceData> stored = ClassicDataManager::GetGameInstance();
         if (!stored || !WriteAll(fds[1], "A" + stored->ToJson().dump())) ::_exit(4);
       }
