@@ -229,9 +229,12 @@ TEST_F(ClassicScenePlayTest, AGameKilledAtRandomMomentsResumesFromItsLastAcknowl
     std::optional<GameInstanceData> stored = ClassicDataManager::GetGameInstance();
     ASSERT_TRUE(stored.has_value()) << "round " << round << ": the save does not read";
     if (acknowledged) {
-      // The last acknowledged save, or the placement that was being saved when the kill came.
+      // The last acknowledged save, or the one move (a placement, a stack move, a revive) being
+      // saved when the kill came, or a game just begun after the last one ended.
       const bool same = stored->ToJson() == acknowledged->ToJson();
-      const bool oneAhead = stored->PiecePlaceCount == acknowledged->PiecePlaceCount + 1 ||
+      const bool sameGame = stored->StartTime == acknowledged->StartTime;
+      const bool oneAhead = (sameGame && (stored->PiecePlaceCount == acknowledged->PiecePlaceCount ||
+                                          stored->PiecePlaceCount == acknowledged->PiecePlaceCount + 1)) ||
                             (stored->PiecePlaceCount <= 1 && stored->StartTime >= acknowledged->StartTime);
       EXPECT_TRUE(same || oneAhead) << "round " << round << ": stored " << stored->PiecePlaceCount << " placements, acknowledged "
                                     << acknowledged->PiecePlaceCount;
