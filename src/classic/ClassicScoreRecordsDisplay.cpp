@@ -167,7 +167,7 @@ void ClassicScoreRecordsDisplay::UpdateTextContents(ScoreRecordType recordType, 
   if (_roll.IsActive()) _roll.Complete();
   RecordTargetTextContent* incoming = NewTextContent();
   if (incoming == nullptr) return;
-  incoming->Show(static_cast<int>(recordType), score);
+  incoming->ShowAtOnce(static_cast<int>(recordType), score);
   const float height = MaskHeight();
   Node* incomingNode = &incoming->GetNode();
   incomingNode->SetLocalPosition({0, -height, 0});

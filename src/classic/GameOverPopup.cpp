@@ -44,9 +44,7 @@ Node* StatisticItem(Node* block, const std::string& name, const std::string& lab
 
 GameOverPopup* GameOverPopup::Create(Node* layer) {
   PopupFrame frame = UITheme::BuildPopupFrame(layer, "GameOverPopup", {UITheme::PopupWidth, 1040}, "");
-  auto* popup = frame.root->AddComponent<GameOverPopup>();
-  popup->animContainer = frame.container;
-  popup->_background = frame.backdrop;
+  auto* popup = Popup::AttachTo<GameOverPopup>(frame);
   popup->canAndroidBackClosePopup = false;
   popup->_headerText = frame.title;
   Node* content = frame.content;
@@ -65,12 +63,12 @@ GameOverPopup* GameOverPopup::Create(Node* layer) {
                                      UITheme::DisplaySize * 1.3f, UITheme::HeaderDark, TextAlign::MiddleCenter, true);
   popup->_scoreText->SetShadow({true, Color(0, 0, 0, 0.16f), {0, -5}});
 
-  Node* best = UITheme::UiNode(content, "Best", {0.5f, 1}, {360, 58}, {0, -420});
+  Node* best = UITheme::UiNode(content, "Best", {0.5f, 1}, {420, 58}, {0, -420});
   UITheme::Panel(best, UITheme::Gold.WithAlpha(0.28f), 1.0f)->SetRaycastTarget(false);
   UITheme::Icon(best, "Crown", "icon_crown", {0, 0.5f}, 40, {40, 0}, UITheme::AccentLip);
-  UITheme::Label(best, "Caption", UITheme::Localized("GameOver.BEST_SCORE"), {0, 0.5f}, {190, 48}, {160, 0},
+  UITheme::Label(best, "Caption", UITheme::Localized("GameOver.BEST_SCORE"), {0, 0.5f}, {210, 48}, {176, 0},
                  UITheme::CaptionSize, UITheme::AccentLip, TextAlign::MiddleLeft, true);
-  popup->_bestScoreText = UITheme::Label(best, "Value", "0", {1, 0.5f}, {110, 48}, {-66, 0}, UITheme::HeadingSize,
+  popup->_bestScoreText = UITheme::Label(best, "Value", "0", {1, 0.5f}, {120, 48}, {-76, 0}, UITheme::HeadingSize,
                                          UITheme::AccentLip, TextAlign::MiddleRight, true);
 
   popup->_statisticsBlock = UITheme::StretchNode(content, "Statistics");

@@ -22,16 +22,20 @@ Node* OptionButton(Node* parent, const std::string& name, const std::string& lab
   Node* node = UITheme::MakeButton(parent, name, label, style, {0.5f, 1}, {OptionWidth, OptionHeight}, {0, y});
   Node* face = node->FindChild("Face");
   auto* labelRect = face->FindChild("Label")->GetComponent<RectTransform>();
-  labelRect->SetSizeDelta({250, OptionHeight - 16});
-  labelRect->SetAnchoredPosition({-84, 2});
+  labelRect->SetSizeDelta({216, OptionHeight - 16});
+  labelRect->SetAnchoredPosition({-108, 2});
   // A darker pill holds the price, like a tag hung on the button.
-  Node* pill = UITheme::UiNode(face, "Pill", {1, 0.5f}, {172, OptionHeight - 34}, {-100, 2});
+  Node* pill = UITheme::UiNode(face, "Pill", {1, 0.5f}, {204, OptionHeight - 34}, {-112, 2});
   UITheme::Panel(pill, UITheme::LipColor(style).WithAlpha(0.55f), 0.7f)->SetRaycastTarget(false);
-  UITheme::Icon(pill, "Icon", icon, {0, 0.5f}, 52, {38, 0});
-  Text* text = UITheme::Label(pill, "Value", "", {1, 0.5f}, {104, OptionHeight - 40}, {-58, 0},
+  Image* glyph = UITheme::Icon(pill, "Icon", icon, {0, 0.5f}, 48, {32, 0});
+  Text* text = UITheme::Label(pill, "Value", "", {1, 0.5f}, {144, OptionHeight - 40}, {-76, 0},
                               UITheme::ButtonTextSize, UITheme::OnColor, TextAlign::MiddleCenter, true);
   text->SetShadow({true, Color(0, 0, 0, 0.22f), {0, -3}});
-  if (auto* wrapper = node->GetComponent<UIButton>()) wrapper->_textsOnButton.push_back(text);
+  // The pill dims with the button when the option is not usable.
+  if (auto* wrapper = node->GetComponent<UIButton>()) {
+    wrapper->_textsOnButton.push_back(text);
+    wrapper->_imagesOnButton.push_back(glyph);
+  }
   if (value != nullptr) *value = text;
   return node;
 }
@@ -44,11 +48,9 @@ Node* Hint(Node* parent, const std::string& name, const std::string& key, float 
 }  // namespace
 
 SecondChancePopup* SecondChancePopup::Create(Node* layer) {
-  PopupFrame frame = UITheme::BuildPopupFrame(layer, "SecondChancePopup", {UITheme::PopupWidth, 860}, "",
+  PopupFrame frame = UITheme::BuildPopupFrame(layer, "SecondChancePopup", {UITheme::PopupWidth, 830}, "",
                                               "icon_heart");
-  auto* popup = frame.root->AddComponent<SecondChancePopup>();
-  popup->animContainer = frame.container;
-  popup->_background = frame.backdrop;
+  auto* popup = Popup::AttachTo<SecondChancePopup>(frame);
   popup->canAndroidBackClosePopup = false;
   popup->_questionText = frame.title;
   Node* content = frame.content;

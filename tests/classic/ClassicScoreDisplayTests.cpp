@@ -1,14 +1,11 @@
+#include "ClassicUiTest.h"
 #include "classic/ClassicCurrentScoreDisplay.h"
 #include "classic/ClassicDataManager.h"
 #include "classic/ClassicGameStartEvent.h"
 #include "classic/ClassicScoreDisplayChangeEvent.h"
 #include "classic/ClassicScoreRecordsDisplay.h"
-#include "content/LocalizationManager.h"
 #include "runtime/Node.h"
-#include "runtime/SaveFile.h"
 #include "runtime/Text.h"
-#include "runtime/TweenManager.h"
-#include "support/TestSupport.h"
 #include "ui/animations/RecordTargetTextContent.h"
 #include "ui/animations/TweenAnimationManager.h"
 #include "ui/theme/UITheme.h"
@@ -18,23 +15,15 @@
 #include <string>
 
 namespace {
-class ClassicScoreDisplayTest : public RuntimeTest {
+class ClassicScoreDisplayTest : public ClassicUiTest {
  protected:
   void SetUp() override {
-    RuntimeTest::SetUp();
-    TweenManager::Install(*_app);
-    SaveFile::SetBaseFolder(_dir.Path());
-    LocalizationManager::Reset();
+    ClassicUiTest::SetUp();
     _animations = TweenAnimationManager::Create(&Root());
     Node* canvas = UITheme::CreatePopupLayer(&Root(), "Screen", 0);
     _score = ClassicCurrentScoreDisplay::Create(canvas);
     _records = ClassicScoreRecordsDisplay::Create(canvas);
     Step();
-  }
-  void TearDown() override {
-    LocalizationManager::Reset();
-    TweenManager::Reset();
-    RuntimeTest::TearDown();
   }
   // Period bests as stored; a negative value marks the record as beaten in this game.
   static void StoreBests(int today, int week, int month, int year, int ever) {
@@ -52,7 +41,6 @@ class ClassicScoreDisplayTest : public RuntimeTest {
   std::string BoardNumber() const { return Board()->GetNode().Find("Number")->GetComponent<Text>()->String(); }
   std::string BoardTitle() const { return Board()->GetNode().Find("Title")->GetComponent<Text>()->String(); }
 
-  TempDir _dir;
   TweenAnimationManager* _animations = nullptr;
   ClassicCurrentScoreDisplay* _score = nullptr;
   ClassicScoreRecordsDisplay* _records = nullptr;
@@ -150,6 +138,8 @@ TEST_F(ClassicScoreDisplayTest, PassingATargetSpinsTheCrownAndRollsInTheNextOne)
   EXPECT_EQ(_records->StarBurstCount(), 1);
   EXPECT_EQ(_records->LightSweepCount(), sweeps + 1);
   EXPECT_TRUE(_records->IsRolling());
+  Node* incoming = _records->_mask->GetChild(_records->_mask->ChildCount() - 1);
+  EXPECT_EQ(incoming->Find("Number")->GetComponent<Text>()->String(), "500") << "the new target rolls in written";
   Step(1, 0.3);
   // Halfway in time, three quarters of the turn (it eases out): the crown shows its edge.
   EXPECT_NEAR(_records->_crownIcon->LocalEulerAngles().y, 270, 1);

@@ -1,21 +1,18 @@
+#include "ClassicUiTest.h"
 #include "classic/ClassicDataManager.h"
 #include "classic/GameOverPopup.h"
-#include "content/LocalizationManager.h"
 #include "runtime/Audio.h"
 #include "runtime/Button.h"
 #include "runtime/MainThreadQueue.h"
 #include "runtime/Node.h"
-#include "runtime/SaveFile.h"
 #include "runtime/Screen.h"
 #include "runtime/Text.h"
-#include "runtime/TweenManager.h"
 #include "services/AdmobInitEvent.h"
 #include "services/AdmobManager.h"
 #include "services/InterstitialAdController.h"
 #include "services/LocalAdNetwork.h"
 #include "services/ServiceSettings.h"
 #include "services/SystemManager.h"
-#include "support/TestSupport.h"
 #include "ui/animations/TweenAnimationManager.h"
 #include "ui/popups/GoodJobPopup.h"
 #include "ui/popups/PopupManager.h"
@@ -29,14 +26,11 @@
 #include <vector>
 
 namespace {
-class GameOverPopupTest : public RuntimeTest {
+class GameOverPopupTest : public ClassicUiTest {
  protected:
   void SetUp() override {
-    RuntimeTest::SetUp();
-    TweenManager::Install(*_app);
+    ClassicUiTest::SetUp();
     MainThreadQueue::Install();
-    SaveFile::SetBaseFolder(_dir.Path());
-    LocalizationManager::Reset();
     Audio::ClearPlayLog();
     Node* services = Root().CreateChild("Services");
     services->CreateChild("Sounds")->AddComponent<SoundManager>()->soundClipInfors = SoundManager::DefaultTable();
@@ -53,9 +47,7 @@ class GameOverPopupTest : public RuntimeTest {
   }
   void TearDown() override {
     Audio::SetPaused(false);
-    LocalizationManager::Reset();
-    TweenManager::Reset();
-    RuntimeTest::TearDown();
+    ClassicUiTest::TearDown();
     ServiceSettings::SetCurrent(ServiceSettings{});
     MainThreadQueue::Clear();
     Screen::Reset();
@@ -85,7 +77,6 @@ class GameOverPopupTest : public RuntimeTest {
     Step(40);
   }
 
-  TempDir _dir;
   GameOverPopup* _popup = nullptr;
   GoodJobPopup* _rate = nullptr;
   PopupManager* _manager = nullptr;

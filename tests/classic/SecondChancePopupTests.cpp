@@ -1,12 +1,9 @@
+#include "ClassicUiTest.h"
 #include "classic/ClassicDataManager.h"
 #include "classic/SecondChancePopup.h"
-#include "content/LocalizationManager.h"
 #include "runtime/Button.h"
 #include "runtime/Node.h"
-#include "runtime/SaveFile.h"
 #include "runtime/Text.h"
-#include "runtime/TweenManager.h"
-#include "support/TestSupport.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/screens/CountDownTimer.h"
 #include "ui/screens/UIButton.h"
@@ -27,25 +24,16 @@ struct Answer {
   size_t Size = 0;
 };
 
-class SecondChancePopupTest : public RuntimeTest {
+class SecondChancePopupTest : public ClassicUiTest {
  protected:
   void SetUp() override {
-    RuntimeTest::SetUp();
-    TweenManager::Install(*_app);
-    SaveFile::SetBaseFolder(_dir.Path());
-    LocalizationManager::Reset();
+    ClassicUiTest::SetUp();
     Node* layer = UITheme::CreatePopupLayer(&Root());
     _popup = SecondChancePopup::Create(layer);
     _manager = Root().CreateChild("Popups")->AddComponent<PopupManager>();
     _manager->popupInfos = {{PopupName::SECOND_CHANCE_CONTINUE, _popup}};
     Step();
   }
-  void TearDown() override {
-    LocalizationManager::Reset();
-    TweenManager::Reset();
-    RuntimeTest::TearDown();
-  }
-
   void Open(const SecondChancePopupInData& data) {
     const PopupData in{data};
     _manager->Show(PopupName::SECOND_CHANCE_CONTINUE, &in, [this](bool cancelled, const PopupData* out) {
@@ -64,7 +52,6 @@ class SecondChancePopupTest : public RuntimeTest {
     data.ReviveGoldCost = cost;
     return data;
   }
-  void StepSeconds(float seconds) { Step(static_cast<int>(seconds * 60), 1.0 / 60.0); }
   // Closes the popup as the player would (after the buttons' block time left from an earlier
   // press) and lets the zoom finish.
   void Press(UIButton* button) {
@@ -73,7 +60,6 @@ class SecondChancePopupTest : public RuntimeTest {
     StepSeconds(0.5f);
   }
 
-  TempDir _dir;
   SecondChancePopup* _popup = nullptr;
   PopupManager* _manager = nullptr;
   std::vector<Answer> _answers;

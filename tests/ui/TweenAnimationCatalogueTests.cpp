@@ -27,6 +27,16 @@ class TweenAnimationCatalogueTest : public RuntimeTest {
   }
   TweenAnimationManager* _manager = nullptr;
 };
+
+// What a coin flight tells the rest of the game: its arrival and the wallet display's count-up.
+struct CoinFlightEvents {
+  std::vector<FlyingCurrencyArrivedEvent> arrivals;
+  std::vector<CurrencyAccountDisplayUpdateEvent> walletUpdates;
+  Subscription arrivalSubscription = EventBus::Subscribe<FlyingCurrencyArrivedEvent>(
+      [this](const FlyingCurrencyArrivedEvent& e) { arrivals.push_back(e); });
+  Subscription walletSubscription = EventBus::Subscribe<CurrencyAccountDisplayUpdateEvent>(
+      [this](const CurrencyAccountDisplayUpdateEvent& e) { walletUpdates.push_back(e); });
+};
 }  // namespace
 
 TEST_F(TweenAnimationCatalogueTest, EveryIdPlaysAndEndsByItselfOrWhenItsOwnerDestroysIt) {
@@ -91,12 +101,9 @@ TEST_F(TweenAnimationCatalogueTest, HandMoveKeepsItsPositionsWithTooLittleOrUnre
 }
 
 TEST_F(TweenAnimationCatalogueTest, FlyingCurrencyRaisesTheArrivalOnceAndEndsWithTheLastCoin) {
-  std::vector<FlyingCurrencyArrivedEvent> arrivals;
-  auto subscription = EventBus::Subscribe<FlyingCurrencyArrivedEvent>(
-      [&](const FlyingCurrencyArrivedEvent& e) { arrivals.push_back(e); });
-  std::vector<CurrencyAccountDisplayUpdateEvent> walletUpdates;
-  auto walletSubscription = EventBus::Subscribe<CurrencyAccountDisplayUpdateEvent>(
-      [&](const CurrencyAccountDisplayUpdateEvent& e) { walletUpdates.push_back(e); });
+  CoinFlightEvents events;
+  std::vector<FlyingCurrencyArrivedEvent>& arrivals = events.arrivals;
+  std::vector<CurrencyAccountDisplayUpdateEvent>& walletUpdates = events.walletUpdates;
   Node* start = _manager->canvasForAnimation->CreateChild("Start");
   Node* end = _manager->canvasForAnimation->CreateChild("End");
   end->SetLocalPosition({620, 1200, 0});
@@ -119,12 +126,9 @@ TEST_F(TweenAnimationCatalogueTest, FlyingCurrencyRaisesTheArrivalOnceAndEndsWit
 }
 
 TEST_F(TweenAnimationCatalogueTest, FlyingCurrencyFliesTheDefinitionsCoinAndRefusesAnythingElse) {
-  std::vector<FlyingCurrencyArrivedEvent> arrivals;
-  auto subscription = EventBus::Subscribe<FlyingCurrencyArrivedEvent>(
-      [&](const FlyingCurrencyArrivedEvent& e) { arrivals.push_back(e); });
-  std::vector<CurrencyAccountDisplayUpdateEvent> walletUpdates;
-  auto walletSubscription = EventBus::Subscribe<CurrencyAccountDisplayUpdateEvent>(
-      [&](const CurrencyAccountDisplayUpdateEvent& e) { walletUpdates.push_back(e); });
+  CoinFlightEvents events;
+  std::vector<FlyingCurrencyArrivedEvent>& arrivals = events.arrivals;
+  std::vector<CurrencyAccountDisplayUpdateEvent>& walletUpdates = events.walletUpdates;
 
   // What is not a definition (the old name form, a definition held by value, nothing at all)
   // flies nothing and moves no balance, but ends so the queue goes on.

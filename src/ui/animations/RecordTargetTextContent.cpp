@@ -23,6 +23,12 @@ std::string RecordTargetTextContent::TitleKey(int recordType) {
 }
 
 void RecordTargetTextContent::Show(int recordType, int score) {
+  Apply(recordType, score, _recordType == recordType || _recordType < 0);
+}
+
+void RecordTargetTextContent::ShowAtOnce(int recordType, int score) { Apply(recordType, score, false); }
+
+void RecordTargetTextContent::Apply(int recordType, int score, bool countUp) {
   Node* titleNode = GetNode().FindChild("Title");
   Node* numberNode = GetNode().FindChild("Number");
   Text* title = titleNode != nullptr ? titleNode->GetComponent<Text>() : nullptr;
@@ -34,9 +40,8 @@ void RecordTargetTextContent::Show(int recordType, int score) {
     title->SetText(UITheme::Localized(key));
   }
   _count.Kill();
-  const bool sameRecord = _recordType == recordType || _recordType < 0;
   _recordType = recordType;
-  if (!sameRecord) {
+  if (!countUp) {
     _shown = score;
     if (number != nullptr) number->SetText(std::to_string(_shown));
     return;

@@ -19,11 +19,15 @@ class RecordTargetTextContent : public Component {
   // The title key of a record type, or "" for an unknown one.
   static std::string TitleKey(int recordType);
   void Show(int recordType, int score);
+  // Title and number at once, whatever was shown (a block that rolls in).
+  void ShowAtOnce(int recordType, int score);
   int ShownNumber() const { return _shown; }
   // The record type shown, -1 before the first Show.
   int RecordType() const { return _recordType; }
 
  private:
+  void Apply(int recordType, int score, bool countUp);
+
   int _shown = 0;
   int _recordType = -1;
   Tween _count;
