@@ -74,7 +74,10 @@ void ClassicTutorialManager::SetEngineFlags(bool enableStack, bool usePieceGener
 }
 
 void ClassicTutorialManager::PlayTutorial(GameInstanceData* gameInstance, ClassicGameStatistics* statistics) {
-  if (gameInstance == nullptr || statistics == nullptr) return;
+  // A finished tutorial (index -1) has nothing to play and must not refill the panel again.
+  if (gameInstance == nullptr || statistics == nullptr || statistics->TutorialIndex < 0) return;
+  // A step still ending from an earlier run must not move the new run on.
+  StopAllRoutines();
   _game = gameInstance;
   _statistics = statistics;
   _stepEnding = false;
@@ -220,6 +223,7 @@ void ClassicTutorialManager::Finish() {
   _game = nullptr;
   _statistics = nullptr;
   if (TweenAnimationManager* animations = TweenAnimationManager::Instance()) {
+    animations->Destroy("TutorialFinished");
     if (animations->Play("TutorialFinished") != nullptr) {
       Tween::DelayedCall(FinishedBannerSeconds, [] {
         if (TweenAnimationManager* manager = TweenAnimationManager::Instance()) manager->Destroy("TutorialFinished");

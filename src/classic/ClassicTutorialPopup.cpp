@@ -2,6 +2,7 @@
 
 #include "classic/ClassicTutorialEvent.h"
 #include "classic/ClassicTutorialManager.h"
+#include "content/LocaleChangedEvent.h"
 #include "content/LocalizationManager.h"
 #include "runtime/Node.h"
 #include "runtime/Text.h"
@@ -22,17 +23,17 @@ ClassicTutorialPopup* ClassicTutorialPopup::Create(Node* layer) {
   popup->animType = PopupAnimType::Fade;
   popup->canAndroidBackClosePopup = false;
 
-  // A speech card under the top bar, with a small tail pointing down at the board.
-  Node* card = UITheme::UiNode(root, "Card", {0.5f, 1}, {620, 150}, {0, -250});
-  UITheme::Panel(card, UITheme::Card, 1.0f);
-  Node* accent = UITheme::UiNode(card, "Accent", {0, 0.5f}, {14, 110}, {26, 0});
-  UITheme::Panel(accent, UITheme::Header, 0.3f);
-  Node* tail = UITheme::UiNode(card, "Tail", {0.5f, 0}, {34, 34}, {0, -6});
+  // A speech card where the game's header sits (the tutorial hides the header), with a small
+  // tail pointing down at the board and a coloured strip down its left side.
+  Node* card = UITheme::UiNode(root, "Card", {0.5f, 1}, {640, 150}, {0, -125});
+  Node* tail = UITheme::UiNode(card, "Tail", {0.5f, 0}, {34, 34}, {0, -2});
   UITheme::Panel(tail, UITheme::Card, 0.3f);
   tail->SetLocalEulerAngles({0, 0, 45});
-  tail->SetSiblingIndex(0);
-  UITheme::Icon(card, "Badge", "icon_hand", {0, 1}, 72, {40, -10}, UITheme::Accent);
-  popup->tutorialText = UITheme::Label(card, "Text", "", {0.5f, 0.5f}, {520, 120}, {24, 0}, UITheme::BodySize,
+  Node* face = UITheme::StretchNode(card, "Face");
+  UITheme::Panel(face, UITheme::Card, 1.0f);
+  Node* accent = UITheme::UiNode(face, "Accent", {0, 0.5f}, {12, 100}, {28, 0});
+  UITheme::Panel(accent, UITheme::Header, 0.3f);
+  popup->tutorialText = UITheme::Label(face, "Text", "", {0.5f, 0.5f}, {560, 124}, {14, 0}, UITheme::BodySize,
                                        UITheme::Ink, TextAlign::MiddleCenter, true);
   popup->animContainer = card;
   return popup;
@@ -40,6 +41,7 @@ ClassicTutorialPopup* ClassicTutorialPopup::Create(Node* layer) {
 
 void ClassicTutorialPopup::OnEnable() {
   SubscribeWhileEnabled<ClassicTutorialEvent>([this](const ClassicTutorialEvent& event) { OnTutorialEvent(event); });
+  SubscribeWhileEnabled<LocaleChangedEvent>([this](const LocaleChangedEvent&) { ShowText(_shownKey); });
 }
 
 void ClassicTutorialPopup::OnDisable() {
@@ -47,7 +49,8 @@ void ClassicTutorialPopup::OnDisable() {
 }
 
 void ClassicTutorialPopup::ShowText(const std::string& key) {
-  if (tutorialText) tutorialText->SetText(LocalizationManager::GetLocaleStringWithKey(key));
+  _shownKey = key;
+  if (tutorialText && !key.empty()) tutorialText->SetText(LocalizationManager::GetLocaleStringWithKey(key));
 }
 
 void ClassicTutorialPopup::OnTutorialEvent(const ClassicTutorialEvent& event) {
@@ -57,7 +60,11 @@ void ClassicTutorialPopup::OnTutorialEvent(const ClassicTutorialEvent& event) {
   switch (event.TutorialEventType) {
     case ClassicTutorialEventType::TutorialStart:
       if (step) ShowText(step->HintDisplayID);
-      if (animations) animations->Play(HandMoveId, {std::any(event.HandStartPos), std::any(event.HandEndPos)});
+      if (animations) {
+        // A step started again (a resumed game) replaces the hand that was pointing.
+        animations->Destroy(HandMoveId);
+        animations->Play(HandMoveId, {std::any(event.HandStartPos), std::any(event.HandEndPos)});
+      }
       break;
     case ClassicTutorialEventType::TutorialEnd:
       if (step) ShowText(step->FeedbackDisplayID);

@@ -2,7 +2,7 @@
 
 #include "services/FirebaseCustomParam.h"
 
-#include <initializer_list>
+#include <string_view>
 
 namespace {
 
@@ -29,55 +29,39 @@ std::vector<BlockIndex> Tiles(int fromRow, int toRow, int fromColumn, int toColu
   return tiles;
 }
 
+// A step that fills a block of rows and columns, leaves the move's tiles free and points the
+// hand from the middle panel slot to the first of them.
+ClassicTutorialSO LineStep(int32_t piece, const char* hint, const char* feedback, std::string_view analyticsName,
+                           BlockIndex filledFrom, BlockIndex filledTo, BlockIndex moveFrom, BlockIndex moveTo) {
+  ClassicTutorialSO step;
+  step.PieceIdList = {-1, piece, -1};
+  step.HintDisplayID = hint;
+  step.FeedbackDisplayID = feedback;
+  Fill(step, filledFrom.x, filledTo.x, filledFrom.y, filledTo.y);
+  step.AvailableTiles = Tiles(moveFrom.x, moveTo.x, moveFrom.y, moveTo.y);
+  Clear(step, step.AvailableTiles);
+  step.ShowBlockMask = true;
+  step.HandStartPosType = P::PiecePanel1;
+  step.HandEndPosType = P::Board;
+  step.HandEndPos = moveFrom;
+  step.AnalyticsStepName = std::string(analyticsName);
+  return step;
+}
+
 }  // namespace
 
 std::vector<ClassicTutorialSO> ClassicTutorialSO::DefaultTutorial() {
   std::vector<ClassicTutorialSO> steps;
-
   // 1. A row with a four-wide gap in the middle of the board; the four-long bar closes it.
-  ClassicTutorialSO row;
-  row.PieceIdList = {-1, LineFourAcross, -1};
-  row.HintDisplayID = "Tutorial.HINT_HORIZONTAL";
-  row.FeedbackDisplayID = "Tutorial.FEEDBACK_HORIZONTAL";
-  Fill(row, 4, 4, 0, 9);
-  row.AvailableTiles = Tiles(4, 4, 3, 6);
-  Clear(row, row.AvailableTiles);
-  row.ShowBlockMask = true;
-  row.HandStartPosType = P::PiecePanel1;
-  row.HandEndPosType = P::Board;
-  row.HandEndPos = {4, 3};
-  row.AnalyticsStepName = std::string(FirebaseCustomParam::TUTORIAL_STEP_HORIZONTAL);
-  steps.push_back(row);
-
+  steps.push_back(LineStep(LineFourAcross, "Tutorial.HINT_HORIZONTAL", "Tutorial.FEEDBACK_HORIZONTAL",
+                           FirebaseCustomParam::TUTORIAL_STEP_HORIZONTAL, {4, 0}, {4, 9}, {4, 3}, {4, 6}));
   // 2. A column open for four tiles; the upright bar closes it.
-  ClassicTutorialSO column;
-  column.PieceIdList = {-1, LineFourUp, -1};
-  column.HintDisplayID = "Tutorial.HINT_VERTICAL";
-  column.FeedbackDisplayID = "Tutorial.FEEDBACK_VERTICAL";
-  Fill(column, 0, 9, 5, 5);
-  column.AvailableTiles = Tiles(3, 6, 5, 5);
-  Clear(column, column.AvailableTiles);
-  column.ShowBlockMask = true;
-  column.HandStartPosType = P::PiecePanel1;
-  column.HandEndPosType = P::Board;
-  column.HandEndPos = {3, 5};
-  column.AnalyticsStepName = std::string(FirebaseCustomParam::TUTORIAL_STEP_VERTICAL);
-  steps.push_back(column);
-
+  steps.push_back(LineStep(LineFourUp, "Tutorial.HINT_VERTICAL", "Tutorial.FEEDBACK_VERTICAL",
+                           FirebaseCustomParam::TUTORIAL_STEP_VERTICAL, {0, 5}, {9, 5}, {3, 5}, {6, 5}));
   // 3. Three rows, each missing the same three tiles; the square clears all three at once.
-  ClassicTutorialSO combo;
-  combo.PieceIdList = {-1, SquareThree, -1};
-  combo.HintDisplayID = "Tutorial.HINT_COMBO";
-  combo.FeedbackDisplayID = "Tutorial.FEEDBACK_COMBO";
-  Fill(combo, 2, 4, 0, 9);
-  combo.AvailableTiles = Tiles(2, 4, 4, 6);
-  Clear(combo, combo.AvailableTiles);
+  ClassicTutorialSO combo = LineStep(SquareThree, "Tutorial.HINT_COMBO", "Tutorial.FEEDBACK_COMBO",
+                                     FirebaseCustomParam::TUTORIAL_STEP_COMBO, {2, 0}, {4, 9}, {2, 4}, {4, 6});
   combo.IsComboEnabled = true;
-  combo.ShowBlockMask = true;
-  combo.HandStartPosType = P::PiecePanel1;
-  combo.HandEndPosType = P::Board;
-  combo.HandEndPos = {2, 4};
-  combo.AnalyticsStepName = std::string(FirebaseCustomParam::TUTORIAL_STEP_COMBO);
   steps.push_back(combo);
 
   // 4. A crowded board where the square fits nowhere: it goes to the stack slot for later. No

@@ -8,6 +8,7 @@
 #include "services/CurrencyManager.h"
 #include "ui/animations/AnimationArt.h"
 #include "ui/screens/CurrencyAccountDisplayUpdateEvent.h"
+#include "ui/screens/CurrencyAccountDisplayWidget.h"
 #include "ui/sounds/SoundManager.h"
 #include "ui/theme/UITheme.h"
 
@@ -91,7 +92,7 @@ TreasureBox* TreasureBox::Create(Node* parent) {
   box->closedBoxImage = ChestArt(root, "ClosedBox", false);
   box->openBoxImage = ChestArt(root, "OpenBox", true);
   box->openBoxImage->SetActive(false);
-  box->treasureAnimationContainer = AnimationArt::Group(root, "TreasureAnimationContainer", {10, 10}, {0, 260});
+  box->treasureAnimationContainer = AnimationArt::Group(root, "TreasureAnimationContainer", {10, 10}, {-220, -300});
   box->iconsContainer = AnimationArt::Group(root, "Icons", {10, 10});
   box->textsContainer = AnimationArt::Group(root, "Texts", {10, 10});
 
@@ -122,6 +123,15 @@ std::optional<Treasure> TreasureBox::DrawTreasure() const {
   for (const Treasure& treasure : treasureList) weights.push_back(treasure.Probability);
   const int index = RandomUtil::SpecifyProbabilityRandom(weights);
   return treasureList[static_cast<size_t>(index)];
+}
+
+Node* TreasureBox::FindGoldIcon() const {
+  Node* root = &GetNode();
+  while (root->Parent() != nullptr) root = root->Parent();
+  for (auto* widget : root->GetComponentsInChildren<CurrencyAccountDisplayWidget>(true)) {
+    if (widget->Currency() == CurrencyType::GoldCoin && widget->IconNode() != nullptr) return widget->IconNode();
+  }
+  return nullptr;
 }
 
 void TreasureBox::SetFlyTo(TreasureType type, Node* target) {
@@ -217,6 +227,9 @@ void TreasureBox::UseTreasure(const Treasure& treasure) {
 
 Vector3 TreasureBox::FlyToPosition(const TreasureTypeInfo& type) const {
   if (Node* target = type.TreasureAnimationFlyTo.Get()) return target->Position();
+  if (type.Type == TreasureType::GoldCoin) {
+    if (Node* icon = FindGoldIcon()) return icon->Position();
+  }
   return GetNode().Position();
 }
 

@@ -87,7 +87,8 @@ class TreasureBox : public Component {
   // on the total), or nothing for an empty list.
   std::optional<Treasure> DrawTreasure() const;
 
-  // Where rewards of a type fly to (the score display, the gold icon).
+  // Where rewards of a type fly to (the score display, the gold icon). Unset, gold flies to the
+  // scene's gold balance icon, and anything else back to the box.
   void SetFlyTo(TreasureType type, Node* target);
   const TreasureTypeInfo* GetTypeInfo(TreasureType type) const;
   const RareLevelInfo* GetRareLevelInfo(TreasureRareLevel level) const;
@@ -104,6 +105,7 @@ class TreasureBox : public Component {
   void Pay(const Treasure& treasure);
   static void DestroyEffect(NodeRef& effect);
   Vector3 FlyToPosition(const TreasureTypeInfo& type) const;
+  Node* FindGoldIcon() const;
   void PlayClip(const std::string& clip) const;
 
   NodeRef _openBoxEffect;

@@ -3,6 +3,7 @@
 #include "classic/ClassicTutorialEvent.h"
 #include "classic/ClassicTutorialManager.h"
 #include "classic/ClassicTutorialPopup.h"
+#include "classic/TutorialEngineConfig.h"
 #include "content/BlockTypes.h"
 #include "content/ContentDefinitionLoader.h"
 #include "content/LocalizationManager.h"
@@ -88,13 +89,7 @@ class ClassicTutorialTest : public RuntimeTest {
 
   // Starts the engine on the record as the flow does while the tutorial is not finished.
   void StartEngine() {
-    PlayEngineConfig config;
-    config.Board = _layout.Board;
-    config.StackContainer = _layout.StackContainer;
-    config.StackRender = _layout.StackRender;
-    config.PieceContainerList = _layout.PieceContainerList;
-    config.GameInstanceData = &_game;
-    config.UsePieceGenerator = false;
+    PlayEngineConfig config = TutorialEngineConfig(_layout, &_game);
     config.PieceGenerator = [this](const std::vector<Node*>& containers) {
       ++_refills;
       PieceInfo single;
@@ -236,6 +231,16 @@ TEST_F(ClassicTutorialTest, PlaysEveryStepOnTheEngineAndHandsOverToTheGenerator)
   EXPECT_EQ(_tutorialEvents, expected);
 }
 
+TEST_F(ClassicTutorialTest, TheShownTextFollowsAChangeOfLanguage) {
+  Play(1);
+  const std::string english = Shown();
+  ASSERT_TRUE(LocalizationManager::SelectLocale("de"));
+  Step();
+  EXPECT_NE(Shown(), english);
+  EXPECT_EQ(Shown(), Localized("Tutorial.HINT_VERTICAL"));
+  LocalizationManager::SelectLocale("en");
+}
+
 TEST_F(ClassicTutorialTest, ResumesAtTheStoredStepWithItsOwnBoardAndPanel) {
   struct Case {
     int index;
@@ -259,6 +264,20 @@ TEST_F(ClassicTutorialTest, ResumesAtTheStoredStepWithItsOwnBoardAndPanel) {
     // The stored game record is left alone by the step's board.
     EXPECT_EQ(_game.BlocksOnBoard[0], "");
   }
+}
+
+TEST_F(ClassicTutorialTest, StartingAgainWhileAStepEndsResumesThatStepOnce) {
+  Play(0);
+  ASSERT_EQ(Drag("panel:1", "tile:4,3"), "");
+  Step(5);  // the row is clearing; the step has not moved on yet
+  ASSERT_EQ(_statistics.TutorialIndex, 0);
+  // The game is left and started again, as a screen switch and a return do.
+  _tutorialEvents.clear();
+  Play(0);
+  EXPECT_EQ(BoardBlocks(), 6);
+  Step(60 * 3);
+  EXPECT_EQ(_statistics.TutorialIndex, 0);
+  EXPECT_EQ(_tutorialEvents, (std::vector<std::pair<ET, int>>{{ET::TutorialStart, 0}}));
 }
 
 TEST_F(ClassicTutorialTest, AStackMoveEndsOnlyTheStepWhoseHandPointsThere) {
@@ -305,7 +324,10 @@ TEST_F(ClassicTutorialTest, WithoutGameOrStatisticsNothingStarts) {
   StartEngine();
   _tutorial->PlayTutorial(nullptr, &_statistics);
   _tutorial->PlayTutorial(&_game, nullptr);
+  _statistics.TutorialIndex = -1;
+  _tutorial->PlayTutorial(&_game, &_statistics);
   Step();
+  EXPECT_EQ(_refills, 0);
   EXPECT_TRUE(_tutorialEvents.empty());
   EXPECT_FALSE(_tutorial->IsRunning());
   EXPECT_FALSE(_popup->isShowing);

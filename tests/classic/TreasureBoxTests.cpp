@@ -7,6 +7,8 @@
 #include "runtime/Text.h"
 #include "services/CurrencyManager.h"
 #include "ui/screens/CurrencyAccountDisplayUpdateEvent.h"
+#include "ui/screens/CurrencyAccountDisplayWidget.h"
+#include "runtime/Image.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -127,12 +129,21 @@ TEST_F(TreasureBoxTest, ScoreTreasureAnnouncesThenStartsThenLandsInThatOrder) {
 }
 
 TEST_F(TreasureBoxTest, GoldTreasureIsPaidOnceAtTheEndWithoutStartOrEndEvents) {
+  // The balance widget in the corner: gold flies to its icon.
+  Node* widgetNode = _box->GetNode().Parent()->CreateChild("GoldWidget");
+  Node* iconNode = widgetNode->CreateChild("Icon");
+  iconNode->SetLocalPosition({300, 600, 0});
+  widgetNode->AddComponent<CurrencyAccountDisplayWidget>(CurrencyType::GoldCoin, iconNode->AddComponent<Image>(),
+                                                         nullptr);
   _box->treasureList = {{TT::GoldCoin, TR::SuperRare, 20, 1}};
   _box->OpenTreasureBox();
-  Seconds(3.5f);
-  // Still on its way: nothing paid yet.
+  Seconds(4.2f);
+  // Nearly landed on the icon, nothing paid yet.
   EXPECT_EQ(Balance(), 10);
-  Seconds(1.0f);
+  const Vector3 coin = _box->GetTypeInfo(TT::GoldCoin)->Icon->Position();
+  EXPECT_NEAR(coin.x, iconNode->Position().x, 40);
+  EXPECT_NEAR(coin.y, iconNode->Position().y, 40);
+  Seconds(0.3f);
   EXPECT_EQ(Balance(), 30);
   EXPECT_EQ(_wallet->GetCurrencyAccount(CurrencyType::GoldCoin)->TotalIncrease, 20);
   EXPECT_EQ(_displayUpdates, 1);

@@ -88,6 +88,17 @@ TEST_F(ProgressBarTest, ANewValueCompletesTheRunningAnimationFirst) {
   EXPECT_NEAR(TailX(), 40, 0.01f);
 }
 
+TEST_F(ProgressBarTest, ASetWithoutAnimationStopsARunningOne) {
+  _bar->UpdateProgress(0.9f, false);
+  Step(2);
+  _bar->animationEffect = false;
+  _bar->UpdateProgress(0.2f, false);
+  Settle();
+  EXPECT_FLOAT_EQ(Fill(), 0.2f);
+  EXPECT_FLOAT_EQ(TailX(), -120);
+  EXPECT_FALSE(_bar->IsFillAmountAnimationPlaying());
+}
+
 TEST_F(ProgressBarTest, TailPulsesWhileItMoves) {
   _bar->UpdateProgress(1.0f, false);
   Step(static_cast<int>(_bar->AnimationDuration() * 60 / 2));

@@ -2,12 +2,38 @@
 
 #include "runtime/Image.h"
 #include "runtime/Node.h"
+#include "runtime/Picture.h"
+#include "runtime/PictureLibrary.h"
+#include "runtime/PicturePainter.h"
 #include "runtime/RectTransform.h"
 #include "runtime/Tween.h"
 #include "ui/theme/UITheme.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// A capsule of the bar's own size with a lighter upper half. A fill image clips its picture
+// without stretching its corners, so the picture is painted at the size it shows.
+std::string FillPicture(Vector2 size) {
+  const int width = std::max(8, static_cast<int>(std::lround(size.x)));
+  const int height = std::max(4, static_cast<int>(std::lround(size.y)));
+  const std::string name = "progress_fill_" + std::to_string(width) + "x" + std::to_string(height);
+  if (PictureLibrary::Has(name)) return name;
+  Picture picture(width, height);
+  PicturePainter painter(picture);
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  painter.Fill([&](Vector2 p) { return PicturePainter::RoundedBox(p, {w / 2, h / 2}, {w / 2 - 1, h / 2 - 1}, h / 2 - 1); },
+               UITheme::Gold);
+  painter.Fill([&](Vector2 p) {
+    return PicturePainter::RoundedBox(p, {w / 2, h * 0.32f}, {w / 2 - h * 0.35f, h * 0.12f}, h * 0.12f);
+  }, Color::White().WithAlpha(0.45f));
+  PictureLibrary::Add(name, std::move(picture));
+  return name;
+}
+
+}  // namespace
 
 ProgressBar* ProgressBar::Create(Node* parent, Vector2 size) {
   UITheme::EnsurePictures();
@@ -20,7 +46,7 @@ ProgressBar* ProgressBar::Create(Node* parent, Vector2 size) {
   UITheme::Panel(track, UITheme::BackgroundDeep, radius);
 
   Node* fill = UITheme::UiNode(root, "Fill", {0.5f, 0.5f}, size);
-  Image* fillImage = UITheme::Panel(fill, UITheme::Gold, radius);
+  Image* fillImage = fill->AddComponent<Image>(FillPicture(size));
   fillImage->SetType(ImageType::Filled);
   fillImage->SetFillMethod(FillMethod::Horizontal);
   fillImage->SetFillOrigin(FillOrigin::Left);
@@ -38,7 +64,9 @@ ProgressBar* ProgressBar::Create(Node* parent, Vector2 size) {
                                    UITheme::Gold.WithAlpha(0.6f))
                          ->GetNode();
   bar->tailImage = UITheme::Icon(root, "Tail", "icon_star", {0.5f, 0.5f}, tailSize, {0, 0}, Color::White());
+  bar->animationEffect = false;
   bar->UpdateProgress(0, false);
+  bar->animationEffect = true;
   return bar;
 }
 
@@ -71,16 +99,17 @@ void ProgressBar::UpdateProgress(float progressValue, bool animationFromProgress
   Progress = value;
   const float target = TailPositionFor(value);
 
+  // A running bar animation would pull the bar back towards its old target.
+  if (_barSequence.IsActive()) {
+    _barSequence.Complete();
+    _barSequence.Kill();
+  }
   if (!animationEffect) {
     if (fillImage) fillImage->SetFillAmount(value);
     PlaceTail(target);
     return;
   }
 
-  if (_barSequence.IsActive()) {
-    _barSequence.Complete();
-    _barSequence.Kill();
-  }
   float startX = 0;
   if (animationFromProgressZero) {
     startX = LeftEdge();
