@@ -4,6 +4,7 @@
 #include "app/GameServices.h"
 #include "app/QuitSignals.h"
 #include "app/SavingOffNotice.h"
+#include "classic/ClassicGameScreen.h"
 #include "classic/ClassicStateDump.h"
 #include "content/ContentDefinitionLoader.h"
 #include "content/LocalizationManager.h"
@@ -220,13 +221,15 @@ bool GameApp::RegisterScenes() {
   }
   BoardPlayground::Register(_options.LevelFile);
   PopupGallery::Register();
+  ClassicGameScreen::Register();
   return true;
 }
 
 std::string GameApp::StartSceneName() const {
   if (_options.Sample == "runtime") return SampleScene::SceneName;
-  // Until the modes have a home screen, the board playground is what the game opens on.
-  if (_options.Sample == "board" || _options.Sample.empty()) return BoardPlayground::SceneName;
+  if (_options.Sample == "board") return BoardPlayground::SceneName;
+  // Until the menu exists, the game opens on the classic game.
+  if (_options.Sample.empty()) return ClassicGameScreen::SceneName;
   if (_options.Sample == "popups") return PopupGallery::SceneName;
   return "";
 }
