@@ -1,23 +1,87 @@
 #include "app/GameScriptCommands.h"
 
 #include "engine/BoardDriver.h"
+#include "runtime/AtomicFile.h"
+#include "runtime/Canvas.h"
+#include "runtime/SaveFile.h"
 #include "runtime/StateDump.h"
 #include "services/LocalAdNetwork.h"
 #include "ui/UiScriptCommands.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
-#include <fstream>
+#include <thread>
 
 namespace {
+// A dump goes through the atomic write, so a full disk or a device like /dev/full is a failure
+// and a half-written dump is never left; it may not land on one of the game's own files.
 std::string WriteWholeFile(const std::string& path, const std::string& text) {
   std::error_code ignored;
-  auto parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return "cannot write " + path;
-  out << text;
-  out.close();
-  return out ? "" : "cannot write " + path;
+  std::filesystem::path target = std::filesystem::absolute(path, ignored).lexically_normal();
+  std::filesystem::path data = std::filesystem::weakly_canonical(SaveFile::BaseFolder(), ignored);
+  std::filesystem::path folder = std::filesystem::weakly_canonical(target.parent_path(), ignored);
+  auto [dataEnd, folderAt] = std::mismatch(data.begin(), data.end(), folder.begin(), folder.end());
+  if (!data.empty() && dataEnd == data.end()) return "will not write " + path + ": it is inside the data folder";
+  if (!target.parent_path().empty()) std::filesystem::create_directories(target.parent_path(), ignored);
+  StorageResult written = AtomicFile::Write(target, text, false);
+  return written.IsOk() ? "" : "cannot write " + path + ": " + written.Message;
+}
+
+// Frames after each placement, so clears and refills play out as they would for a player.
+constexpr int SettleFrames = 10;
+// The playground starts again on a tap a second after its game is over.
+constexpr int GameOverFrames = 70;
+
+// Plays the board for about `seconds` of frames: each time the first panel piece that fits
+// anywhere is dragged to the first place it fits; when nothing fits, a tap starts a new game.
+// It stops early when a popup is open.
+std::string Autoplay(double seconds, ScriptContext& context) {
+  const long long total = static_cast<long long>(std::ceil(seconds / context.StepSeconds()));
+  long long played = 0;
+  auto run = [&](int frames) {
+    context.RunFrames(frames);
+    played += frames;
+  };
+  const Vector2 middle{Canvas::ReferenceWidth / 2, Canvas::ReferenceHeight / 2};
+  while (played < total && !context.IsQuit()) {
+    // A popup (the revive offer, the game over) is the script's to answer.
+    if (!UiScriptCommands::DescribePopups().empty()) return "";
+    if (std::optional<BoardDriver::DragCommand> move = BoardDriver::FindPlacement()) {
+      if (std::string problem = BoardDriver::Perform(*move, run); !problem.empty()) return problem;
+      run(SettleFrames);
+    } else {
+      run(GameOverFrames);
+      context.Pointer(static_cast<int>(PointerPhase::Down), middle);
+      run(1);
+      context.Pointer(static_cast<int>(PointerPhase::Up), middle);
+      run(SettleFrames);
+    }
+  }
+  return "";
+}
+
+// Whether `what` ("screen" or "popup") named `name` is showing: the current screen, or an open popup.
+bool IsShowing(const std::string& what, const std::string& name) {
+  if (what == "screen") return UiScriptCommands::DescribeScreens().value("current", "") == name;
+  for (const nlohmann::json& popup : UiScriptCommands::DescribePopups()) {
+    if (popup.value("name", "") == name) return true;
+  }
+  return false;
+}
+
+// Runs frames until the screen or popup shows, for at most `seconds` of game time. Each frame
+// also lets a little real time pass, so work on other threads (the service check, a fetch) can
+// finish while the game waits for it, as it would on a device.
+std::string Await(const std::string& what, const std::string& name, double seconds, ScriptContext& context) {
+  const long long limit = static_cast<long long>(std::ceil(seconds / context.StepSeconds()));
+  for (long long frame = 0; !IsShowing(what, name); ++frame) {
+    if (frame >= limit || context.IsQuit()) return "the " + what + " " + name + " did not show within " + std::to_string(seconds) + " s";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    context.RunFrames(1);
+  }
+  return "";
 }
 
 }  // namespace
@@ -43,6 +107,19 @@ void GameScriptCommands::Register(ScriptRunner& script, std::function<bool(const
                  BoardDriver::Parse({words.begin() + 1, words.end()}, command);
                  return BoardDriver::Perform(command, [&context](int frames) { context.RunFrames(frames); });
                }});
+  script.RegisterCommand(
+      "autoplay", {"autoplay SECONDS",
+                   [](const std::vector<std::string>& words) -> std::string {
+                     double seconds = 0;
+                     if (words.size() != 2 || !ParseScriptNumber(words[1], seconds) || seconds < 0 || seconds > 86400)
+                       return "expected 'autoplay SECONDS' with 0 to 86400 seconds";
+                     return "";
+                   },
+                   [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
+                     double seconds = 0;
+                     ParseScriptNumber(words[1], seconds);
+                     return Autoplay(seconds, context);
+                   }});
   script.RegisterCommand("press", {"press NAME", oneFile("press NAME"),
                                     [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
                                       std::string problem = UiScriptCommands::Press(words[1]);
@@ -69,6 +146,21 @@ void GameScriptCommands::Register(ScriptRunner& script, std::function<bool(const
                context.RunFrames(2);
                return "";
              }});
+  script.RegisterCommand(
+      "await", {"await screen|popup NAME [SECONDS]",
+                [](const std::vector<std::string>& words) -> std::string {
+                  double seconds = 10;
+                  const bool kindOk = words.size() >= 3 && (words[1] == "screen" || words[1] == "popup");
+                  if (!kindOk || words.size() > 4 ||
+                      (words.size() == 4 && (!ParseScriptNumber(words[3], seconds) || seconds <= 0 || seconds > 3600)))
+                    return "expected 'await screen|popup NAME [SECONDS]' with 0 to 3600 seconds";
+                  return "";
+                },
+                [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
+                  double seconds = 10;
+                  if (words.size() == 4) ParseScriptNumber(words[3], seconds);
+                  return Await(words[1], words[2], seconds, context);
+                }});
   script.RegisterCommand("state", {"state FILE", oneFile("state FILE"),
                                     [](const std::vector<std::string>& words, ScriptContext&) -> std::string {
                                       return WriteWholeFile(words[1], StateDump::Collect().dump(2) + "\n");

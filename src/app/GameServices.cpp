@@ -1,13 +1,13 @@
 #include "app/GameServices.h"
 
 #include "app/LocalPlatformServices.h"
-#include "app/InitializeManager.h"
 #include "classic/ClassicDataManager.h"
 #include "content/ContentDefinitionLoader.h"
 #include "content/LocalizationManager.h"
 #include "content/RemoteAssetManager.h"
 #include "engine/EngineSound.h"
 #include "runtime/AudioSource.h"
+#include "runtime/Log.h"
 #include "runtime/Node.h"
 #include "runtime/PictureLibrary.h"
 #include "runtime/SceneManager.h"
@@ -16,7 +16,6 @@
 #include "services/AnalyticsManager.h"
 #include "services/CurrencyManager.h"
 #include "services/FirebaseManager.h"
-#include "services/PrivacyPolicy.h"
 #include "services/RemoteConfigManager.h"
 #include "services/SystemManager.h"
 #include "ui/sounds/SoundManager.h"
@@ -36,12 +35,16 @@ Node* GameServices::Create(const std::string& contentFolder, const std::string& 
   // Services that live through every scene: the definition registry and localisation.
   Node* services = SceneManager::PersistentRoot().CreateChild("Services");
   auto* registry = services->AddComponent<RemoteAssetManager>();
-  ContentDefinitionLoader::LoadBuiltInDefinitions(contentFolder, *registry);
+  // Without its blocks, pieces and texts the game would show an empty, unplayable board.
+  if (!ContentDefinitionLoader::LoadBuiltInDefinitions(contentFolder, *registry)) return nullptr;
   registry->RegisterLocalAssets();
 
   std::filesystem::path strings = std::filesystem::path(contentFolder) / "strings";
   LocalizationManager::SetStringTablesFolder(strings);
-  LocalizationManager::LoadStringTables(strings);
+  if (LocalizationManager::LoadStringTables(strings) == 0) {
+    Log::Error("Content: no string tables in {}", strings.string());
+    return nullptr;
+  }
   services->AddComponent<LocalizationManager>();
   const std::string systemLanguage = SdlSystem::SystemLanguageCode();
   LocalizationManager::SetSystemLanguageCode(systemLanguage);
@@ -69,9 +72,6 @@ Node* GameServices::Create(const std::string& contentFolder, const std::string& 
   // Classic data before anything reads it: the save file exists, older records are imported once.
   ClassicDataManager::SetApplicationVersion(TESSERA_VERSION);
   ClassicDataManager::Initialize();
-  // The start-up sequence: nothing outside starts before the player has accepted the privacy policy.
-  services->AddComponent<PrivacyPolicy>();
-  services->AddComponent<InitializeManager>();
 
   EngineSound::SetPlayer([](const std::string& clip, float volume) {
     SoundManager* manager = SoundManager::Instance();

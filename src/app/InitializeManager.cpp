@@ -57,4 +57,6 @@ Routine InitializeManager::Run() {
     if (screens != nullptr) screens->Show("game");
     if (startClassicGame) startClassicGame();
   }
+  // The consent screen is behind the player for good: Back never returns to it.
+  if (screens != nullptr) screens->ClearBackStack();
 }

@@ -4,6 +4,7 @@
 #include "common/DateUtil.h"
 #include "content/BlockTypes.h"
 #include "content/RemoteAssetManager.h"
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/PreferenceStore.h"
 #include "runtime/SaveFile.h"
@@ -17,7 +18,7 @@ std::string& VersionText() {
 }
 
 void LogIfFailed(const StorageResult& result) {
-  if (!result.IsOk()) Log::Error("{}", StorageErrorMessage(result));
+  LogStorageError(result);
 }
 
 // Keeps a record that cannot be read under "<key>.unreadable" in the same file (the first one
@@ -29,15 +30,16 @@ void KeepUnreadable(std::string_view key, const nlohmann::json& value, const std
   Log::Warning("The unreadable record \"{}\" is kept as \"{}\"", key, aside);
 }
 
+// The save file as errors name it ("Classic/Classic.sav").
+std::string SaveFileName() { return ClassicDataManager::SaveFilePath() + std::string(SaveFile::Extension()); }
+
 // The older record under `key` read as T; nothing when the key is missing or the text is not a
 // valid record (logged, so the rest of the import still runs).
 template <typename T> std::optional<T> ReadLegacyRecord(std::string_view key) {
   if (!PreferenceStore::HasKey(key)) return std::nullopt;
   JsonResult<T> record = FromJsonText<T>(PreferenceStore::GetString(key));
-  if (!record.IsOk()) {
-    Log::Error("Older record \"{}\" cannot be read and is skipped: {}", key, record.Error.Message);
-    return std::nullopt;
-  }
+  CHECK_OR_RETURN(record.IsOk(), std::nullopt,
+                  "Older record \"{}\" cannot be read and is skipped: {}", key, record.Error.Message);
   return std::move(record.Value);
 }
 
@@ -47,10 +49,8 @@ ClassicPeroidRecord ImportPeriod(std::string_view name, int value, const std::st
   ClassicPeroidRecord record;
   record.RecordValue = value;
   if (time.empty()) return record;
-  if (!DateUtil::Parse(time, DateUtil::TimePattern)) {
-    Log::Error("Older record {} has a time that does not parse and is skipped: \"{}\"", name, time);
-    return record;
-  }
+  CHECK_OR_RETURN(DateUtil::Parse(time, DateUtil::TimePattern), record,
+                  "Older record {} has a time that does not parse and is skipped: \"{}\"", name, time);
   record.RecordTime = time;
   return record;
 }
@@ -67,15 +67,19 @@ void ClassicDataManager::UpdateFromV203ToV210() {
   const std::string file = SaveFilePath();
   const bool folderExists = SaveFile::DirectoryExists(FolderName);
   const bool fileExists = SaveFile::FileExists(file);
-  if (folderExists && fileExists) {
+  // The import is done once its one commit is on disk: the marker is written with the game and
+  // the statistics. A file from before the marker counts as done when it holds both records.
+  if (fileExists && (SaveFile::KeyExists(ImportDoneKey, file) ||
+                     (SaveFile::KeyExists(GameStatisticsKey, file) && SaveFile::KeyExists(GameInstanceKey, file)))) {
     Log::Info("Classic data folder already exist, no need to update");
     return;
   }
+  // Each line only when the folder or file really came to be.
   if (!folderExists) {
-    LogIfFailed(SaveFile::CreateDirectory(FolderName));
-    Log::Info("Create classic data folder");
+    StorageResult made = SaveFile::CreateDirectory(FolderName);
+    LogIfFailed(made);
+    if (made.IsOk()) Log::Info("Create classic data folder");
   }
-  if (!fileExists) Log::Info("Create classic data file");
   // Both records are made in memory and stored together, so a first start writes the file once.
   std::optional<GameInstanceData> stored = GetGameInstance();
   GameInstanceData game = stored ? std::move(*stored) : NewGameInstance();
@@ -86,9 +90,14 @@ void ClassicDataManager::UpdateFromV203ToV210() {
     statistics.TutorialIndex = -1;
     Log::Info("Update the tutorial index to be completed");
   }
-  LogIfFailed(SaveFile::SaveJsonValues(
-      {{std::string(GameInstanceKey), game.ToJson()}, {std::string(GameStatisticsKey), statistics.ToJson()}},
-      SaveFilePath()));
+  // One commit with the "done" marker: a kill before it leaves the older records to be imported
+  // again on the next start, a kill after it leaves everything imported.
+  const StorageResult saved = SaveFile::SaveJsonValues({{std::string(GameInstanceKey), game.ToJson()},
+                                        {std::string(GameStatisticsKey), statistics.ToJson()},
+                                        {std::string(ImportDoneKey), nlohmann::json(true)}},
+                                       file);
+  LogIfFailed(saved);
+  if (!fileExists && saved.IsOk()) Log::Info("Create classic data file");
 }
 
 void ClassicDataManager::ImportGame(GameInstanceData& game) {
@@ -97,10 +106,8 @@ void ClassicDataManager::ImportGame(GameInstanceData& game) {
     for (const DataMode& mode : older->dataGameModes) {
       if (mode.dataGameMode != DataGameMode::CLASSIC_10X10) continue;
       for (int index : mode.blocksModeIndex) {
-        if (index < 0 || index >= static_cast<int>(game.BlocksOnBoard.size())) {
-          Log::Warning("Older classic board index {} is outside the board and is skipped", index);
-          continue;
-        }
+        CHECK_WARN_OR_CONTINUE(index >= 0 && index < static_cast<int>(game.BlocksOnBoard.size()),
+                               "Older classic board index {} is outside the board and is skipped", index);
         game.BlocksOnBoard[index] = std::string(ClassicBlockId);
       }
       for (size_t slot = 0; slot < mode.piecesId.size() && slot < game.PiecesOnPanel.size(); ++slot) {
@@ -155,21 +162,17 @@ std::optional<ClassicGameStatistics> ClassicDataManager::GetStatistics() {
     if (stored.Status.Kind != StorageErrorKind::NotFound) LogIfFailed(stored.Status);
     return std::nullopt;
   }
-  ClassicGameStatistics statistics;
-  std::string error = ClassicGameStatistics::FromJson(stored.Value, statistics);
-  if (!error.empty()) {
-    Log::Error("Classic game statistics cannot be read: {}", error);
+  JsonResult<ClassicGameStatistics> read = FromJsonValue<ClassicGameStatistics>(stored.Value);
+  if (!read.IsOk()) {
+    Log::Error("Classic game statistics cannot be read: {}", read.Error.In(SaveFileName(), GameStatisticsKey).Message);
     KeepUnreadable(GameStatisticsKey, stored.Value, SaveFilePath());
     return std::nullopt;
   }
-  return statistics;
+  return std::move(read.Value);
 }
 
 void ClassicDataManager::SaveStatistics(const ClassicGameStatistics* statistics) {
-  if (statistics == nullptr) {
-    Log::Error("Can not save null to classic game statistics");
-    return;
-  }
+  CHECK_OR_RETURN_VOID(statistics != nullptr, "Can not save null to classic game statistics");
   LogIfFailed(SaveFile::SaveJson(GameStatisticsKey, statistics->ToJson(), SaveFilePath()));
 }
 
@@ -180,14 +183,13 @@ std::optional<GameInstanceData> ClassicDataManager::GetGameInstance() {
     return std::nullopt;
   }
   if (stored.Value.is_null()) return std::nullopt;
-  GameInstanceData game;
-  std::string error = GameInstanceData::FromJson(stored.Value, game);
-  if (!error.empty()) {
-    Log::Error("Classic game instance cannot be read: {}", error);
+  JsonResult<GameInstanceData> read = FromJsonValue<GameInstanceData>(stored.Value, JsonReadOptions::StrictRecords());
+  if (!read.IsOk()) {
+    Log::Error("Classic game instance cannot be read: {}", read.Error.In(SaveFileName(), GameInstanceKey).Message);
     KeepUnreadable(GameInstanceKey, stored.Value, SaveFilePath());
     return std::nullopt;
   }
-  return game;
+  return std::move(read.Value);
 }
 
 GameInstanceData ClassicDataManager::NewGameInstance() {
@@ -205,10 +207,7 @@ GameInstanceData ClassicDataManager::CreateGameInstance() {
 }
 
 void ClassicDataManager::SaveGameInstance(const GameInstanceData* game) {
-  if (game == nullptr) {
-    Log::Error("Game instance data is null");
-    return;
-  }
+  CHECK_OR_RETURN_VOID(game != nullptr, "Game instance data is null");
   LogIfFailed(SaveFile::Save(GameInstanceKey, *game, SaveFilePath()));
 }
 
@@ -219,9 +218,6 @@ void ClassicDataManager::DeleteGameInstance() {
 std::optional<PieceInfo> ClassicDataManager::CreatePieceInfo(int pieceId) {
   RemoteAssetManager* registry = RemoteAssetManager::Instance();
   std::shared_ptr<PieceSO> definition = registry ? registry->GetPieceSO(pieceId) : nullptr;
-  if (!definition) {
-    Log::Error("Older piece id {} has no current definition and is skipped", pieceId);
-    return std::nullopt;
-  }
+  CHECK_OR_RETURN(definition, std::nullopt, "Older piece id {} has no current definition and is skipped", pieceId);
   return PieceInfo(*definition, ClassicBlockId);
 }

@@ -48,6 +48,8 @@ class PictureGenerator {
   static Picture Leaf(int size = 128);
   static Picture Drop(int size = 128);
   static Picture Stone(int size = 128);
+  // A padlock: the locked stack slot.
+  static Picture Lock(int size = 128);
 
   // White line icons of the menus, tinted where they are used. The "off" forms are struck through.
   static Picture Music(int size = 128, bool off = false);

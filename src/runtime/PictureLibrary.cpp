@@ -1,5 +1,6 @@
 #include "runtime/PictureLibrary.h"
 
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/PictureGenerator.h"
 
@@ -83,6 +84,7 @@ void PictureLibrary::AddGenerated() {
   addOnce("icon_leaf", [] { return PictureGenerator::Leaf(); });
   addOnce("icon_drop", [] { return PictureGenerator::Drop(); });
   addOnce("icon_stone", [] { return PictureGenerator::Stone(); });
+  addOnce("icon_lock", [] { return PictureGenerator::Lock(); });
   addOnce("icon_music", [] { return PictureGenerator::Music(); });
   addOnce("icon_music_off", [] { return PictureGenerator::Music(128, true); });
   addOnce("icon_sound", [] { return PictureGenerator::Speaker(); });
@@ -101,16 +103,11 @@ void PictureLibrary::AddGenerated() {
 void PictureLibrary::SetFileLoader(FileLoader loader) { _loader = std::move(loader); }
 
 bool PictureLibrary::LoadFile(const std::string& name, const std::string& path) {
-  if (!_loader) {
-    Log::Error("[PictureLibrary] Could not load picture {} from {}: no picture loader installed", name, path);
-    return false;
-  }
+  CHECK_OR_RETURN(_loader, false,
+                  "[PictureLibrary] Could not load picture {} from {}: no picture loader installed", name, path);
   Picture picture;
   std::string error = _loader(path, picture);
-  if (!error.empty()) {
-    Log::Error("[PictureLibrary] Could not load picture {} from {}: {}", name, path, error);
-    return false;
-  }
+  CHECK_OR_RETURN(error.empty(), false, "[PictureLibrary] Could not load picture {} from {}: {}", name, path, error);
   Add(name, std::move(picture));
   return true;
 }

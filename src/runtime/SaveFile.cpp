@@ -1,6 +1,7 @@
 #include "runtime/SaveFile.h"
 
 #include "runtime/AtomicFile.h"
+#include "runtime/DataFolderLock.h"
 #include "runtime/JsonText.h"
 #include "runtime/Log.h"
 #include "runtime/SaveWriter.h"
@@ -56,6 +57,7 @@ struct SaveState {
   std::recursive_mutex Mutex;
   fs::path Base;
   bool BaseSet = false;
+  bool SavingEnabled = true;
   unsigned long Generation = 0;
   std::map<std::string, CachedFile> Cache;
   std::set<std::string> CopiedAside;
@@ -77,6 +79,10 @@ fs::path CurrentBase(SaveState& state) {
 
 StorageResult Invalid(std::string message) {
   return StorageResult::Failure(StorageErrorKind::InvalidArgument, std::move(message));
+}
+
+StorageResult SavingOff() {
+  return StorageResult::Failure(StorageErrorKind::SavingOff, "saving is off: the data folder cannot be written");
 }
 
 StorageResult FromErrno(int error, const std::string& what) {
@@ -124,11 +130,14 @@ StorageValue<fs::path> Resolve(SaveState& state, std::string_view relative, bool
   return result;
 }
 
-// 0 and the stamp, or an errno value.
-int StampOf(const fs::path& path, FileStamp& stamp) {
+// 0 and the stamp, or an errno value (-1 with `type` set when it is not a regular file).
+int StampOf(const fs::path& path, FileStamp& stamp, const char** type = nullptr) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return errno;
-  if (!S_ISREG(info.st_mode)) return EISDIR;
+  if (::lstat(path.c_str(), &info) != 0) return errno;
+  if (!S_ISREG(info.st_mode)) {
+    if (type != nullptr) *type = AtomicFile::FileTypeName(info.st_mode);
+    return -1;
+  }
   stamp = FileStamp{info.st_dev, info.st_ino, info.st_size, static_cast<long>(info.st_mtim.tv_sec),
                     static_cast<long>(info.st_mtim.tv_nsec)};
   return 0;
@@ -181,10 +190,14 @@ StorageValue<CachedFile*> Open(SaveState& state, const fs::path& path) {
       }
     }
   }
-  int error = StampOf(path, stamp);
+  const char* type = nullptr;
+  int error = StampOf(path, stamp, &type);
   if (error != 0) {
     state.Cache.erase(key);
-    result.Status = FromErrno(error, fmt::format("Could not open save file {}", key));
+    result.Status = error > 0 ? FromErrno(error, fmt::format("Could not open save file {}", key))
+                              : Invalid(fmt::format("Save file {} is {}, not a regular file", key, type));
+    // A part of the path that is a file: there is no such save file (not a disk fault).
+    if (error == ENOTDIR) result.Status.Kind = StorageErrorKind::NotFound;
     return result;
   }
   auto cached = state.Cache.find(key);
@@ -193,7 +206,7 @@ StorageValue<CachedFile*> Open(SaveState& state, const fs::path& path) {
     return result;
   }
   state.Cache.erase(key);
-  AtomicFile::RemoveStrayTemps(path);
+  if (DataFolderLock::MayCleanStrays(CurrentBase(state))) AtomicFile::RemoveStrayTemps(path);
 
   StorageValue<json> object = ReadObject(path);
   if (object.IsOk()) {
@@ -232,7 +245,9 @@ StorageValue<CachedFile*> Open(SaveState& state, const fs::path& path) {
                                                key, reason, aside.Value.string(), restored.Message));
     return result;
   }
-  Log::Warning("[SaveFile] {} was damaged ({}); moved to {}; no usable backup", key, reason, aside.Value.string());
+  std::string why = !backupBytes.IsOk() ? backupBytes.Status.Message : backup.Status.Message;
+  if (backupBytes.Status.Kind == StorageErrorKind::NotFound) why = "there is none";
+  Log::Warning("[SaveFile] {} was damaged ({}); moved to {}; no usable backup ({})", key, reason, aside.Value.string(), why);
   result.Status = StorageResult::Failure(
       StorageErrorKind::Corrupt, fmt::format("Save file {} is damaged ({}) and was moved to {}", key, reason, aside.Value.string()));
   return result;
@@ -309,9 +324,22 @@ void SaveFile::SetBaseFolder(const fs::path& folder) {
   fs::path absolute = fs::absolute(folder, ignored);
   state.Base = absolute.empty() ? folder : absolute;
   state.BaseSet = true;
+  state.SavingEnabled = true;
   ++state.Generation;
   state.Cache.clear();
   state.CopiedAside.clear();
+}
+
+void SaveFile::SetSavingEnabled(bool enabled) {
+  SaveState& state = State();
+  std::lock_guard lock(state.Mutex);
+  state.SavingEnabled = enabled;
+}
+
+bool SaveFile::IsSavingEnabled() {
+  SaveState& state = State();
+  std::lock_guard lock(state.Mutex);
+  return state.SavingEnabled;
 }
 
 fs::path SaveFile::BaseFolder() {
@@ -358,6 +386,7 @@ SaveResult SaveFile::SaveTexts(const std::vector<std::pair<std::string, std::str
   for (const auto& [key, text] : texts) {
     if (!JsonText::IsValidUtf8(key)) return Invalid("Save key is not valid UTF-8");
   }
+  if (!state.SavingEnabled) return SavingOff();
   StorageValue<fs::path> path = Resolve(state, file, true);
   if (!path.IsOk()) return path.Status;
   StorageResult folder = EnsureFolder(path.Value.parent_path());
@@ -439,6 +468,7 @@ bool SaveFile::KeyExists(std::string_view key, std::string_view file) {
 SaveResult SaveFile::DeleteKey(std::string_view key, std::string_view file) {
   SaveState& state = State();
   std::lock_guard lock(state.Mutex);
+  if (!state.SavingEnabled) return SavingOff();
   StorageValue<fs::path> path = Resolve(state, file, true);
   if (!path.IsOk()) return path.Status;
   StorageValue<CachedFile*> opened = Open(state, path.Value);
@@ -468,6 +498,7 @@ bool SaveFile::DirectoryExists(std::string_view directory) {
 StorageResult SaveFile::CreateDirectory(std::string_view directory) {
   SaveState& state = State();
   std::lock_guard lock(state.Mutex);
+  if (!state.SavingEnabled) return SavingOff();
   StorageValue<fs::path> path = Resolve(state, directory, false);
   if (!path.IsOk()) return path.Status;
   return EnsureFolder(path.Value);
@@ -515,7 +546,7 @@ StorageValue<std::vector<std::string>> SaveFile::GetFiles(std::string_view direc
     result.Status = FromErrno(error.value(), fmt::format("Could not list folder {}", path.Value.string()));
     return result;
   }
-  AtomicFile::RemoveStrayTempsInFolder(path.Value);
+  if (DataFolderLock::MayCleanStrays(CurrentBase(state))) AtomicFile::RemoveStrayTempsInFolder(path.Value);
   std::sort(result.Value.begin(), result.Value.end());
   return result;
 }
@@ -523,13 +554,13 @@ StorageValue<std::vector<std::string>> SaveFile::GetFiles(std::string_view direc
 StorageResult SaveFile::DeleteFile(std::string_view file) {
   SaveState& state = State();
   std::lock_guard lock(state.Mutex);
+  if (!state.SavingEnabled) return SavingOff();
   StorageValue<fs::path> path = Resolve(state, file, true);
   if (!path.IsOk()) return path.Status;
   state.Cache.erase(path.Value.string());
   SaveWriter::Discard(path.Value);
   for (const fs::path& doomed : {path.Value, AtomicFile::BackupPath(path.Value)}) {
-    if (::unlink(doomed.c_str()) != 0) {
-      int error = errno;
+    if (int error = AtomicFile::Unlink(doomed); error != 0) {
       if (error != ENOENT) return FromErrno(error, fmt::format("Could not delete {}", doomed.string()));
     }
   }

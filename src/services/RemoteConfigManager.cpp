@@ -1,5 +1,6 @@
 #include "services/RemoteConfigManager.h"
 
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "services/RemoteConfigParam.h"
 #include "services/ServiceSettings.h"
@@ -66,8 +67,9 @@ void RemoteConfigManager::FetchDataAsync() {
 }
 
 void RemoteConfigManager::FetchComplete(const RemoteConfigFetchResult& result) {
-  if (!result.Completed) {
-    Log::Error("Remote Config Data Retrieval hasn't finished.");
+  CHECK_OR_RETURN_VOID(result.Completed, "Remote Config Data Retrieval hasn't finished.");
+  if (result.NotConfigured) {
+    Log::Info("Remote Config: no configuration address is set; using the built-in defaults");
     return;
   }
   if (result.Status == LastFetchStatus::Success) {

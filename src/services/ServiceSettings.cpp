@@ -1,12 +1,15 @@
 #include "services/ServiceSettings.h"
 
+#include "runtime/AtomicFile.h"
+#include "runtime/DataFolderLock.h"
 #include "runtime/HttpClient.h"
+#include "runtime/JsonRecord.h"
 #include "runtime/Log.h"
+#include "runtime/PreferenceStore.h"
+#include "runtime/SaveFile.h"
 #include "runtime/UrlOpener.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace {
 constexpr size_t MaxSettingsBytes = 1024 * 1024;
@@ -21,12 +24,31 @@ ServiceSettings& CurrentSettings() {
   return settings;
 }
 
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Names the game itself keeps in the data folder; the analytics sink appends to its file, so it
+// must never be pointed at one of them.
+bool IsGameFileName(std::string_view name) {
+  return name.front() == '.' || EndsWith(name, SaveFile::Extension()) || AtomicFile::IsBackupFileName(name) ||
+         AtomicFile::IsTempFileName(name) || AtomicFile::IsSetAsideFileName(name) ||
+         name.rfind(PreferenceStore::FileName(), 0) == 0 || name == DataFolderLock::FileName || name == "Classic";
+}
+
+bool IsSecretKey(std::string_view key) {
+  for (std::string_view word : {"token", "secret", "password", "key", "auth"}) {
+    if (key.find(word) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 // A command-line value as JSON: true/false, a number, or else the text itself.
 nlohmann::json ParseOverrideValue(const std::string& text) {
   if (text == "true") return true;
   if (text == "false") return false;
-  nlohmann::json number = nlohmann::json::parse(text, nullptr, false);
-  if (!number.is_discarded() && number.is_number()) return number;
+  JsonResult<nlohmann::json> number = JsonText::Parse(text);
+  if (number.IsOk() && number.Value.is_number()) return number.Value;
   return text;
 }
 }  // namespace
@@ -34,24 +56,26 @@ nlohmann::json ParseOverrideValue(const std::string& text) {
 bool ServiceSettings::ApplyValue(const std::string& key, const nlohmann::json& value,
                                  std::vector<std::string>* errors) {
   auto text = [&](std::string& field, bool isAddress) {
-    if (!value.is_string()) {
+    JsonResult<std::string> read = FromJsonValue<std::string>(value);
+    if (!read.IsOk()) {
       Report(errors, key + " must be a string");
       return false;
     }
-    std::string candidate = value.get<std::string>();
+    std::string candidate = std::move(read.Value);
     if (isAddress && !candidate.empty() && !HttpClient::IsSupportedUrl(candidate)) {
-      Report(errors, key + " must be an http://, https:// or file:// address");
+      Report(errors, key + " must be an http://, https:// or file:// address, got '" + RedactValue(key, candidate) + "'");
       return false;
     }
     field = std::move(candidate);
     return true;
   };
   auto page = [&](std::string& field) {
-    if (!value.is_string()) {
+    JsonResult<std::string> read = FromJsonValue<std::string>(value);
+    if (!read.IsOk()) {
       Report(errors, key + " must be a string");
       return false;
     }
-    std::string candidate = value.get<std::string>();
+    std::string candidate = std::move(read.Value);
     if (std::string why = UrlOpener::Check(candidate); !why.empty()) {
       Report(errors, key + " must be an http:// or https:// web address (" + why + ")");
       return false;
@@ -60,20 +84,21 @@ bool ServiceSettings::ApplyValue(const std::string& key, const nlohmann::json& v
     return true;
   };
   auto flag = [&](bool& field) {
-    if (!value.is_boolean()) {
+    JsonResult<bool> read = FromJsonValue<bool>(value);
+    if (!read.IsOk()) {
       Report(errors, key + " must be true or false");
       return false;
     }
-    field = value.get<bool>();
+    field = read.Value;
     return true;
   };
   auto seconds = [&](double& field) {
-    if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() <= 0 ||
-        value.get<double>() > 3600) {
+    JsonResult<double> read = FromJsonValue<double>(value);
+    if (!read.IsOk() || !std::isfinite(read.Value) || read.Value <= 0 || read.Value > 3600) {
       Report(errors, key + " must be a number of seconds above 0 and up to 3600");
       return false;
     }
-    field = value.get<double>();
+    field = read.Value;
     return true;
   };
   if (key == "services_enabled") return flag(ServicesEnabled);
@@ -85,11 +110,12 @@ bool ServiceSettings::ApplyValue(const std::string& key, const nlohmann::json& v
   if (key == "analytics_flush_seconds") return seconds(AnalyticsFlushSeconds);
   if (key == "analytics_timeout_seconds") return seconds(AnalyticsTimeoutSeconds);
   if (key == "analytics_batch_size") {
-    if (!value.is_number_integer() || value.get<int64_t>() < 1 || value.get<int64_t>() > 10000) {
+    JsonResult<int> read = FromJsonValue<int>(value);
+    if (!read.IsOk() || !value.is_number_integer() || read.Value < 1 || read.Value > 10000) {
       Report(errors, key + " must be a whole number from 1 to 10000");
       return false;
     }
-    AnalyticsBatchSize = value.get<int>();
+    AnalyticsBatchSize = read.Value;
     return true;
   }
   if (key == "analytics_file_name") {
@@ -98,9 +124,14 @@ bool ServiceSettings::ApplyValue(const std::string& key, const nlohmann::json& v
     // A plain file name inside the data folder, nothing that walks out of it.
     std::filesystem::path name(AnalyticsFileName);
     if (AnalyticsFileName.empty() || name.has_parent_path() || name.is_absolute() || AnalyticsFileName == "." ||
-        AnalyticsFileName == "..") {
+        AnalyticsFileName == ".." || !JsonText::IsValidUtf8(AnalyticsFileName) || AnalyticsFileName.size() > 200) {
       AnalyticsFileName = previous;
       Report(errors, key + " must be a plain file name");
+      return false;
+    }
+    if (IsGameFileName(AnalyticsFileName)) {
+      Report(errors, key + " must not name one of the game's own files, got '" + AnalyticsFileName + "'");
+      AnalyticsFileName = previous;
       return false;
     }
     return true;
@@ -126,31 +157,38 @@ ServiceSettings ServiceSettings::FromJson(const nlohmann::json& document, std::v
 }
 
 ServiceSettings ServiceSettings::Load(const std::filesystem::path& path, std::vector<std::string>* errors) {
-  std::error_code error;
-  auto size = std::filesystem::file_size(path, error);
-  if (error) {
-    Report(errors, "settings file " + path.string() + " cannot be read; using the defaults");
+  // Only a regular file, never more than MaxSettingsBytes, read without waiting on a FIFO.
+  StorageValue<std::string> bytes = AtomicFile::Read(path, MaxSettingsBytes);
+  if (!bytes.IsOk()) {
+    Report(errors, "settings file cannot be read (" + bytes.Status.Message + "); using the defaults");
     return ServiceSettings{};
   }
-  if (size > MaxSettingsBytes) {
-    Report(errors, "settings file " + path.string() + " is too large; using the defaults");
+  JsonResult<nlohmann::json> document = JsonText::Parse(bytes.Value);
+  if (!document.IsOk()) {
+    Report(errors, "settings file " + path.string() + " is not valid JSON (" + document.Error.Message +
+                       "); using the defaults");
     return ServiceSettings{};
   }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
-  if (document.is_discarded()) {
-    Report(errors, "settings file " + path.string() + " is not valid JSON; using the defaults");
-    return ServiceSettings{};
-  }
-  return FromJson(document, errors);
+  return FromJson(document.Value, errors);
+}
+
+std::string ServiceSettings::RedactValue(std::string_view key, std::string_view value) {
+  if (IsSecretKey(key)) return "<redacted>";
+  // User info, query and fragment are where addresses carry credentials.
+  return HttpClient::RedactUrl(std::string(value));
+}
+
+std::string ServiceSettings::RedactAssignment(std::string_view assignment) {
+  size_t equals = assignment.find('=');
+  if (equals == std::string_view::npos) return HttpClient::RedactUrl(std::string(assignment));
+  std::string_view key = assignment.substr(0, equals);
+  return std::string(key) + "=" + RedactValue(key, assignment.substr(equals + 1));
 }
 
 bool ServiceSettings::ApplyOverride(std::string_view assignment) {
   size_t equals = assignment.find('=');
   if (equals == std::string_view::npos || equals == 0) {
-    Report(nullptr, "a setting on the command line must read key=value");
+    Report(nullptr, "--set " + RedactAssignment(assignment) + ": a setting on the command line must read key=value");
     return false;
   }
   std::string key(assignment.substr(0, equals));
@@ -160,6 +198,7 @@ bool ServiceSettings::ApplyOverride(std::string_view assignment) {
       key.find("_id") != std::string::npos || key == "analytics_file_name") {
     value = std::string(assignment.substr(equals + 1));
   }
+  // ApplyValue has logged what is wrong, naming the key (and an address without its secrets).
   if (!ApplyValue(key, value, nullptr)) return false;
   _raw[key] = value;
   return true;
