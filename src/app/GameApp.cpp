@@ -345,7 +345,7 @@ int GameApp::RunWindowed() {
   SdlUrlOpener::Install();
   // Without a sound device the game carries on silently; with one, the built-in sounds are
   // rendered on a worker thread now rather than on the frame thread at their first play.
-  if (SdlAudio::Open()) SynthClips::RenderInBackground();
+  if (!_options.NoSound && SdlAudio::Open()) SynthClips::RenderInBackground();
   // Presenting may not wait for the display (software renderers, some drivers): the limiter
   // then keeps the loop at the display's rate instead of spinning. With vsync it rarely waits.
   FrameLimiter limiter(window.RefreshRate());

@@ -112,7 +112,7 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   Node* records = UITheme::UiNode(header, "RecordArea", {0.5f, 1}, {390, 132}, {squat ? -60.0f : 0.0f, -72});
   records->SetLocalScale({squat ? 0.68f : 0.8f, squat ? 0.68f : 0.8f, 1});
   ClassicScoreRecordsDisplay::Create(records);
-  Node* scoreArea = squat ? UITheme::UiNode(header, "ScoreArea", {0.5f, 1}, {420, 110}, {215, -70})
+  Node* scoreArea = squat ? UITheme::UiNode(header, "ScoreArea", {0.5f, 1}, {420, 110}, {165, -70})
                           : UITheme::UiNode(header, "ScoreArea", {0.5f, boardTopAt}, {420, 110}, {0, scoreBand / 2});
   if (squat) scoreArea->SetLocalScale({0.62f, 0.62f, 1});
   ClassicCurrentScoreDisplay::Create(scoreArea);
