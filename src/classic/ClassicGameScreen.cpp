@@ -110,10 +110,11 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   TreasureBox* box = TreasureBox::Create(award);
   box->GetNode().GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {130, 120}, {235, 4 * fit});
   box->GetNode().SetLocalScale({0.75f * fit, 0.75f * fit, 1});
-  CurrencyAccountDisplayWidget* gold = BuildGoldWidget(screenNode);
+  // Gold and settings belong to the header, so the tutorial's card has the top to itself.
+  CurrencyAccountDisplayWidget* gold = BuildGoldWidget(header);
   box->SetFlyTo(TreasureType::ClassicModeScore, scoreArea);
   box->SetFlyTo(TreasureType::GoldCoin, gold->IconNode());
-  Node* settings = UITheme::MakeIconButton(screenNode, "SettingButton", "icon_gear", ButtonStyle::Secondary, {1, 1}, 84,
+  Node* settings = UITheme::MakeIconButton(header, "SettingButton", "icon_gear", ButtonStyle::Secondary, {1, 1}, 84,
                                            {-62, -62});
   if (auto* button = settings->GetComponent<UIButton>()) {
     button->AddListener([] {
