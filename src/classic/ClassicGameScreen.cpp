@@ -144,6 +144,10 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   tutorial->stackLockIcon = stackLock;
   tutorial->pieceContainerList = layout.PieceContainerList;
   auto* popups = services->CreateChild("PopupManager")->AddComponent<PopupManager>();
+  // The tutorial's card sits just above the board, its tail pointing at it, on any screen shape
+  // (never above the top of the screen on squat ones).
+  ClassicTutorialPopup* tutorialPopup = ClassicTutorialPopup::Create(layer);
+  tutorialPopup->PlaceAboveBoard((1 - boardTopAt) * canvasHeight);
   GameOverPopup* gameOver = GameOverPopup::Create(layer);
   gameOver->onReplay = [] {
     if (ClassicGameManager* game = ClassicGameManager::Instance()) game->RestartClassicGame();
@@ -151,7 +155,7 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   popups->popupInfos = {{PopupName::CONFIRMATION, ConfirmationPopup::Create(layer)},
                         {PopupName::SECOND_CHANCE_CONTINUE, SecondChancePopup::Create(layer)},
                         {PopupName::GAME_OVER, gameOver},
-                        {PopupName::TUTORIAL, ClassicTutorialPopup::Create(layer)},
+                        {PopupName::TUTORIAL, tutorialPopup},
                         {PopupName::NO_PLACE_FOR_MORE_PIECES, CommonTextPopup::Create(layer, "Common.NO_SPACE")},
                         {PopupName::ADS_LOADING, AdsLoadingPopup::Create(layer)}};
 
