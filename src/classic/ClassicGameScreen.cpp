@@ -126,10 +126,11 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   TreasureBox* box = TreasureBox::Create(award);
   box->GetNode().GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {130, 120}, {235, 4 * fit});
   box->GetNode().SetLocalScale({0.75f * fit, 0.75f * fit, 1});
-  CurrencyAccountDisplayWidget* gold = BuildGoldWidget(screenNode);
+  // Gold and settings belong to the header, so the tutorial's card has the top to itself.
+  CurrencyAccountDisplayWidget* gold = BuildGoldWidget(header);
   box->SetFlyTo(TreasureType::ClassicModeScore, scoreArea);
   box->SetFlyTo(TreasureType::GoldCoin, gold->IconNode());
-  Node* settings = UITheme::MakeIconButton(screenNode, "SettingButton", "icon_gear", ButtonStyle::Secondary, {1, 1}, 84,
+  Node* settings = UITheme::MakeIconButton(header, "SettingButton", "icon_gear", ButtonStyle::Secondary, {1, 1}, 84,
                                            {-62, -62});
   if (auto* button = settings->GetComponent<UIButton>()) button->AddListener([] { OpenSettings(); });
 
@@ -155,6 +156,10 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   tutorial->stackLockIcon = stackLock;
   tutorial->pieceContainerList = layout.PieceContainerList;
   auto* popups = services->CreateChild("PopupManager")->AddComponent<PopupManager>();
+  // The tutorial's card sits just above the board, its tail pointing at it, on any screen shape
+  // (never above the top of the screen on squat ones).
+  ClassicTutorialPopup* tutorialPopup = ClassicTutorialPopup::Create(layer);
+  tutorialPopup->PlaceAboveBoard((1 - boardTopAt) * canvasHeight);
   GameOverPopup* gameOver = GameOverPopup::Create(layer);
   gameOver->onReplay = [] {
     if (ClassicGameManager* game = ClassicGameManager::Instance()) game->RestartClassicGame();
@@ -162,7 +167,7 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   popups->popupInfos = {{PopupName::CONFIRMATION, ConfirmationPopup::Create(layer)},
                         {PopupName::SECOND_CHANCE_CONTINUE, SecondChancePopup::Create(layer)},
                         {PopupName::GAME_OVER, gameOver},
-                        {PopupName::TUTORIAL, ClassicTutorialPopup::Create(layer)},
+                        {PopupName::TUTORIAL, tutorialPopup},
                         {PopupName::NO_PLACE_FOR_MORE_PIECES, CommonTextPopup::Create(layer, "Common.NO_SPACE")},
                         {PopupName::ADS_LOADING, AdsLoadingPopup::Create(layer)},
                         {PopupName::SETTING, SettingPopup::Create(layer)},

@@ -54,8 +54,7 @@ TEST_F(BoardLayoutTest, TheColumnFillsTallScreensAndTheBoardFillsTablets) {
     int Width, Height;
     float MinBoardShareOfWidth;
   };
-  // A tablet gives a little of the board's width to the room under the panel, which holds the banner.
-  for (Case c : {Case{720, 1280, 0.85f}, Case{1080, 2400, 0.85f}, Case{1080, 2520, 0.85f}, Case{1536, 2048, 0.77f}}) {
+  for (Case c : {Case{720, 1280, 0.85f}, Case{1080, 2400, 0.85f}, Case{1080, 2520, 0.85f}, Case{1536, 2048, 0.8f}}) {
     SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height);
     Screen::SetSize(c.Width, c.Height);
     Node* scene = Root().CreateChild("Scene");
