@@ -55,26 +55,34 @@ int GameApp::Main(int argc, char** argv) {
   int exitCode = 0;
   std::optional<LaunchOptions> options = LaunchOptions::Parse(argc, argv, exitCode);
   if (!options) return exitCode;
-  contentFolder = FindContentFolder(argc > 0 ? argv[0] : nullptr);
+  contentFolder = FindContentFolder(argc > 0 ? argv[0] : nullptr, options->ContentDir);
+  if (contentFolder.empty()) {
+    Log::Error("No content pack found beside the program or in {}; start with --content-dir DIR", TESSERA_INSTALL_DATA_DIR);
+    return 1;
+  }
   GameApp game(std::move(*options));
   return game.Run();
 }
 
-std::string GameApp::FindContentFolder(const char* argv0) {
+std::string GameApp::FindContentFolder(const char* argv0, const std::string& flag) {
   namespace fs = std::filesystem;
   std::error_code error;
   std::vector<fs::path> candidates;
+  if (!flag.empty()) {
+    fs::path given = fs::absolute(flag, error);
+    return fs::exists(given / ContentDefinitionLoader::BlocksFileName, error) ? given.lexically_normal().string() : "";
+  }
   fs::path self = fs::read_symlink("/proc/self/exe", error);
   if (error && argv0 != nullptr) self = fs::absolute(argv0, error);
   if (!self.empty()) {
     candidates.push_back(self.parent_path() / "content");
     candidates.push_back(self.parent_path() / ".." / "share" / "tessera" / "content");
   }
-  candidates.emplace_back(TESSERA_SOURCE_CONTENT_DIR);
+  candidates.emplace_back(TESSERA_INSTALL_DATA_DIR);
   for (const fs::path& candidate : candidates) {
     if (fs::exists(candidate / ContentDefinitionLoader::BlocksFileName, error)) return candidate.lexically_normal().string();
   }
-  return TESSERA_SOURCE_CONTENT_DIR;
+  return "";
 }
 
 GameApp::GameApp(LaunchOptions options) : _options(std::move(options)) {}
@@ -127,7 +135,9 @@ bool GameApp::PrepareSettings() {
   }
   for (const std::string& assignment : _options.SettingOverrides) {
     if (!settings.ApplyOverride(assignment)) {
-      Log::Error("--set {}: expected key=value with a known setting and a valid value", assignment);
+      // Only the key: the value may be a secret.
+      Log::Error("--set {}: expected key=value with a known setting and a valid value",
+                 assignment.substr(0, assignment.find('=')));
       return false;
     }
   }

@@ -22,9 +22,9 @@ class GameApp {
   // Runs the game until it quits (or the frames/script run out when headless).
   int Run();
 
-  // The folder of the game's data files (content/): --content-dir, beside the program, or the
-  // source tree's content/ folder for builds that are run in place.
-  static std::string FindContentFolder(const char* argv0);
+  // The game's content pack: `flag` (--content-dir) when given, else "content" beside the
+  // program, else the installed data folder; "" when none holds the block definitions.
+  static std::string FindContentFolder(const char* argv0, const std::string& flag = "");
 
  private:
   bool PrepareSettings();

@@ -32,6 +32,8 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, char** argv, int& ex
   cli.add_option("--level", options.LevelFile, "Start the board playground from a daily level file")
       ->check(CLI::ExistingFile);
   cli.add_option("--settings", options.SettingsFile, "Deployment settings file (JSON)")->check(CLI::ExistingFile);
+  cli.add_option("--content-dir", options.ContentDir, "The game's content pack (default: beside the program, then the installed data folder)")
+      ->check(CLI::ExistingDirectory);
   cli.add_option("--set", options.SettingOverrides, "Override one deployment setting: key=value (repeatable)");
   cli.get_option("--fullscreen")->excludes(cli.get_option("--windowed"));
 

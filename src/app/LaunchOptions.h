@@ -23,6 +23,7 @@ struct LaunchOptions {
   std::string LevelFile;      // a daily level to start the board playground from
   std::string SettingsFile;   // deployment settings (addresses, ids)
   std::vector<std::string> SettingOverrides;  // --set key=value, applied over the file
+  std::string ContentDir;     // the content pack (default: beside the program, then installed)
 
   // Parses argv. Returns nullopt with `exitCode` set when the program should stop at once
   // (help or version printed: 0; bad command line: 2, with the message on stderr).

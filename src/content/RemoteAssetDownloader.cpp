@@ -1,0 +1,160 @@
+#include "content/RemoteAssetDownloader.h"
+
+#include "content/LoadRemoteEvent.h"
+#include "runtime/Log.h"
+#include "runtime/Time.h"
+
+#include <openssl/evp.h>
+
+#include <chrono>
+
+namespace {
+std::string Base64(const std::string& bytes) {
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                               reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+  out.resize(length > 0 ? static_cast<size_t>(length) : 0);
+  return out;
+}
+
+double SecondsSinceStart() {
+  static const auto start = std::chrono::steady_clock::now();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// What a finished pre-download hands back to the main thread.
+struct DownloadState {
+  std::atomic<double> Fraction{0};
+  std::atomic<bool> Finished{false};
+  std::string Error;  // written before Finished
+};
+}  // namespace
+
+RemoteAssetDownloader::RemoteAssetDownloader(const RemoteAssetDownloader& other)
+    : PersistentSingleton<RemoteAssetDownloader>(other),
+      _preloadLable(other._preloadLable),
+      _contentLabelList(other._contentLabelList) {}
+
+RemoteAssetDownloader::~RemoteAssetDownloader() { StopWorker(); }
+
+void RemoteAssetDownloader::OnDestroy() {
+  StopWorker();
+  PersistentSingleton<RemoteAssetDownloader>::OnDestroy();
+}
+
+void RemoteAssetDownloader::StopWorker() {
+  _cancel->store(true);
+  if (_worker.joinable()) _worker.join();
+  _cancel = std::make_shared<std::atomic<bool>>(false);
+}
+
+bool RemoteAssetDownloader::ContentDeliveryInitialize(const ContentSettings& settings) {
+  _bucketAccessToken = settings.Token;
+  _timeoutSeconds = settings.TimeoutSeconds;
+  ContentDeliveryOptions options;
+  options.BaseUrl = settings.BaseUrl;
+  options.CacheFolder = settings.CacheFolder;
+  options.TimeoutSeconds = settings.TimeoutSeconds;
+  options.ConnectTimeoutSeconds = settings.ConnectTimeoutSeconds;
+  options.LowSpeedSeconds = settings.LowSpeedSeconds;
+  options.Decorate = [this](HttpRequest& request) { AddPrivateToken(request); };
+  std::string problem = _delivery.Initialize(std::move(options));
+  if (!problem.empty()) {
+    Log::Error("Downloader: content delivery cannot start: {}", problem);
+    return false;
+  }
+  return true;
+}
+
+void RemoteAssetDownloader::AddPrivateToken(HttpRequest& request) const {
+  request.TimeoutSeconds = _timeoutSeconds;
+  if (_bucketAccessToken.empty()) return;
+  request.Headers.emplace_back("Authorization", "Basic " + Base64(":" + _bucketAccessToken));
+}
+
+bool RemoteAssetDownloader::StartCatalog() {
+  std::string problem = _delivery.StartCatalog();
+  if (!problem.empty()) {
+    Log::Error("Downloader: the content catalogue did not start: {}", problem);
+    return false;
+  }
+  return true;
+}
+
+Routine RemoteAssetDownloader::PreDownload() {
+  if (!_delivery.HasCatalog()) {
+    Log::Error("Downloader: Predownload status Failed: no content catalogue");
+    LoadRemoteEvent::Trigger(LoadRemoteEventType::EndDownloadingFail);
+    co_return;
+  }
+  uint64_t size = _delivery.GetDownloadSize(_preloadLable);
+  Log::Info("Downloader: Predownload size {}", size);
+  if (size == 0) {
+    Log::Info("Downloader: Predownload cached already");
+    LoadRemoteEvent::Trigger(LoadRemoteEventType::EndDownloadingSuccess);
+    co_return;
+  }
+  LoadRemoteEvent::Trigger(LoadRemoteEventType::HasUpdate);
+  LoadRemoteEvent::Trigger(LoadRemoteEventType::StartDownloading);
+  double reported = 0;
+  StopWorker();
+  auto state = std::make_shared<DownloadState>();
+  std::vector<ContentCatalogEntry> entries = _delivery.MissingEntries(_preloadLable);
+  std::shared_ptr<std::atomic<bool>> cancel = _cancel;
+  const ContentDelivery* delivery = &_delivery;
+  _worker = std::thread([state, entries, cancel, delivery] {
+    std::string error = delivery->Download(entries, [state](double p) { state->Fraction = p; }, cancel.get());
+    state->Error = std::move(error);
+    state->Finished = true;
+  });
+  while (!state->Finished.load()) {
+    co_await NextFrame();
+    double p = state->Fraction.load();
+    if (reported * 1.1 < p) {
+      reported = p;
+      Log::Info("Downloader: Predownload progress {}", reported);
+      LoadRemoteEvent::Trigger(LoadRemoteEventType::ProcessDownloading);
+    }
+  }
+  if (_worker.joinable()) _worker.join();
+  bool ok = state->Error.empty();
+  Log::Info("Downloader: Predownload status {}", ok ? "Succeeded" : "Failed");
+  if (!ok) Log::Error("Downloader: Predownload error: {}", state->Error);
+  LoadRemoteEvent::Trigger(ok ? LoadRemoteEventType::EndDownloadingSuccess : LoadRemoteEventType::EndDownloadingFail);
+}
+
+Routine RemoteAssetDownloader::CheckUpdate() {
+  Log::Info("Downloader: Start check catalog.");
+  double started = SecondsSinceStart();
+  LoadRemoteEvent::Trigger(LoadRemoteEventType::StartCheckingUpdate);
+  bool hasUpdate = false;
+  std::string error = _delivery.CheckForCatalogUpdates(hasUpdate);
+  Log::Info("Downloader: Check catalog status [ {} ] in [ {} ] seconds", error.empty() ? "Succeeded" : "Failed",
+            SecondsSinceStart() - started);
+  if (!error.empty()) {
+    Log::Error("CheckForCatalogUpdates Error\n{}", error);
+    LoadRemoteEvent::Trigger(LoadRemoteEventType::NetworkTimeout);
+    co_return;
+  }
+  if (!hasUpdate) {
+    Log::Info("Downloader: No need update catalogs");
+    LoadRemoteEvent::Trigger(LoadRemoteEventType::EndCheckingUpdate);
+    co_return;
+  }
+  co_await NextFrame();
+  error = _delivery.UpdateCatalogs();
+  if (!error.empty()) {
+    Log::Error("UpdateCatalogs Error\n{}", error);
+    LoadRemoteEvent::Trigger(LoadRemoteEventType::NetworkTimeout);
+    co_return;
+  }
+  Log::Info("Downloader: UpdateCatalogs Success, count: 1");
+  LoadRemoteEvent::Trigger(LoadRemoteEventType::HasUpdate);
+  LoadRemoteEvent::Trigger(LoadRemoteEventType::EndCheckingUpdate);
+}
+
+void RemoteAssetDownloader::ClearCache() {
+  Log::Info("Downloader: Clear downloaded content cache");
+  bool ok = _delivery.ClearCache(_contentLabelList);
+  Log::Info("Downloader: Clear downloaded content cache completed, status: {}", ok ? "Succeeded" : "Failed");
+}
