@@ -27,6 +27,7 @@
 #include "samples/SampleScene.h"
 #include "services/ServiceSettings.h"
 #include "ui/UiScriptCommands.h"
+#include "ui/loading/LoadManager.h"
 
 #include <algorithm>
 #include <chrono>
@@ -156,14 +157,20 @@ bool GameApp::RegisterScenes() {
     }
   }
   BoardPlayground::Register(_options.LevelFile);
+  // The game starts in the loading scene, which enters "Play" once the content is in; until the
+  // modes have a home screen, "Play" is the board playground.
+  LoadManager::Register(contentFolder);
+  SceneManager::Register(LoadManager::PlaySceneName, [levelFile = _options.LevelFile](Node& root) {
+    if (std::string problem = BoardPlayground::Build(root, levelFile); !problem.empty()) Log::Error("{}", problem);
+  });
   PopupGallery::Register();
   return true;
 }
 
 std::string GameApp::StartSceneName() const {
   if (_options.Sample == "runtime") return SampleScene::SceneName;
-  // Until the modes have a home screen, the board playground is what the game opens on.
-  if (_options.Sample == "board" || _options.Sample.empty()) return BoardPlayground::SceneName;
+  if (_options.Sample.empty()) return LoadManager::SceneName;
+  if (_options.Sample == "board") return BoardPlayground::SceneName;
   if (_options.Sample == "popups") return PopupGallery::SceneName;
   return "";
 }

@@ -50,6 +50,8 @@ std::string ContentDelivery::Initialize(ContentDeliveryOptions options) {
   return "";
 }
 
+bool ContentDelivery::IsLocal() const { return SchemeOf(_options.BaseUrl) == "file"; }
+
 HttpResponse ContentDelivery::Fetch(const std::string& url, size_t maxBytes, const std::atomic<bool>* cancelled,
                                     const std::function<void(uint64_t, uint64_t)>& progress) const {
   const std::string scheme = SchemeOf(url);
@@ -94,6 +96,8 @@ std::string ContentDelivery::FetchText(std::string_view fileName, size_t maxByte
 
 std::string ContentDelivery::StartCatalog() {
   if (!_initialized) return "content delivery is not set up";
+  // The installed pack is read afresh: a new game version brings its own catalogue.
+  if (IsLocal()) return UpdateCatalogs();
   auto cached = AtomicFile::Read(_options.CacheFolder / ContentCatalog::FileName, ContentCatalog::MaxCatalogBytes);
   auto cachedHash = AtomicFile::Read(_options.CacheFolder / ContentCatalog::HashFileName, 256);
   if (cached.IsOk() && cachedHash.IsOk()) {

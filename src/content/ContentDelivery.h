@@ -37,6 +37,8 @@ class ContentDelivery {
   // "" when the options can be used (address allowed, cache folder made), else why not.
   std::string Initialize(ContentDeliveryOptions options);
   bool IsInitialized() const { return _initialized; }
+  // The base is a file:// folder (the installed pack).
+  bool IsLocal() const;
   const ContentDeliveryOptions& Options() const { return _options; }
 
   // Takes the cached catalogue when there is a valid one, else fetches it. "" on success.

@@ -97,24 +97,32 @@ Routine RemoteAssetDownloader::PreDownload() {
   LoadRemoteEvent::Trigger(LoadRemoteEventType::HasUpdate);
   LoadRemoteEvent::Trigger(LoadRemoteEventType::StartDownloading);
   double reported = 0;
-  StopWorker();
-  auto state = std::make_shared<DownloadState>();
-  std::vector<ContentCatalogEntry> entries = _delivery.MissingEntries(_preloadLable);
-  std::shared_ptr<std::atomic<bool>> cancel = _cancel;
-  const ContentDelivery* delivery = &_delivery;
-  _worker = std::thread([state, entries, cancel, delivery] {
-    std::string error = delivery->Download(entries, [state](double p) { state->Fraction = p; }, cancel.get());
-    state->Error = std::move(error);
-    state->Finished = true;
-  });
-  while (!state->Finished.load()) {
-    co_await NextFrame();
-    double p = state->Fraction.load();
+  auto report = [&reported](double p) {
     if (reported * 1.1 < p) {
       reported = p;
       Log::Info("Downloader: Predownload progress {}", reported);
       LoadRemoteEvent::Trigger(LoadRemoteEventType::ProcessDownloading);
     }
+  };
+  StopWorker();
+  auto state = std::make_shared<DownloadState>();
+  std::vector<ContentCatalogEntry> entries = _delivery.MissingEntries(_preloadLable);
+  if (_delivery.IsLocal()) {
+    // The installed pack is a local copy: done within the frame, so runs are repeatable.
+    state->Error = _delivery.Download(entries, report);
+    state->Finished = true;
+  } else {
+    std::shared_ptr<std::atomic<bool>> cancel = _cancel;
+    const ContentDelivery* delivery = &_delivery;
+    _worker = std::thread([state, entries, cancel, delivery] {
+      std::string error = delivery->Download(entries, [state](double p) { state->Fraction = p; }, cancel.get());
+      state->Error = std::move(error);
+      state->Finished = true;
+    });
+  }
+  while (!state->Finished.load()) {
+    co_await NextFrame();
+    report(state->Fraction.load());
   }
   if (_worker.joinable()) _worker.join();
   bool ok = state->Error.empty();

@@ -1,0 +1,50 @@
+// LoadManager: drives the loading scene — shows the logo, sets up the content delivery, starts
+// the catalogue and the localisation, pre-downloads the "Preload" content, loads the registry and
+// then enters the play scene. A failed pre-download still registers the built-in definitions
+// first, so the game is playable offline. BuildScene makes the scene's objects (logo, progress
+// widget, this manager).
+#pragma once
+
+#include "content/LoadRemoteEvent.h"
+#include "runtime/Component.h"
+#include "runtime/EventBus.h"
+#include "runtime/Routine.h"
+
+#include <string>
+
+class Node;
+
+class LoadManager : public Component {
+ public:
+  static constexpr const char* SceneName = "Loading";
+  static constexpr const char* PlaySceneName = "Play";
+  static constexpr const char* LevelEditorSceneName = "LevelEditor";
+
+  Node* _logo = nullptr;
+  Node* _progress = nullptr;
+  std::string _logoAndroid = "icon_star";
+  // Development switches; off in the game.
+  bool _clearCachedCatalogs = false;
+  bool _clearRemoteAssetCache = false;
+  // The content address when the settings name none: the installed content pack.
+  std::string _defaultContentUrl;
+
+  // Registers the loading scene; the pack at `contentFolder` is the default content address.
+  static void Register(const std::string& contentFolder);
+  static void BuildScene(Node& root, const std::string& contentFolder);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+
+  void LoadPlayScene();
+  void VisibleProgress(bool visible);
+  static bool IsLoadPlaySceneOnStartup() { return true; }
+
+  Routine LoadRoutine();
+  void OnLoadRemoteEvent(const LoadRemoteEvent& event);
+
+ private:
+  bool _enteringPlay = false;
+  Subscription _subscription;
+};
