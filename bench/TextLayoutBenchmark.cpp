@@ -19,9 +19,11 @@ std::string Words(int count) {
   return text;
 }
 
-void Lay(benchmark::State& state, float width, float height, bool bestFit) {
+void Lay(benchmark::State& state, float width, float height, bool bestFit, bool bounded = false) {
   TextLayoutRequest request;
   std::string text = Words(static_cast<int>(state.range(0)));
+  // What a label holds of it: a text from outside (a level name) is cut to Text::MaxBytes.
+  if (bounded) text = Text::Bounded(std::move(text));
   request.Text = text;
   request.PixelSize = 34;
   request.MinPixelSize = 22;
@@ -40,9 +42,12 @@ void Lay(benchmark::State& state, float width, float height, bool bestFit) {
 
 void BM_TextLayoutBestFitInAButton(benchmark::State& state) { Lay(state, 222, 84, true); }
 void BM_TextLayoutWrappedBody(benchmark::State& state) { Lay(state, 520, 0, false); }
+void BM_TextLayoutWrappedLabelBounded(benchmark::State& state) { Lay(state, 520, 0, false, true); }
 }  // namespace
 
 BENCHMARK(BM_TextLayoutBestFitInAButton)->RangeMultiplier(8)->Range(1, 4096)->Complexity();
 BENCHMARK(BM_TextLayoutWrappedBody)->RangeMultiplier(8)->Range(1, 4096)->Complexity();
+BENCHMARK(BM_TextLayoutWrappedBody)->Arg(32768)->Arg(262144);
+BENCHMARK(BM_TextLayoutWrappedLabelBounded)->Arg(512)->Arg(32768)->Arg(262144);
 
 BENCHMARK_MAIN();

@@ -8,7 +8,10 @@
 #include "runtime/App.h"
 #include "runtime/Audio.h"
 #include "runtime/Canvas.h"
+#include "runtime/AtomicFile.h"
 #include "runtime/Clock.h"
+#include "runtime/DataFolderLock.h"
+#include "runtime/HttpClient.h"
 #include "runtime/Log.h"
 #include "runtime/Random.h"
 #include "runtime/SaveFile.h"
@@ -31,24 +34,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 std::string contentFolder;
 
-std::string ReadWholeFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
-    return "";
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+// Scripts are short lists of commands; anything past this is refused before it is read.
+constexpr size_t MaxScriptBytes = 1024 * 1024;
 
 }  // namespace
 
@@ -56,6 +50,8 @@ int GameApp::Main(int argc, char** argv) {
   int exitCode = 0;
   std::optional<LaunchOptions> options = LaunchOptions::Parse(argc, argv, exitCode);
   if (!options) return exitCode;
+  // A write past the file-size limit fails like a full disk instead of killing the game.
+  std::signal(SIGXFSZ, SIG_IGN);
   contentFolder = FindContentFolder(argc > 0 ? argv[0] : nullptr, options->ContentDir);
   if (contentFolder.empty()) {
     Log::Error("No content pack found beside the program or in {}; start with --content-dir DIR", TESSERA_INSTALL_DATA_DIR);
@@ -108,6 +104,11 @@ bool GameApp::PrepareStorage() {
     Log::Error("Cannot use the data folder {}: {}", folder, error ? error.message() : "not a folder");
     return false;
   }
+  // One game per data folder: two would delete each other's writes in flight.
+  if (StorageResult locked = DataFolderLock::Acquire(folder); !locked.IsOk()) {
+    Log::Error("Cannot start: {}", locked.Message);
+    return false;
+  }
   SaveFile::SetBaseFolder(folder);
   // Saves leave the frame thread from here on.
   SaveWriter::Start();
@@ -129,18 +130,10 @@ void GameApp::PrepareContent() { GameServices::Create(contentFolder, _options.Lo
 
 bool GameApp::PrepareSettings() {
   ServiceSettings settings;
-  if (!_options.SettingsFile.empty()) {
-    std::vector<std::string> errors;
-    settings = ServiceSettings::Load(_options.SettingsFile, &errors);
-    for (const std::string& error : errors) Log::Error("Settings {}: {}", _options.SettingsFile, error);
-  }
+  // Load and ApplyOverride log each problem themselves, once, with secrets redacted.
+  if (!_options.SettingsFile.empty()) settings = ServiceSettings::Load(_options.SettingsFile);
   for (const std::string& assignment : _options.SettingOverrides) {
-    if (!settings.ApplyOverride(assignment)) {
-      // Only the key: the value may be a secret.
-      Log::Error("--set {}: expected key=value with a known setting and a valid value",
-                 assignment.substr(0, assignment.find('=')));
-      return false;
-    }
+    if (!settings.ApplyOverride(assignment)) return false;
   }
   ServiceSettings::SetCurrent(std::move(settings));
   return true;
@@ -224,9 +217,13 @@ int GameApp::RunHeadless() {
   int code = 0;
   if (!_options.ScriptFile.empty()) {
     std::string error;
-    std::string text = ReadWholeFile(_options.ScriptFile, error);
+    StorageValue<std::string> text = AtomicFile::Read(_options.ScriptFile, MaxScriptBytes);
     std::vector<ScriptLine> lines;
-    if (error.empty()) error = _script.Parse(text, lines);
+    if (!text.IsOk()) {
+      error = text.Status.Message;
+    } else {
+      error = _script.Parse(text.Value, lines);
+    }
     if (!error.empty()) {
       Log::Error("Script {}: {}", _options.ScriptFile, error);
       return 2;

@@ -5,19 +5,25 @@
 #include "services/LocalAdNetwork.h"
 #include "ui/UiScriptCommands.h"
 
+#include "runtime/AtomicFile.h"
+#include "runtime/SaveFile.h"
+
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 namespace {
+// A dump goes through the atomic write, so a full disk or a device like /dev/full is a failure
+// and a half-written dump is never left; it may not land on one of the game's own files.
 std::string WriteWholeFile(const std::string& path, const std::string& text) {
   std::error_code ignored;
-  auto parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return "cannot write " + path;
-  out << text;
-  out.close();
-  return out ? "" : "cannot write " + path;
+  std::filesystem::path target = std::filesystem::absolute(path, ignored).lexically_normal();
+  std::filesystem::path data = std::filesystem::weakly_canonical(SaveFile::BaseFolder(), ignored);
+  std::filesystem::path folder = std::filesystem::weakly_canonical(target.parent_path(), ignored);
+  auto [dataEnd, folderAt] = std::mismatch(data.begin(), data.end(), folder.begin(), folder.end());
+  if (!data.empty() && dataEnd == data.end()) return "will not write " + path + ": it is inside the data folder";
+  if (!target.parent_path().empty()) std::filesystem::create_directories(target.parent_path(), ignored);
+  StorageResult written = AtomicFile::Write(target, text, false);
+  return written.IsOk() ? "" : "cannot write " + path + ": " + written.Message;
 }
 
 }  // namespace

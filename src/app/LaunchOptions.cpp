@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <regex>
 
 std::optional<LaunchOptions> LaunchOptions::Parse(int argc, char** argv, int& exitCode) {
@@ -10,18 +12,29 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, char** argv, int& ex
   cli.set_version_flag("--version", std::string("tessera ") + TESSERA_VERSION);
   std::string size;
   bool windowed = false;
-  unsigned long long seed = 0;
+  std::string seed;
 
   cli.add_flag("--headless", options.Headless, "Run without a window at a fixed step");
   cli.add_option("--frames", options.Frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
   cli.add_option("--step-hz", options.StepHz, "Frames per second of game time when headless (default 60)")
-      ->check(CLI::Range(1.0, 1000.0));
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            // Range checks alone let NaN through (every comparison with it is false).
+            double value = 0;
+            auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < 1 ||
+                value > 1000) {
+              return "expected a number from 1 to 1000, got '" + text + "'";
+            }
+            return "";
+          },
+          "NUMBER in [1 - 1000]"));
   cli.add_option("--script", options.ScriptFile, "Run a headless script (see docs/headless.md)")
       ->check(CLI::ExistingFile);
   cli.add_option("--screenshot", options.ScreenshotFile, "Write a PNG of the last frame to this file");
   cli.add_option("--data-dir", options.DataDir, "Folder for save files and preferences");
   cli.add_option("--now", options.Now, "Start the clock at \"yyyy-MM-dd HH:mm:ss\"");
-  auto* seedOption = cli.add_option("--seed", seed, "Seed the shared random source");
+  auto* seedOption = cli.add_option("--seed", seed, "Seed the shared random source (0 to 18446744073709551615)");
   cli.add_option("--locale", options.Locale, "Force a locale (en, de, es, fr, it, pt, ru, vi-VN)");
   cli.add_option("--size", size, "Window size WIDTHxHEIGHT (default 720x1280)");
   cli.add_flag("--fullscreen", options.Fullscreen, "Start in full screen");
@@ -57,7 +70,15 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, char** argv, int& ex
         throw CLI::ValidationError("--now", "expected \"yyyy-MM-dd HH:mm:ss\", got '" + options.Now + "'");
       }
     }
-    if (*seedOption) options.Seed = seed;
+    if (*seedOption) {
+      // Only plain decimal digits: "-1", "1e23" and values past 64 bits must not wrap into a seed.
+      unsigned long long value = 0;
+      auto [end, error] = std::from_chars(seed.data(), seed.data() + seed.size(), value);
+      if (seed.empty() || seed[0] < '0' || seed[0] > '9' || error != std::errc() || end != seed.data() + seed.size()) {
+        throw CLI::ValidationError("--seed", "expected a whole number from 0 to 18446744073709551615, got '" + seed + "'");
+      }
+      options.Seed = value;
+    }
     auto* sampleOption = cli.get_option("--sample");
     if (*sampleOption && options.Sample.empty()) options.Sample = "runtime";
     if (!options.LevelFile.empty() && options.Sample.empty()) options.Sample = "board";

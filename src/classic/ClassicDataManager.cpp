@@ -67,7 +67,10 @@ void ClassicDataManager::UpdateFromV203ToV210() {
   const std::string file = SaveFilePath();
   const bool folderExists = SaveFile::DirectoryExists(FolderName);
   const bool fileExists = SaveFile::FileExists(file);
-  if (folderExists && fileExists) {
+  // The import is done once its one commit is on disk: the marker is written with the game and
+  // the statistics. A file from before the marker counts as done when it holds both records.
+  if (fileExists && (SaveFile::KeyExists(ImportDoneKey, file) ||
+                     (SaveFile::KeyExists(GameStatisticsKey, file) && SaveFile::KeyExists(GameInstanceKey, file)))) {
     Log::Info("Classic data folder already exist, no need to update");
     return;
   }
@@ -86,9 +89,12 @@ void ClassicDataManager::UpdateFromV203ToV210() {
     statistics.TutorialIndex = -1;
     Log::Info("Update the tutorial index to be completed");
   }
-  LogIfFailed(SaveFile::SaveJsonValues(
-      {{std::string(GameInstanceKey), game.ToJson()}, {std::string(GameStatisticsKey), statistics.ToJson()}},
-      SaveFilePath()));
+  // One commit with the "done" marker: a kill before it leaves the older records to be imported
+  // again on the next start, a kill after it leaves everything imported.
+  LogIfFailed(SaveFile::SaveJsonValues({{std::string(GameInstanceKey), game.ToJson()},
+                                        {std::string(GameStatisticsKey), statistics.ToJson()},
+                                        {std::string(ImportDoneKey), nlohmann::json(true)}},
+                                       file));
 }
 
 void ClassicDataManager::ImportGame(GameInstanceData& game) {

@@ -2,7 +2,8 @@
 // library's base folder) with the game in progress under "GameInstance" and the statistics under
 // "GameStatistics". Static operations, no cache: every read loads from the file, every save
 // writes the whole record. Initialize() runs the first-run import of the older preference records
-// (UpdateFromV203ToV210) once per installation.
+// (UpdateFromV203ToV210) once per installation, all or nothing: the game, the statistics and the
+// "done" marker go to disk in one commit.
 // Depends on runtime (SaveFile, PreferenceStore, Log), common (DateUtil), content (piece
 // definitions through RemoteAssetManager, ClassicBlockId) and engine (GameInstanceData).
 // Errors: storage failures are logged with StorageErrorMessage; a missing or unreadable record
@@ -25,6 +26,8 @@ class ClassicDataManager {
   static constexpr std::string_view FileName = "Classic";
   static constexpr std::string_view GameInstanceKey = "GameInstance";
   static constexpr std::string_view GameStatisticsKey = "GameStatistics";
+  // Written with the imported records in one commit; its presence means the import is done.
+  static constexpr std::string_view ImportDoneKey = "OlderRecordsImported";
   // Older preference keys, read by the import only.
   static constexpr std::string_view LegacyGameKey = "DataInGame";
   static constexpr std::string_view LegacyScoreKey = "classicScore";

@@ -26,6 +26,10 @@ std::string JsonField::ReadInt(const json& object, const char* key, int& out) {
   auto it = object.find(key);
   if (it == object.end()) return "";
   if (!it->is_number_integer()) return std::string(key) + ": expected an integer";
+  // An unsigned value past the signed range would wrap to a negative one when read as signed.
+  if (it->is_number_unsigned() && it->get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<int>::max())) {
+    return std::string(key) + ": integer out of range";
+  }
   auto value = it->get<long long>();
   if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
     return std::string(key) + ": integer out of range";

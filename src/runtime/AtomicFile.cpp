@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -27,6 +29,32 @@ constexpr std::string_view SetAsideMarker = ".corrupt-";
 std::mutex injectorMutex;
 AtomicFile::FaultInjector injector;
 std::atomic<unsigned long> tempCounter{0};
+
+// The kill test's hook: TESSERA_TEST_KILL_AT="rename:5" makes the process SIGKILL itself just
+// before its fifth rename (also link, fsync, unlink), so a test can stop it at an exact point.
+struct KillPoint {
+  std::string Call;
+  long At = 0;
+  std::atomic<long> Seen{0};
+};
+
+KillPoint* ReadKillPoint() {
+  const char* text = std::getenv("TESSERA_TEST_KILL_AT");
+  if (text == nullptr) return nullptr;
+  std::string_view setting(text);
+  size_t colon = setting.find(':');
+  if (colon == std::string_view::npos) return nullptr;
+  static KillPoint point;
+  point.Call = std::string(setting.substr(0, colon));
+  point.At = std::strtol(std::string(setting.substr(colon + 1)).c_str(), nullptr, 10);
+  return point.At > 0 ? &point : nullptr;
+}
+
+void MaybeKill(const char* call) {
+  static KillPoint* point = ReadKillPoint();
+  if (point == nullptr || point->Call != call) return;
+  if (point->Seen.fetch_add(1) + 1 == point->At) ::raise(SIGKILL);
+}
 
 int Inject(AtomicFileStep step, const fs::path& target) {
   std::lock_guard lock(injectorMutex);
@@ -76,6 +104,7 @@ int WriteFresh(const fs::path& path, std::string_view bytes) {
 // Makes the current target the backup generation. Returns 0 or an errno value.
 int KeepBackup(const fs::path& target) {
   fs::path backupTemp = TempPathFor(target, "bak-");
+  MaybeKill("link");
   if (::link(target.c_str(), backupTemp.c_str()) != 0) {
     int error = errno;
     if (error == ENOENT) return 0;  // no previous file, nothing to keep
@@ -87,9 +116,11 @@ int KeepBackup(const fs::path& target) {
     if (error != 0) return error;
   }
   fs::path backup = AtomicFile::BackupPath(target);
+  MaybeKill("rename");
   int error = ::rename(backupTemp.c_str(), backup.c_str()) != 0 ? errno : 0;
   // When the backup already is the target (after a failed replace) rename succeeds without
   // moving anything, so the temp link is removed here in every case.
+  MaybeKill("unlink");
   ::unlink(backupTemp.c_str());
   return error;
 }
@@ -139,6 +170,7 @@ bool IsStray(std::string_view name) {
 }  // namespace
 
 StorageResult AtomicFile::Write(const fs::path& target, std::string_view bytes, bool keepBackup) {
+  if (StorageResult replaceable = CheckReplaceable(target); !replaceable.IsOk()) return replaceable;
   fs::path temp = TempPathFor(target, "");
   int error = Inject(AtomicFileStep::Open, target);
   int fd = -1;
@@ -159,6 +191,7 @@ StorageResult AtomicFile::Write(const fs::path& target, std::string_view bytes, 
   // After a failed fsync the state of the written pages is unknown, so the temp is dropped
   // rather than synced again and renamed.
   error = Inject(AtomicFileStep::Fsync, target);
+  MaybeKill("fsync");
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (error != 0) return abandon(error, fmt::format("Could not flush {}", temp.string()));
   error = Inject(AtomicFileStep::Close, target);
@@ -174,6 +207,7 @@ StorageResult AtomicFile::Write(const fs::path& target, std::string_view bytes, 
   }
 
   error = Inject(AtomicFileStep::Rename, target);
+  MaybeKill("rename");
   if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) return abandon(error, fmt::format("Could not replace {}", target.string()));
 
@@ -183,24 +217,75 @@ StorageResult AtomicFile::Write(const fs::path& target, std::string_view bytes, 
   return StorageResult::Ok();
 }
 
-StorageValue<std::string> AtomicFile::Read(const fs::path& file, size_t maxBytes) {
-  StorageValue<std::string> result;
-  int error = Inject(AtomicFileStep::Read, file);
-  int fd = -1;
-  if (error == 0) {
-    fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) error = errno;
+const char* AtomicFile::FileTypeName(unsigned mode) {
+  switch (mode & S_IFMT) {
+    case S_IFREG: return "a regular file";
+    case S_IFDIR: return "a directory";
+    case S_IFIFO: return "a FIFO";
+    case S_IFSOCK: return "a socket";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    case S_IFLNK: return "a symbolic link";
   }
-  if (error != 0) {
-    result.Status = Failure(error, fmt::format("Could not open {}", file.string()));
-    return result;
+  return "not a regular file";
+}
+
+StorageResult AtomicFile::OpenRegular(const fs::path& file, int& fd) {
+  fd = -1;
+  int error = Inject(AtomicFileStep::Read, file);
+  if (error != 0) return Failure(error, fmt::format("Could not open {}", file.string()));
+  // Without O_NONBLOCK an open of a FIFO waits for a writer forever; the type is checked on the
+  // open descriptor (no race with a swap), and only a regular file goes on, in blocking mode.
+  int opened = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (opened < 0) {
+    error = errno;
+    // A socket cannot be opened at all (ENXIO); say what is there rather than the errno text.
+    struct stat info {};
+    if (error != ENOENT && ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+      return StorageResult::Failure(StorageErrorKind::InvalidArgument,
+                                    fmt::format("{} is {}, not a regular file", file.string(), FileTypeName(info.st_mode)));
+    }
+    return Failure(error, fmt::format("Could not open {}", file.string()));
   }
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    result.Status = Failure(EISDIR, fmt::format("Could not read {}", file.string()));
-    return result;
+  if (::fstat(opened, &info) != 0) {
+    error = errno;
+    ::close(opened);
+    return Failure(error, fmt::format("Could not read {}", file.string()));
   }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(opened);
+    // A folder has always been an I/O error here; the other kinds are refused outright.
+    return StorageResult::Failure(S_ISDIR(info.st_mode) ? StorageErrorKind::IoError : StorageErrorKind::InvalidArgument,
+                                  fmt::format("{} is {}, not a regular file", file.string(), FileTypeName(info.st_mode)));
+  }
+  int flags = ::fcntl(opened, F_GETFL);
+  if (flags < 0 || ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    error = errno;
+    ::close(opened);
+    return Failure(error, fmt::format("Could not read {}", file.string()));
+  }
+  fd = opened;
+  return StorageResult::Ok();
+}
+
+StorageResult AtomicFile::CheckReplaceable(const fs::path& target) {
+  struct stat info {};
+  if (::lstat(target.c_str(), &info) != 0) return StorageResult::Ok();  // missing: made fresh
+  if (S_ISREG(info.st_mode)) return StorageResult::Ok();
+  return StorageResult::Failure(StorageErrorKind::InvalidArgument,
+                                fmt::format("{} is {}, not a regular file; it is not replaced", target.string(),
+                                            FileTypeName(info.st_mode)));
+}
+
+StorageValue<std::string> AtomicFile::Read(const fs::path& file, size_t maxBytes) {
+  StorageValue<std::string> result;
+  int fd = -1;
+  result.Status = OpenRegular(file, fd);
+  if (!result.IsOk()) return result;
+  int error = 0;
+  struct stat info {};
+  ::fstat(fd, &info);
   if (info.st_size > 0 && static_cast<unsigned long long>(info.st_size) > maxBytes) {
     ::close(fd);
     result.Status = StorageResult::Failure(
@@ -238,6 +323,7 @@ StorageValue<std::string> AtomicFile::Read(const fs::path& file, size_t maxBytes
 StorageValue<fs::path> AtomicFile::SetAside(const fs::path& file) {
   StorageValue<fs::path> result;
   fs::path destination = FreeSetAsidePath(file);
+  MaybeKill("rename");
   if (::rename(file.c_str(), destination.c_str()) != 0) {
     result.Status = Failure(errno, fmt::format("Could not move {} aside", file.string()));
     return result;
@@ -272,7 +358,7 @@ int AtomicFile::RemoveStrayTemps(const fs::path& target) {
   int removed = 0;
   for (fs::directory_iterator it(FolderOf(target), error), end; !error && it != end; it.increment(error)) {
     std::string name = it->path().filename().string();
-    if (name.compare(0, prefix.size(), prefix) == 0 && IsStray(name) && ::unlink(it->path().c_str()) == 0) {
+    if (name.compare(0, prefix.size(), prefix) == 0 && IsStray(name) && AtomicFile::Unlink(it->path()) == 0) {
       ++removed;
     }
   }
@@ -283,13 +369,18 @@ int AtomicFile::RemoveStrayTempsInFolder(const fs::path& folder) {
   std::error_code error;
   int removed = 0;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    if (IsStray(it->path().filename().string()) && ::unlink(it->path().c_str()) == 0) ++removed;
+    if (IsStray(it->path().filename().string()) && AtomicFile::Unlink(it->path()) == 0) ++removed;
   }
   return removed;
 }
 
 
 bool AtomicFile::IsTempFileName(std::string_view name) { return TempOwner(name) >= 0; }
+
+int AtomicFile::Unlink(const fs::path& file) {
+  MaybeKill("unlink");
+  return ::unlink(file.c_str()) == 0 ? 0 : errno;
+}
 
 bool AtomicFile::IsBackupFileName(std::string_view name) {
   return name.size() > BackupSuffix.size() && name.substr(name.size() - BackupSuffix.size()) == BackupSuffix;
@@ -302,6 +393,7 @@ bool AtomicFile::IsSetAsideFileName(std::string_view name) {
 int AtomicFile::SyncFolder(const fs::path& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
+  MaybeKill("fsync");
   int error = ::fsync(fd) != 0 ? errno : 0;
   ::close(fd);
   return error;

@@ -31,8 +31,19 @@ class AtomicFile {
   // After a failure before the rename the target is untouched. A failed folder fsync is reported
   // as IoError although the new content is already in place.
   static StorageResult Write(const std::filesystem::path& target, std::string_view bytes, bool keepBackup = true);
-  // The whole file; NotFound when missing, Corrupt when larger than maxBytes.
+  // The whole file; NotFound when missing, Corrupt when larger than maxBytes, InvalidArgument
+  // ("... is a FIFO") when it is not a regular file. Never waits on a FIFO or device.
   static StorageValue<std::string> Read(const std::filesystem::path& file, size_t maxBytes = DefaultMaxReadBytes);
+  // Opens a regular file for reading without blocking on FIFOs or devices: open non-blocking,
+  // check the type on the descriptor, then switch back to blocking reads. `fd` is -1 on failure.
+  static StorageResult OpenRegular(const std::filesystem::path& file, int& fd);
+  // Ok when `target` is missing or a regular file; a FIFO, device, socket, folder or symlink
+  // there is refused, naming what was found.
+  static StorageResult CheckReplaceable(const std::filesystem::path& target);
+  // "a FIFO", "a directory", ... for a st_mode value.
+  static const char* FileTypeName(unsigned mode);
+  // unlink(2) that the kill test can stop at; returns 0 or an errno value.
+  static int Unlink(const std::filesystem::path& file);
   // Renames a damaged file to "<name>.corrupt-<UTC time>" for inspection; returns the new path.
   static StorageValue<std::filesystem::path> SetAside(const std::filesystem::path& file);
   // Copies a file to "<name>.corrupt-<UTC time>" and leaves the original in place.

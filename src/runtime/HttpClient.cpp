@@ -1,5 +1,6 @@
 #include "runtime/HttpClient.h"
 
+#include "runtime/AtomicFile.h"
 #include "runtime/Log.h"
 #include "runtime/MainThreadQueue.h"
 
@@ -32,9 +33,55 @@ long TimeoutMilliseconds(double seconds) {
   return static_cast<long>(std::min(seconds, 86400.0) * 1000);
 }
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl's global state (and with it OpenSSL's) lives from the first request to the end of the
+// program and is released at exit, after the worker pool has stopped.
+class CurlLibrary {
+ public:
+  static CurlLibrary& Shared() {
+    static CurlLibrary library;
+    return library;
+  }
+  ~CurlLibrary() { curl_global_cleanup(); }
+
+ private:
+  CurlLibrary() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+void GlobalInit() { CurlLibrary::Shared(); }
+
+// A file:// address read here rather than by libcurl, whose open would wait forever on a FIFO:
+// only a regular file, opened without blocking, at most MaxResponseBytes.
+HttpResponse ReadFileUrl(const HttpRequest& request) {
+  HttpResponse response;
+  CURLU* parts = curl_url();
+  char* path = nullptr;
+  bool parsed = parts != nullptr && curl_url_set(parts, CURLUPART_URL, request.Url.c_str(), CURLU_ALLOW_SPACE) == CURLUE_OK &&
+                curl_url_get(parts, CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK;
+  char* host = nullptr;
+  if (parsed && curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK && host != nullptr && *host != 0 &&
+      std::string(host) != "localhost") {
+    parsed = false;  // file://otherhost/... is not a local file
+  }
+  std::string file = parsed && path != nullptr ? path : "";
+  curl_free(host);
+  curl_free(path);
+  curl_url_cleanup(parts);
+  if (file.empty() || file.find('\0') != std::string::npos) {
+    response.Error = HttpError::InvalidUrl;
+    response.ErrorMessage = "not a local file address";
+    return response;
+  }
+  StorageValue<std::string> bytes = AtomicFile::Read(file, request.MaxResponseBytes);
+  if (!bytes.IsOk()) {
+    bool tooLarge = bytes.Status.Kind == StorageErrorKind::Corrupt;
+    response.Error = tooLarge ? HttpError::TooLarge : HttpError::Network;
+    response.ErrorMessage = tooLarge ? "response larger than " + std::to_string(request.MaxResponseBytes) + " bytes"
+                                     : bytes.Status.Message;
+    return response;
+  }
+  response.Status = 200;
+  response.Body = std::move(bytes.Value);
+  return response;
 }
 
 struct Transfer {
@@ -88,6 +135,8 @@ int OnTransferProgress(void* user, curl_off_t total, curl_off_t received, curl_o
 class WorkerPool {
  public:
   static WorkerPool& Shared() {
+    // The library first, so it is released after the pool's threads are joined.
+    GlobalInit();
     static WorkerPool pool;
     return pool;
   }
@@ -215,6 +264,14 @@ HttpResponse HttpClient::Perform(const HttpRequest& request, const std::atomic<b
     response.Error = HttpError::InvalidUrl;
     response.ErrorMessage = "unsupported method " + request.Method;
     return response;
+  }
+  if (scheme == "file") {
+    if (request.Method != "GET") {
+      response.Error = HttpError::InvalidUrl;
+      response.ErrorMessage = "a file address can only be read";
+      return response;
+    }
+    return ReadFileUrl(request);
   }
   GlobalInit();
   CURL* curl = curl_easy_init();

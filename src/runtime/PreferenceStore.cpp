@@ -1,6 +1,7 @@
 #include "runtime/PreferenceStore.h"
 
 #include "runtime/AtomicFile.h"
+#include "runtime/DataFolderLock.h"
 #include "runtime/JsonRecord.h"
 #include "runtime/JsonText.h"
 #include "runtime/Log.h"
@@ -52,7 +53,7 @@ void Load(PreferenceState& state) {
   state.Values = json::object();
   state.ReadFailure = StorageResult::Ok();
   state.LastWrite = SaveCompletion();
-  AtomicFile::RemoveStrayTemps(state.Path);
+  if (DataFolderLock::MayCleanStrays(SaveFile::BaseFolder())) AtomicFile::RemoveStrayTemps(state.Path);
 
   // Bytes still on their way to disk are the store's content.
   if (std::optional<SaveWriter::PendingWrite> pending = SaveWriter::Pending(state.Path)) {

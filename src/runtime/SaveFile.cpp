@@ -1,6 +1,7 @@
 #include "runtime/SaveFile.h"
 
 #include "runtime/AtomicFile.h"
+#include "runtime/DataFolderLock.h"
 #include "runtime/JsonText.h"
 #include "runtime/Log.h"
 #include "runtime/SaveWriter.h"
@@ -124,11 +125,14 @@ StorageValue<fs::path> Resolve(SaveState& state, std::string_view relative, bool
   return result;
 }
 
-// 0 and the stamp, or an errno value.
-int StampOf(const fs::path& path, FileStamp& stamp) {
+// 0 and the stamp, or an errno value (-1 with `type` set when it is not a regular file).
+int StampOf(const fs::path& path, FileStamp& stamp, const char** type = nullptr) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return errno;
-  if (!S_ISREG(info.st_mode)) return EISDIR;
+  if (::lstat(path.c_str(), &info) != 0) return errno;
+  if (!S_ISREG(info.st_mode)) {
+    if (type != nullptr) *type = AtomicFile::FileTypeName(info.st_mode);
+    return -1;
+  }
   stamp = FileStamp{info.st_dev, info.st_ino, info.st_size, static_cast<long>(info.st_mtim.tv_sec),
                     static_cast<long>(info.st_mtim.tv_nsec)};
   return 0;
@@ -181,10 +185,12 @@ StorageValue<CachedFile*> Open(SaveState& state, const fs::path& path) {
       }
     }
   }
-  int error = StampOf(path, stamp);
+  const char* type = nullptr;
+  int error = StampOf(path, stamp, &type);
   if (error != 0) {
     state.Cache.erase(key);
-    result.Status = FromErrno(error, fmt::format("Could not open save file {}", key));
+    result.Status = error > 0 ? FromErrno(error, fmt::format("Could not open save file {}", key))
+                              : Invalid(fmt::format("Save file {} is {}, not a regular file", key, type));
     return result;
   }
   auto cached = state.Cache.find(key);
@@ -193,7 +199,7 @@ StorageValue<CachedFile*> Open(SaveState& state, const fs::path& path) {
     return result;
   }
   state.Cache.erase(key);
-  AtomicFile::RemoveStrayTemps(path);
+  if (DataFolderLock::MayCleanStrays(CurrentBase(state))) AtomicFile::RemoveStrayTemps(path);
 
   StorageValue<json> object = ReadObject(path);
   if (object.IsOk()) {
@@ -232,7 +238,9 @@ StorageValue<CachedFile*> Open(SaveState& state, const fs::path& path) {
                                                key, reason, aside.Value.string(), restored.Message));
     return result;
   }
-  Log::Warning("[SaveFile] {} was damaged ({}); moved to {}; no usable backup", key, reason, aside.Value.string());
+  std::string why = !backupBytes.IsOk() ? backupBytes.Status.Message : backup.Status.Message;
+  if (backupBytes.Status.Kind == StorageErrorKind::NotFound) why = "there is none";
+  Log::Warning("[SaveFile] {} was damaged ({}); moved to {}; no usable backup ({})", key, reason, aside.Value.string(), why);
   result.Status = StorageResult::Failure(
       StorageErrorKind::Corrupt, fmt::format("Save file {} is damaged ({}) and was moved to {}", key, reason, aside.Value.string()));
   return result;
@@ -515,7 +523,7 @@ StorageValue<std::vector<std::string>> SaveFile::GetFiles(std::string_view direc
     result.Status = FromErrno(error.value(), fmt::format("Could not list folder {}", path.Value.string()));
     return result;
   }
-  AtomicFile::RemoveStrayTempsInFolder(path.Value);
+  if (DataFolderLock::MayCleanStrays(CurrentBase(state))) AtomicFile::RemoveStrayTempsInFolder(path.Value);
   std::sort(result.Value.begin(), result.Value.end());
   return result;
 }
@@ -528,8 +536,7 @@ StorageResult SaveFile::DeleteFile(std::string_view file) {
   state.Cache.erase(path.Value.string());
   SaveWriter::Discard(path.Value);
   for (const fs::path& doomed : {path.Value, AtomicFile::BackupPath(path.Value)}) {
-    if (::unlink(doomed.c_str()) != 0) {
-      int error = errno;
+    if (int error = AtomicFile::Unlink(doomed); error != 0) {
       if (error != ENOENT) return FromErrno(error, fmt::format("Could not delete {}", doomed.string()));
     }
   }

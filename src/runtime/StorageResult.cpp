@@ -8,6 +8,10 @@ std::string StorageErrorMessage(const StorageResult& result) {
       return "";
     case StorageErrorKind::PermissionError:
       return "No permission. " + result.Message;
+    case StorageErrorKind::Corrupt:
+      return "Damaged file. " + result.Message;
+    case StorageErrorKind::InvalidArgument:
+      return "Refused. " + result.Message;
     default:
       return "Insufficient disk space or file not found. " + result.Message;
   }

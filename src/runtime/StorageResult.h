@@ -31,8 +31,9 @@ template <typename T> struct StorageValue {
   bool IsOk() const { return Status.IsOk(); }
 };
 
-// "No permission. <message>" for permission failures and
-// "Insufficient disk space or file not found. <message>" for every other failure ("" when ok).
+// "No permission. <message>" for permission failures, "Damaged file. <message>" for Corrupt,
+// "Refused. <message>" for InvalidArgument (a bad path, a FIFO where a file belongs) and
+// "Insufficient disk space or file not found. <message>" for the rest ("" when ok).
 std::string StorageErrorMessage(const StorageResult& result);
 // Stable name of a kind ("IoError"), for messages and tests.
 const char* StorageErrorKindName(StorageErrorKind kind);

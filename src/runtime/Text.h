@@ -28,10 +28,16 @@ struct TextShadow {
 
 class Text : public Graphic {
  public:
-  explicit Text(std::string text = "") : _text(std::move(text)) {}
+  // Longer texts are cut (at a character boundary, with "…") so one label can never cost a
+  // frame: a level name or string-table entry comes from outside the program.
+  static constexpr size_t MaxBytes = 4096;
+
+  explicit Text(std::string text = "") : _text(Bounded(std::move(text))) {}
 
   const std::string& String() const { return _text; }
-  void SetText(std::string text) { _text = std::move(text); }
+  void SetText(std::string text) { _text = Bounded(std::move(text)); }
+  // `text` cut to at most MaxBytes bytes, never inside a UTF-8 sequence.
+  static std::string Bounded(std::string text);
   float FontSize() const { return _fontSize; }
   void SetFontSize(float size) { _fontSize = size > 1 ? size : 1; }
   bool Bold() const { return _bold; }

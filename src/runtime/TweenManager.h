@@ -7,6 +7,16 @@
 // Game code uses Tween and Sequence; the calls in the private part serve those handles.
 // Main thread only. Misuse (a stale handle, settings on a started sequence) is ignored and, where it
 // hints at a bug, logged as a warning; nothing throws.
+//
+// Where the library lives (all in src/runtime/, sharing TweenManagerInternal.h, the private part:
+// slot layout, pool, lane entries, records and the helpers the step inlines):
+//   TweenManager.cpp       this public face: creating the plain kinds, settings, control, questions
+//   TweenPool.cpp          slot blocks and growth, new slot, kill and release, KillAll, Reset
+//   TweenNodeIndex.cpp     each node's list of linked tweens, and Kill(node), which reads it
+//   TweenLane.cpp          Install and Step: the dense lane and the step of a tween on its slot
+//   TweenPlayback.cpp      one tween: start values, writing targets, advancing, finishing, completing
+//   TweenSequenceStep.cpp  sequences: passes in time order, the quiet window, loops, building
+//   TweenShapes.cpp        paths, punches and shakes, and the randomness of shakes
 #pragma once
 
 #include "runtime/Ease.h"

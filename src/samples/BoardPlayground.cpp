@@ -1,5 +1,7 @@
 #include "samples/BoardPlayground.h"
 
+#include "runtime/AtomicFile.h"
+
 #include "content/RemoteAssetManager.h"
 #include "engine/BlockInstanceManager.h"
 #include "engine/BlockPictures.h"
@@ -25,16 +27,11 @@
 #include <sstream>
 
 std::string BoardPlayground::LoadLevelFile(const std::filesystem::path& path, Level& out) {
-  std::error_code error;
-  auto size = std::filesystem::file_size(path, error);
-  if (error) return "cannot read level file " + path.string() + ": " + error.message();
-  if (size > 4u * 1024u * 1024u) return "level file " + path.string() + " is too large";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot read level file " + path.string();
-  std::ostringstream text;
-  text << in.rdbuf();
+  // A regular file of at most 4 MiB, opened without waiting on a FIFO.
+  StorageValue<std::string> text = AtomicFile::Read(path, 4u * 1024u * 1024u);
+  if (!text.IsOk()) return "cannot read level file: " + text.Status.Message;
   Level level;
-  if (std::string problem = Level::Parse(text.str(), level); !problem.empty()) {
+  if (std::string problem = Level::Parse(text.Value, level); !problem.empty()) {
     return "level file " + path.string() + ": " + problem;
   }
   RemoteAssetManager* registry = RemoteAssetManager::Instance();

@@ -1,8 +1,14 @@
 #include "services/AnalyticsEventSink.h"
 
+#include "runtime/AtomicFile.h"
 #include "runtime/Log.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 AnalyticsEventSink::AnalyticsEventSink(AnalyticsSinkOptions options) : _options(std::move(options)) {
   if (_options.BatchSize < 1) _options.BatchSize = 1;
@@ -80,11 +86,36 @@ void AnalyticsEventSink::AppendToFile(const std::string& line) {
     older += ".1";
     std::filesystem::rename(_options.File, older, error);
   }
-  std::ofstream out(_options.File, std::ios::binary | std::ios::app);
-  if (out) out << line << '\n';
-  out.flush();
-  if (!out && !_fileErrorLogged) {
+  // Appends only to a regular file: opened without blocking (a FIFO would wait for a reader) and
+  // without following a link, checked, then written whole.
+  std::string problem;
+  int fd = ::open(_options.File.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+  struct stat info {};
+  if (fd < 0) {
+    int error = errno;
+    // A FIFO without a reader (ENXIO) or a link (ELOOP): name what is there.
+    if (::lstat(_options.File.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+      problem = std::string("it is ") + AtomicFile::FileTypeName(info.st_mode) + ", not a regular file";
+    } else {
+      problem = std::strerror(error);
+    }
+  } else if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    problem = std::string("it is ") + AtomicFile::FileTypeName(info.st_mode) + ", not a regular file";
+  } else {
+    std::string text = line + '\n';
+    for (size_t done = 0; done < text.size();) {
+      ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) {
+        problem = std::strerror(errno);
+        break;
+      }
+      done += static_cast<size_t>(written);
+    }
+  }
+  if (fd >= 0) ::close(fd);
+  if (!problem.empty() && !_fileErrorLogged) {
     _fileErrorLogged = true;
-    Log::Warning("Analytics: events cannot be written to {}", _options.File.string());
+    Log::Warning("Analytics: events cannot be written to {}: {}", _options.File.string(), problem);
   }
 }

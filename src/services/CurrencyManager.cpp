@@ -1,6 +1,7 @@
 #include "services/CurrencyManager.h"
 
 #include "common/JsonUtil.h"
+#include "runtime/JsonText.h"
 #include "runtime/Log.h"
 #include "runtime/PreferenceStore.h"
 #include "runtime/SaveFile.h"
@@ -11,9 +12,6 @@
 #include <string>
 
 namespace {
-// The wallet as the save file holds it: currency type (as decimal text) -> account.
-using StoredWallet = std::map<std::string, CurrencyAccount>;
-
 bool IsKnownType(int value) {
   for (CurrencyType type : AllCurrencyTypes) {
     if (static_cast<int>(type) == value) return true;
@@ -45,7 +43,9 @@ void CurrencyManager::LoadWallet() {
       if (read.IsOk()) {
         for (const auto& [key, account] : read.Value) {
           if (!IsKnownType(key)) {
-            Log::Warning("Older wallet holds an unknown currency type {}; it is skipped", key);
+            // Kept as it is: a later version may know the currency.
+            Log::Warning("Older wallet holds an unknown currency type {}; it is kept as it is", key);
+            _unknownAccounts[std::to_string(key)] = ToJsonValue(account);
             continue;
           }
           wallet[static_cast<CurrencyType>(key)] = account;
@@ -65,18 +65,44 @@ void CurrencyManager::LoadWallet() {
     SaveWallet();
   }
 
-  StorageValue<StoredWallet> stored = SaveFile::Load<StoredWallet>(WalletKey);
-  if (stored.IsOk()) {
+  StorageValue<nlohmann::json> stored = SaveFile::LoadJson(WalletKey);
+  if (stored.IsOk() && stored.Value.is_object()) {
     _wallet.clear();
-    for (const auto& [key, account] : stored.Value) {
-      int value = 0;
-      auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), value);
-      if (error != std::errc() || end != key.data() + key.size() || !IsKnownType(value)) {
-        Log::Warning("Wallet holds an unknown currency type \"{}\"; it is skipped", key);
+    _unknownAccounts.clear();
+    bool damaged = false;
+    for (const auto& [key, value] : stored.Value.items()) {
+      int type = 0;
+      auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), type);
+      if (error != std::errc() || end != key.data() + key.size() || !IsKnownType(type)) {
+        Log::Warning("Wallet holds an unknown currency type \"{}\"; it is kept as it is", key);
+        _unknownAccounts[key] = value;
         continue;
       }
-      _wallet[static_cast<CurrencyType>(value)] = account;
+      JsonResult<CurrencyAccount> account = FromJsonValue<CurrencyAccount>(value);
+      if (!account.IsOk()) {
+        Log::Error("Wallet account \"{}\" cannot be read ({}); it starts again", key, account.Error.Message);
+        damaged = true;
+        continue;
+      }
+      const CurrencySO* definition = GetCurrencySO(static_cast<CurrencyType>(type));
+      const int limit = definition ? definition->AccountUpperLimitAmount : std::numeric_limits<int>::max();
+      if (account.Value.Balance < 0 || account.Value.Balance > limit) {
+        int clamped = std::clamp(account.Value.Balance, 0, std::max(limit, 0));
+        Log::Error("Wallet account \"{}\" holds a balance {} outside 0 .. {}; it is set to {}", key,
+                   account.Value.Balance, limit, clamped);
+        account.Value.Balance = clamped;
+        damaged = true;
+      }
+      _wallet[static_cast<CurrencyType>(type)] = account.Value;
     }
+    if (damaged) {
+      KeepAside(stored.Value);
+      SaveWallet();
+    }
+  } else if (stored.IsOk()) {
+    Log::Error("The stored wallet is {}, not an object of accounts; a new wallet is made",
+               JsonText::Describe(stored.Value));
+    KeepAside(stored.Value);
   } else {
     // The wallet built above (if any) stays in memory; a damaged file is logged and rebuilt.
     Log::Error("{}", StorageErrorMessage(stored.Status));
@@ -94,10 +120,24 @@ void CurrencyManager::LoadWallet() {
 }
 
 void CurrencyManager::SaveWallet() const {
-  StoredWallet stored;
-  for (const auto& [type, account] : _wallet) stored[std::to_string(static_cast<int>(type))] = account;
-  StorageResult result = SaveFile::Save(WalletKey, stored);
+  // Accounts of currencies this version does not know go back as they were read.
+  nlohmann::json stored = nlohmann::json::object();
+  for (const auto& [key, value] : _unknownAccounts) stored[key] = value;
+  for (const auto& [type, account] : _wallet) stored[std::to_string(static_cast<int>(type))] = ToJsonValue(account);
+  StorageResult result = SaveFile::SaveJson(WalletKey, stored);
   if (!result.IsOk()) Log::Error("{}", StorageErrorMessage(result));
+}
+
+void CurrencyManager::KeepAside(const nlohmann::json& original) const {
+  // The first damaged wallet is kept beside the live one, as other damaged records are.
+  const std::string aside = std::string(WalletKey) + ".unreadable";
+  if (SaveFile::KeyExists(aside)) return;
+  StorageResult result = SaveFile::SaveJson(aside, original);
+  if (!result.IsOk()) {
+    Log::Error("{}", StorageErrorMessage(result));
+    return;
+  }
+  Log::Warning("The damaged wallet is kept as \"{}\"", aside);
 }
 
 const CurrencySO* CurrencyManager::GetCurrencySO(CurrencyType type) const {

@@ -5,7 +5,9 @@
 // each supported definition's initial amount; supported currencies without an account get one.
 // Increases past the definition's upper limit are refused whole ("Currency overflow!"), decreases
 // below 0 too ("Currency Insufficient"). A currency with no definition or no account logs an
-// error and changes nothing. Storage failures are logged with StorageErrorMessage; an older text
+// error and changes nothing. Accounts of unknown currency types are kept and saved back as they
+// were; a stored balance outside 0 .. limit is logged and clamped, the original wallet kept under
+// "CurrencyWallet.unreadable". Storage failures are logged with StorageErrorMessage; an older text
 // that cannot be read is logged and a new wallet is made (the text itself is left in place).
 // Depends on runtime and common only. Scene singleton; main thread only.
 #pragma once
@@ -14,6 +16,8 @@
 #include "services/CurrencyAccount.h"
 #include "services/CurrencySO.h"
 #include "services/CurrencyTypes.h"
+
+#include <nlohmann/json.hpp>
 
 #include <map>
 #include <memory>
@@ -52,8 +56,11 @@ class CurrencyManager : public SingletonComponent<CurrencyManager> {
  private:
   CurrencyAccount NewAccount(const CurrencySO& definition) const;
   void SaveWallet() const;
+  void KeepAside(const nlohmann::json& original) const;
 
   std::vector<std::shared_ptr<CurrencySO>> _supportedCurrencyList;
   std::map<CurrencyType, CurrencyAccount> _wallet;
+  // Stored accounts of currency types this version does not know, kept for the next save.
+  std::map<std::string, nlohmann::json> _unknownAccounts;
   bool _walletLoaded = false;
 };

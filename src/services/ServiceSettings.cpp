@@ -1,11 +1,14 @@
 #include "services/ServiceSettings.h"
 
+#include "runtime/AtomicFile.h"
+#include "runtime/DataFolderLock.h"
 #include "runtime/HttpClient.h"
+#include "runtime/JsonText.h"
 #include "runtime/Log.h"
+#include "runtime/PreferenceStore.h"
+#include "runtime/SaveFile.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace {
 constexpr size_t MaxSettingsBytes = 1024 * 1024;
@@ -18,6 +21,25 @@ void Report(std::vector<std::string>* errors, std::string message) {
 ServiceSettings& CurrentSettings() {
   static ServiceSettings settings;
   return settings;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Names the game itself keeps in the data folder; the analytics sink appends to its file, so it
+// must never be pointed at one of them.
+bool IsGameFileName(std::string_view name) {
+  return name.front() == '.' || EndsWith(name, SaveFile::Extension()) || AtomicFile::IsBackupFileName(name) ||
+         AtomicFile::IsTempFileName(name) || AtomicFile::IsSetAsideFileName(name) ||
+         name.rfind(PreferenceStore::FileName(), 0) == 0 || name == DataFolderLock::FileName || name == "Classic";
+}
+
+bool IsSecretKey(std::string_view key) {
+  for (std::string_view word : {"token", "secret", "password", "key", "auth"}) {
+    if (key.find(word) != std::string_view::npos) return true;
+  }
+  return false;
 }
 
 // A command-line value as JSON: true/false, a number, or else the text itself.
@@ -39,7 +61,7 @@ bool ServiceSettings::ApplyValue(const std::string& key, const nlohmann::json& v
     }
     std::string candidate = value.get<std::string>();
     if (isAddress && !candidate.empty() && !HttpClient::IsSupportedUrl(candidate)) {
-      Report(errors, key + " must be an http://, https:// or file:// address");
+      Report(errors, key + " must be an http://, https:// or file:// address, got '" + RedactValue(key, candidate) + "'");
       return false;
     }
     field = std::move(candidate);
@@ -84,9 +106,14 @@ bool ServiceSettings::ApplyValue(const std::string& key, const nlohmann::json& v
     // A plain file name inside the data folder, nothing that walks out of it.
     std::filesystem::path name(AnalyticsFileName);
     if (AnalyticsFileName.empty() || name.has_parent_path() || name.is_absolute() || AnalyticsFileName == "." ||
-        AnalyticsFileName == "..") {
+        AnalyticsFileName == ".." || !JsonText::IsValidUtf8(AnalyticsFileName) || AnalyticsFileName.size() > 200) {
       AnalyticsFileName = previous;
       Report(errors, key + " must be a plain file name");
+      return false;
+    }
+    if (IsGameFileName(AnalyticsFileName)) {
+      Report(errors, key + " must not name one of the game's own files, got '" + AnalyticsFileName + "'");
+      AnalyticsFileName = previous;
       return false;
     }
     return true;
@@ -109,31 +136,38 @@ ServiceSettings ServiceSettings::FromJson(const nlohmann::json& document, std::v
 }
 
 ServiceSettings ServiceSettings::Load(const std::filesystem::path& path, std::vector<std::string>* errors) {
-  std::error_code error;
-  auto size = std::filesystem::file_size(path, error);
-  if (error) {
-    Report(errors, "settings file " + path.string() + " cannot be read; using the defaults");
+  // Only a regular file, never more than MaxSettingsBytes, read without waiting on a FIFO.
+  StorageValue<std::string> bytes = AtomicFile::Read(path, MaxSettingsBytes);
+  if (!bytes.IsOk()) {
+    Report(errors, "settings file cannot be read (" + bytes.Status.Message + "); using the defaults");
     return ServiceSettings{};
   }
-  if (size > MaxSettingsBytes) {
-    Report(errors, "settings file " + path.string() + " is too large; using the defaults");
+  JsonResult<nlohmann::json> document = JsonText::Parse(bytes.Value);
+  if (!document.IsOk()) {
+    Report(errors, "settings file " + path.string() + " is not valid JSON (" + document.Error.Message +
+                       "); using the defaults");
     return ServiceSettings{};
   }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
-  if (document.is_discarded()) {
-    Report(errors, "settings file " + path.string() + " is not valid JSON; using the defaults");
-    return ServiceSettings{};
-  }
-  return FromJson(document, errors);
+  return FromJson(document.Value, errors);
+}
+
+std::string ServiceSettings::RedactValue(std::string_view key, std::string_view value) {
+  if (IsSecretKey(key)) return "<redacted>";
+  // User info, query and fragment are where addresses carry credentials.
+  return HttpClient::RedactUrl(std::string(value));
+}
+
+std::string ServiceSettings::RedactAssignment(std::string_view assignment) {
+  size_t equals = assignment.find('=');
+  if (equals == std::string_view::npos) return HttpClient::RedactUrl(std::string(assignment));
+  std::string_view key = assignment.substr(0, equals);
+  return std::string(key) + "=" + RedactValue(key, assignment.substr(equals + 1));
 }
 
 bool ServiceSettings::ApplyOverride(std::string_view assignment) {
   size_t equals = assignment.find('=');
   if (equals == std::string_view::npos || equals == 0) {
-    Report(nullptr, "a setting on the command line must read key=value");
+    Report(nullptr, "--set " + RedactAssignment(assignment) + ": a setting on the command line must read key=value");
     return false;
   }
   std::string key(assignment.substr(0, equals));
@@ -148,6 +182,7 @@ bool ServiceSettings::ApplyOverride(std::string_view assignment) {
       key.find("_id") != std::string::npos || key == "analytics_file_name") {
     value = std::string(assignment.substr(equals + 1));
   }
+  // ApplyValue has logged what is wrong, naming the key (and an address without its secrets).
   if (!ApplyValue(key, value, nullptr)) return false;
   _raw[key] = value;
   return true;

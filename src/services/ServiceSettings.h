@@ -38,7 +38,7 @@ struct ServiceSettings {
   // Makes the rate prompt always due (development).
   bool DebugRatePrompt = false;
 
-  // Reads a settings file. A missing or unreadable file, or one that is not a JSON object, gives
+  // Reads a settings file (a regular file of at most 1 MiB). A missing or unreadable file, or one that is not a JSON object, gives
   // the defaults and one error. `errors` (optional) receives every problem found.
   static ServiceSettings Load(const std::filesystem::path& path, std::vector<std::string>* errors = nullptr);
   // Reads settings from a JSON object (other kinds: defaults and an error).
@@ -46,6 +46,11 @@ struct ServiceSettings {
   // Applies one "key=value" from the command line; false (logged) when the key is unknown or the
   // value does not fit it.
   bool ApplyOverride(std::string_view assignment);
+
+  // A setting's value fit for a message: secrets hidden, addresses without user info, query and
+  // fragment. RedactAssignment does the same for "key=value".
+  static std::string RedactValue(std::string_view key, std::string_view value);
+  static std::string RedactAssignment(std::string_view assignment);
 
   // The whole settings document as read (plus overrides), for settings owned elsewhere.
   const nlohmann::json& Raw() const { return _raw; }

@@ -139,3 +139,13 @@ TEST(HeadlessEndToEnd, HelpAndVersionAnswerWithoutStarting) {
 }
 
 }  // namespace
+
+TEST(HeadlessEndToEnd, ASettingsProblemIsLoggedOnce) {
+  TempDir folder;
+  WriteFileText(folder.Path() / "settings.json", R"({"remote_config_url": 5})");
+  RunResult run = RunGame(folder, "--frames 1 --settings '" + (folder.Path() / "settings.json").string() + "'");
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  size_t first = run.Output.find("remote_config_url must be a string");
+  ASSERT_NE(first, std::string::npos) << run.Output;
+  EXPECT_EQ(run.Output.find("remote_config_url must be a string", first + 1), std::string::npos) << run.Output;
+}

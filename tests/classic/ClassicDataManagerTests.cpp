@@ -283,3 +283,31 @@ TEST_F(ClassicDataManagerTest, DamagedRecordsReadAsNothingAndAreLogged) {
   EXPECT_EQ(SaveFile::LoadJson("GameInstance.unreadable", file).Value, (nlohmann::json{{"Score", "lots"}}));
   EXPECT_TRUE(ClassicDataManager::GetStatistics().has_value());
 }
+
+TEST_F(ClassicDataManagerTest, TheImportIsOneCommitSoAFailedStartImportsEverythingNextTime) {
+  StoreOlderInstall();
+  // The first start's writes fail at the rename: nothing may count as imported.
+  int renames = 0;
+  AtomicFile::SetFaultInjector([&](AtomicFileStep step, const std::filesystem::path& target) {
+    if (step != AtomicFileStep::Rename || target.filename() != "Classic.sav") return 0;
+    ++renames;
+    return EIO;
+  });
+  {
+    LogCapture log;
+    ClassicDataManager::Initialize();
+  }
+  AtomicFile::SetFaultInjector(nullptr);
+  EXPECT_EQ(renames, 1) << "the game, the statistics and the marker go to disk in one write";
+  EXPECT_FALSE(std::filesystem::exists(SaveFilePath()));
+
+  ClassicDataManager::Initialize();
+  std::optional<ClassicGameStatistics> statistics = ClassicDataManager::GetStatistics();
+  ASSERT_TRUE(statistics.has_value());
+  EXPECT_EQ(statistics->GetRecord(ScoreRecordType::BEST_EVER), 800);
+  EXPECT_EQ(statistics->ScoreAccumulation, 5000);
+  EXPECT_EQ(statistics->TutorialIndex, -1);
+  ASSERT_TRUE(ClassicDataManager::GetGameInstance().has_value());
+  EXPECT_EQ(ClassicDataManager::GetGameInstance()->Score, 40);
+  EXPECT_TRUE(SaveFile::KeyExists(ClassicDataManager::ImportDoneKey, ClassicDataManager::SaveFilePath()));
+}

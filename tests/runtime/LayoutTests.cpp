@@ -1,9 +1,11 @@
 #include "runtime/Canvas.h"
 #include "runtime/HorizontalLayout.h"
+#include "runtime/JsonText.h"
 #include "runtime/Log.h"
 #include "runtime/RectTransform.h"
 #include "runtime/Screen.h"
 #include "runtime/Sprite.h"
+#include "runtime/Text.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -89,4 +91,15 @@ TEST(SpriteLookTest, LooksSwapThePictureAndUnknownLooksAreRefused) {
   sprite->SetLookPicture("shadow", "block_fail");  // changing the current look's picture shows at once
   sprite->SetLook("shadow");
   EXPECT_EQ(sprite->PictureName(), "block_fail");
+}
+
+TEST(TextBounds, LongTextsAreCutAtACharacterBoundary) {
+  std::string name;
+  for (int i = 0; i < 40000; ++i) name += "\xC3\xA9";  // "é", two bytes each
+  Text text(name);
+  EXPECT_LE(text.String().size(), Text::MaxBytes);
+  EXPECT_EQ(text.String().substr(text.String().size() - 3), "\xE2\x80\xA6");
+  EXPECT_TRUE(JsonText::IsValidUtf8(text.String()));
+  text.SetText("short");
+  EXPECT_EQ(text.String(), "short");
 }

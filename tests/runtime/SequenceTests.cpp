@@ -428,3 +428,22 @@ TEST_F(SequenceTest, SequencesPlayTheSameWhetherTheStepCanTakeItsShortPathOrNot)
 }
 
 }  // namespace
+
+// A child that ends exactly where its sequence ends completes and reaches its end value, whatever
+// float rounding the interval before it brings (0.17 and 0.68 once lost the completion).
+TEST_F(SequenceTest, ChildEndingWithTheSequenceCompletes) {
+  for (float lead : {0.0f, 0.17f, 0.34f, 0.51f, 0.68f, 0.85f, 1.19f}) {
+    SCOPED_TRACE(lead);
+    _a->SetLocalPosition({0, 0, 0});
+    int completed = 0;
+    bool sequenceDone = false;
+    Sequence::Create()
+        .AppendInterval(lead)
+        .Insert(lead, MoveA(1, 0.35f).OnComplete([&completed] { ++completed; }))
+        .OnComplete([&sequenceDone] { sequenceDone = true; });
+    for (int i = 0; i < 200 && !sequenceDone; ++i) Frame(1.0 / 60.0);
+    EXPECT_TRUE(sequenceDone);
+    EXPECT_EQ(completed, 1);
+    EXPECT_FLOAT_EQ(_a->LocalPosition().x, 1);
+  }
+}

@@ -178,3 +178,34 @@ TEST_F(CurrencyManagerTest, CheckSupportedCurrenciesReportsGapsAndDuplicates) {
     }
   }
 }
+
+TEST_F(CurrencyManagerTest, UnknownAccountsAreKeptAndOutOfRangeBalancesClampedWithTheOriginalAside) {
+  struct Case {
+    const char* Name;
+    int Stored;
+    int Expected;
+  };
+  for (const Case& c : std::vector<Case>{{"over the limit", 5000, 100}, {"negative", -7, 0}, {"in range", 64, 64}}) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(SaveFile::DeleteFile().IsOk());
+    nlohmann::json wallet = {{"0", {{"Balance", c.Stored}, {"TotalIncrease", 1}, {"TotalDecrease", 2}}},
+                             {"9", {{"Balance", 3}, {"Shiny", true}}}};
+    ASSERT_TRUE(SaveFile::SaveJson(CurrencyManager::WalletKey, wallet).IsOk());
+    LogCapture log;
+    CurrencyManager* manager = Restart();
+    EXPECT_EQ(*manager->GetCurrencyAccount(CurrencyType::GoldCoin), (CurrencyAccount{c.Expected, 1, 2}));
+    manager->IncreaseCurrency(CurrencyType::GoldCoin, CurrencyChangeSource::GamePlayCombo, 0);
+    nlohmann::json stored = SaveFile::LoadJson(CurrencyManager::WalletKey).Value;
+    EXPECT_EQ(stored["9"], wallet["9"]) << "the account of an unknown currency is saved back as it was";
+    EXPECT_EQ(stored["0"]["Balance"], c.Expected);
+    StorageValue<nlohmann::json> aside = SaveFile::LoadJson(std::string(CurrencyManager::WalletKey) + ".unreadable");
+    if (c.Stored == c.Expected) {
+      EXPECT_FALSE(aside.IsOk());
+      EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    } else {
+      ASSERT_TRUE(aside.IsOk());
+      EXPECT_EQ(aside.Value, wallet);
+      EXPECT_TRUE(log.Contains(LogLevel::Error, "outside 0 .. 100"));
+    }
+  }
+}

@@ -85,3 +85,39 @@ TEST(ServiceSettings, CommandLineOverrides) {
   EXPECT_FALSE(settings.ApplyOverride("remote_config_url=ftp://x/"));
   EXPECT_EQ(settings.RemoteConfigUrl, "file:///tmp/dev.json");
 }
+
+TEST(ServiceSettings, RejectedValuesAreEchoedWithoutTheirSecrets) {
+  struct Case {
+    std::string Assignment;
+    std::string Shown;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"remote_config_url=htp://x/?token=abc123", "remote_config_url=htp://x/"},
+           {"remote_config_url=htp://me:pw123@x/p#frag", "remote_config_url=htp://x/p"},
+           {"analytics_collector_token=abc123", "analytics_collector_token=<redacted>"},
+           {"remote_config_timeout_seconds=-4", "remote_config_timeout_seconds=-4"},
+       }) {
+    EXPECT_EQ(ServiceSettings::RedactAssignment(c.Assignment), c.Shown);
+  }
+  // The message of a refused address from a file never holds its query either.
+  std::vector<std::string> errors;
+  LogCapture log;
+  ServiceSettings::FromJson({{"analytics_collector_url", "ftp://u:pw123@h/p?key=abc123"}}, &errors);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].find("abc123"), std::string::npos) << errors[0];
+  EXPECT_EQ(errors[0].find("pw123"), std::string::npos) << errors[0];
+  EXPECT_FALSE(log.Contains("abc123"));
+}
+
+TEST(ServiceSettings, AnalyticsFileCannotBeOneOfTheGamesOwnFiles) {
+  for (std::string name : {"SaveFile.sav", "preferences.json", "preferences.json.bak", "SaveFile.sav.bak", ".lock",
+                                  "Classic", "SaveFile.sav.tmp-12-3"}) {
+    ServiceSettings settings;
+    LogCapture log;
+    EXPECT_FALSE(settings.ApplyOverride("analytics_file_name=" + name)) << name;
+    EXPECT_EQ(settings.AnalyticsFileName, ServiceSettings{}.AnalyticsFileName) << name;
+  }
+  ServiceSettings settings;
+  EXPECT_TRUE(settings.ApplyOverride("analytics_file_name=events.jsonl"));
+  EXPECT_EQ(settings.AnalyticsFileName, "events.jsonl");
+}

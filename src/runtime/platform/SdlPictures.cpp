@@ -1,11 +1,28 @@
 #include "runtime/platform/SdlPictures.h"
 
+#include "runtime/AtomicFile.h"
 #include "runtime/PictureLibrary.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstring>
+
+namespace {
+// An SDL stream that appends to a string, so the PNG is encoded in memory and then written with
+// the atomic write, whose every failure (a full disk, /dev/full) is reported.
+size_t AppendToString(SDL_RWops* stream, const void* data, size_t size, size_t count) {
+  auto* bytes = static_cast<std::string*>(stream->hidden.unknown.data1);
+  bytes->append(static_cast<const char*>(data), size * count);
+  return count;
+}
+Sint64 StringSize(SDL_RWops* stream) { return static_cast<Sint64>(static_cast<std::string*>(stream->hidden.unknown.data1)->size()); }
+Sint64 StringSeek(SDL_RWops* stream, Sint64, int) { return StringSize(stream); }
+int StringClose(SDL_RWops* stream) {
+  SDL_FreeRW(stream);
+  return 0;
+}
+}  // namespace
 
 std::string SdlPictures::Load(const std::string& path, Picture& out) {
   SDL_Surface* loaded = IMG_Load(path.c_str());
@@ -39,10 +56,23 @@ std::string SdlPictures::SavePng(const Picture& picture, const std::string& path
                 &picture.Pixels()[static_cast<size_t>(y) * picture.Width()], static_cast<size_t>(picture.Width()) * 4);
   }
   SDL_UnlockSurface(surface);
-  int result = IMG_SavePNG(surface, path.c_str());
+  std::string bytes;
+  SDL_RWops* stream = SDL_AllocRW();
+  if (stream == nullptr) {
+    SDL_FreeSurface(surface);
+    return SDL_GetError();
+  }
+  stream->type = SDL_RWOPS_UNKNOWN;
+  stream->hidden.unknown.data1 = &bytes;
+  stream->write = AppendToString;
+  stream->size = StringSize;
+  stream->seek = StringSeek;
+  stream->close = StringClose;
+  int result = IMG_SavePNG_RW(surface, stream, 1);
   SDL_FreeSurface(surface);
   if (result != 0) return IMG_GetError();
-  return "";
+  StorageResult written = AtomicFile::Write(path, bytes, false);
+  return written.IsOk() ? "" : written.Message;
 }
 
 void SdlPictures::Install() { PictureLibrary::SetFileLoader(&SdlPictures::Load); }
