@@ -4,10 +4,14 @@
 #include "runtime/Sha256.h"
 #include "support/TestSupport.h"
 #include "tools/ContentPackBuilder.h"
+#include "tools/ContentServer.h"
 #include "tools/ContentValidator.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
+
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -93,4 +97,34 @@ TEST(ContentToolTest, ValidateNamesTheFileAndEntryOfEachProblem) {
   EXPECT_TRUE(reported("Levels[5] (2026-12-06): TargetsToCollect[0]: a score target needs AmountRequire 1 to 100000, not 0"));
   EXPECT_TRUE(reported("levels/LevelGroup-Daily-broken.json: Levels[0]: BlocksOnBoard: expected 100 tiles, found 99"));
   EXPECT_EQ(problems.size(), 8u) << testing::PrintToString(problems);
+}
+
+TEST(ContentToolTest, ServeHandsOutPackFilesOnlyWithTheToken) {
+  TempDir pack;
+  ASSERT_EQ(ContentPackBuilder::Build(ShippedContent, pack.Path()), "");
+  ContentServer server(pack.Path(), "local-token");
+  int port = server.Bind(0);
+  ASSERT_GT(port, 0);
+  std::thread serving([&server] { server.Listen(); });
+  httplib::Client client("127.0.0.1", port);
+  // Base64 of ":local-token".
+  httplib::Headers token = {{"Authorization", "Basic OmxvY2FsLXRva2Vu"}};
+  for (int attempt = 0; attempt < 100 && !client.Get("/catalog.hash", token); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  auto withToken = client.Get("/catalog.json", token);
+  ASSERT_TRUE(withToken);
+  EXPECT_EQ(withToken->status, 200);
+  EXPECT_EQ(withToken->body, ReadFileText(pack.Path() / "catalog.json"));
+  auto without = client.Get("/catalog.json");
+  ASSERT_TRUE(without);
+  EXPECT_EQ(without->status, 401);
+  auto outside = client.Get("/..%2Fpasswd", token);
+  ASSERT_TRUE(outside);
+  EXPECT_EQ(outside->status, 404);
+  auto nested = client.Get("/strings/en.json", token);
+  ASSERT_TRUE(nested);
+  EXPECT_EQ(nested->status, 404);
+  server.Stop();
+  serving.join();
 }
