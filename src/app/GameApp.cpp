@@ -54,7 +54,12 @@ int GameApp::Main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   contentFolder = FindContentFolder(argc > 0 ? argv[0] : nullptr, options->ContentDir);
   if (contentFolder.empty()) {
-    Log::Error("No content pack found beside the program or in {}; start with --content-dir DIR", TESSERA_INSTALL_DATA_DIR);
+    if (!options->ContentDir.empty()) {
+      Log::Error("No content pack found in --content-dir {} (it holds no {})", options->ContentDir,
+                 ContentDefinitionLoader::BlocksFileName);
+    } else {
+      Log::Error("No content pack found beside the program or in {}; start with --content-dir DIR", TESSERA_INSTALL_DATA_DIR);
+    }
     return 1;
   }
   GameApp game(std::move(*options));

@@ -21,7 +21,7 @@ struct RunResult {
 // Runs the game in `folder` (relative paths of a script land there).
 RunResult RunGame(const TempDir& folder, const std::string& arguments) {
   const std::string log = (folder.Path() / "run.log").string();
-  const std::string command = "cd '" + folder.String() + "' && SDL_AUDIODRIVER=dummy '" + TESSERA_BINARY +
+  const std::string command = "cd '" + folder.String() + "' && SDL_AUDIODRIVER=dummy XDG_CACHE_HOME='" + (folder.Path() / "cache").string() + "' '" + TESSERA_BINARY +
                               "' --headless --data-dir '" + (folder.Path() / "data").string() + "' " + arguments +
                               " > '" + log + "' 2>&1";
   int status = std::system(command.c_str());
@@ -74,6 +74,21 @@ TEST(HeadlessEndToEnd, AFirstStartWritesEachFileOnceAndAllOfThemBeforeItEnds) {
   nlohmann::json classic = nlohmann::json::parse(ReadFileText(data / "Classic/Classic.sav"));
   EXPECT_TRUE(classic.contains("GameInstance"));
   EXPECT_TRUE(classic.contains("GameStatistics"));
+}
+
+TEST(HeadlessEndToEnd, TheGameLoadsItsContentPackThenEntersPlay) {
+  TempDir folder;
+  RunResult run = RunGame(folder, "--frames 30");
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  EXPECT_NE(run.Output.find("Downloader: Predownload status Succeeded"), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find("[Load] Entering Play scene"), std::string::npos) << run.Output;
+  EXPECT_TRUE(std::filesystem::exists(folder.Path() / "cache" / "tessera" / "content" / "blocks.json"));
+
+  // A folder without the pack is refused by name rather than run half-empty.
+  std::filesystem::create_directories(folder.Path() / "empty");
+  run = RunGame(folder, "--frames 1 --content-dir '" + (folder.Path() / "empty").string() + "'");
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Output.find("No content pack found"), std::string::npos) << run.Output;
 }
 
 TEST(HeadlessEndToEnd, ABadScriptLineStopsBeforeAnythingRuns) {
