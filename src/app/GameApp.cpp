@@ -31,6 +31,8 @@
 #include "services/ServiceSettings.h"
 #include "ui/UiScriptCommands.h"
 #include "ui/loading/LoadManager.h"
+#include "ui/popups/ApplicationVersionUpdatePopup.h"
+#include "runtime/HttpClient.h"
 
 #include <algorithm>
 #include <chrono>
@@ -255,6 +257,9 @@ int GameApp::RunWindowed() {
     return 1;
   }
   window.Attach(*_app);
+  ApplicationVersionUpdatePopup::OpenAddress = [](const std::string& url) {
+    if (!SdlSystem::OpenUrl(url)) Log::Error("Cannot open the store page {}", HttpClient::RedactUrl(url));
+  };
   // Without a sound device the game carries on silently; with one, the built-in sounds are
   // rendered on a worker thread now rather than on the frame thread at their first play.
   if (SdlAudio::Open()) SynthClips::RenderInBackground();
