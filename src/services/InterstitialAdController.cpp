@@ -1,5 +1,6 @@
 #include "services/InterstitialAdController.h"
 
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/MainThreadQueue.h"
 #include "services/AdmobUtils.h"
@@ -26,10 +27,7 @@ void InterstitialAdController::DestroyAd() {
 void InterstitialAdController::LoadAd() {
   DestroyAd();
   AdNetwork* network = AdNetwork::Current();
-  if (network == nullptr) {
-    Log::Warning("InterstitialAd load skipped: no ad network");
-    return;
-  }
+  CHECK_WARN_OR_RETURN_VOID(network != nullptr, "InterstitialAd load skipped: no ad network");
   std::string unitId = AdRemoteSettings::InterstitialUnitId();
   if (unitId.empty()) unitId = network->TestAdUnitId(AdFormat::Interstitial);
   std::weak_ptr<bool> alive = _alive;

@@ -1,5 +1,6 @@
 #include "services/RewardedAdController.h"
 
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/MainThreadQueue.h"
 #include "services/AdRemoteSettings.h"
@@ -26,10 +27,7 @@ void RewardedAdController::DestroyAd() {
 void RewardedAdController::LoadAd() {
   DestroyAd();
   AdNetwork* network = AdNetwork::Current();
-  if (network == nullptr) {
-    Log::Warning("Rewarded ad load skipped: no ad network");
-    return;
-  }
+  CHECK_WARN_OR_RETURN_VOID(network != nullptr, "Rewarded ad load skipped: no ad network");
   std::string unitId = AdmobManager::RewardUnitId();
   if (unitId.empty()) unitId = network->TestAdUnitId(AdFormat::Rewarded);
   std::weak_ptr<bool> alive = _alive;
