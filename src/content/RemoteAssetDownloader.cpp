@@ -1,22 +1,11 @@
 #include "content/RemoteAssetDownloader.h"
 
 #include "content/LoadRemoteEvent.h"
+#include "runtime/Base64.h"
 #include "runtime/Log.h"
-#include "runtime/Time.h"
-
-#include <openssl/evp.h>
-
 #include <chrono>
 
 namespace {
-std::string Base64(const std::string& bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                               reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-  out.resize(length > 0 ? static_cast<size_t>(length) : 0);
-  return out;
-}
-
 double SecondsSinceStart() {
   static const auto start = std::chrono::steady_clock::now();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -69,7 +58,7 @@ bool RemoteAssetDownloader::ContentDeliveryInitialize(const ContentSettings& set
 void RemoteAssetDownloader::AddPrivateToken(HttpRequest& request) const {
   request.TimeoutSeconds = _timeoutSeconds;
   if (_bucketAccessToken.empty()) return;
-  request.Headers.emplace_back("Authorization", "Basic " + Base64(":" + _bucketAccessToken));
+  request.Headers.emplace_back("Authorization", "Basic " + Base64::Encode(":" + _bucketAccessToken));
 }
 
 bool RemoteAssetDownloader::StartCatalog() {

@@ -2,23 +2,13 @@
 
 #include "content/ContentCatalog.h"
 #include "runtime/AtomicFile.h"
+#include "runtime/Base64.h"
 
 #include <httplib.h>
-#include <openssl/evp.h>
-
-namespace {
-std::string Base64(const std::string& bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                               reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-  out.resize(length > 0 ? static_cast<size_t>(length) : 0);
-  return out;
-}
-}  // namespace
 
 ContentServer::ContentServer(std::filesystem::path folder, std::string token)
     : _folder(std::move(folder)), _server(std::make_unique<httplib::Server>()) {
-  if (!token.empty()) _expectedAuthorization = "Basic " + Base64(":" + token);
+  if (!token.empty()) _expectedAuthorization = "Basic " + Base64::Encode(":" + token);
   _server->Get(R"(/([^/]+))", [this](const httplib::Request& request, httplib::Response& response) {
     if (!_expectedAuthorization.empty() && request.get_header_value("Authorization") != _expectedAuthorization) {
       response.status = 401;
