@@ -83,6 +83,17 @@ Routine RemoteAssetDownloader::PreDownload() {
     LoadRemoteEvent::Trigger(LoadRemoteEventType::EndDownloadingSuccess);
     co_return;
   }
+  if (_preDownloading) {
+    // The running one raises the events every listener waits for.
+    Log::Warning("Downloader: a pre-download is already running");
+    co_return;
+  }
+  _preDownloading = true;
+  // Cleared however this routine ends, also when its owner stops it half way.
+  struct RunningFlag {
+    bool& Flag;
+    ~RunningFlag() { Flag = false; }
+  } running{_preDownloading};
   LoadRemoteEvent::Trigger(LoadRemoteEventType::HasUpdate);
   LoadRemoteEvent::Trigger(LoadRemoteEventType::StartDownloading);
   double reported = 0;

@@ -48,6 +48,7 @@ class RemoteAssetDownloader : public PersistentSingleton<RemoteAssetDownloader> 
 
   std::string _bucketAccessToken;
   double _timeoutSeconds = 5;
+  bool _preDownloading = false;
   ContentDelivery _delivery;
   std::thread _worker;
   std::shared_ptr<std::atomic<bool>> _cancel = std::make_shared<std::atomic<bool>>(false);
