@@ -8,13 +8,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class App;
 
 class GameApp {
  public:
-  // Returns the process exit code: 0 on success, 1 on a start-up failure or a failed script
-  // command, 2 on a bad script or command line.
+  // Returns the process exit code: 0 on success, 1 on a start-up failure (no display, no usable
+  // content) or a failed script command, 2 on a bad script or command line, 128 + the signal
+  // when Ctrl-C or SIGTERM ended the run (orderly: components told, saves flushed).
   static int Main(int argc, char** argv);
 
   explicit GameApp(LaunchOptions options);
@@ -22,15 +24,26 @@ class GameApp {
   // Runs the game until it quits (or the frames/script run out when headless).
   int Run();
 
-  // The game's content pack: `flag` (--content-dir) when given, else "content" beside the
-  // program, else the installed data folder; "" when none holds the block definitions.
-  static std::string FindContentFolder(const char* argv0, const std::string& flag = "");
+  // Where the game looks for its content pack when --content-dir names none, in order: "content"
+  // beside the program, the install prefix's share/tessera/content, the configured data folder,
+  // and the source tree's content/ when the program still sits in its build tree.
+  static std::vector<std::string> ContentFolderCandidates(const char* argv0);
+  // The first of `candidates` that holds the block definitions, or "".
+  static std::string FindContentFolder(const std::vector<std::string>& candidates);
+  // Why `folder` cannot serve as the content folder (missing, not a folder, unreadable, without
+  // the definition files or the string tables), or "".
+  static std::string ContentProblem(const std::string& folder);
+  // The scene the loading scene hands over to once the content is in.
+  static std::string FirstScreenName();
 
  private:
   bool PrepareSettings();
   bool PrepareStorage();
   void PrepareClockAndRandom();
-  void PrepareContent();  // the objects that live through every scene (GameServices)
+  bool PrepareContent();  // the objects that live through every scene (GameServices)
+  // Waits (bounded) for the saves still on their way to disk before the process ends.
+  void FlushSaves();
+  std::string ReadScript(std::vector<ScriptLine>& lines);
   bool RegisterScenes();
   std::string StartSceneName() const;
   void RegisterScriptCommands();

@@ -29,10 +29,13 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, char** argv, int& ex
             return "";
           },
           "NUMBER in [1 - 1000]"));
-  cli.add_option("--script", options.ScriptFile, "Run a headless script (see docs/headless.md)")
+  cli.add_option("--script", options.ScriptFile,
+                 "Run a script (see docs/headless.md); in a window it runs in real time")
       ->check(CLI::ExistingFile);
   cli.add_option("--screenshot", options.ScreenshotFile, "Write a PNG of the last frame to this file");
   cli.add_option("--data-dir", options.DataDir, "Folder for save files and preferences");
+  cli.add_option("--content-dir", options.ContentDir, "The game's content pack (default: beside the program, then the installed data folder)");
+  cli.add_option("--frame-stats", options.FrameStatsFile, "Write frame times of a windowed run to this JSON file at exit");
   cli.add_option("--now", options.Now, "Start the clock at \"yyyy-MM-dd HH:mm:ss\"");
   auto* seedOption = cli.add_option("--seed", seed, "Seed the shared random source (0 to 18446744073709551615)");
   cli.add_option("--locale", options.Locale, "Force a locale (en, de, es, fr, it, pt, ru, vi-VN)");
@@ -45,8 +48,6 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, char** argv, int& ex
   cli.add_option("--level", options.LevelFile, "Start the board playground from a daily level file")
       ->check(CLI::ExistingFile);
   cli.add_option("--settings", options.SettingsFile, "Deployment settings file (JSON)")->check(CLI::ExistingFile);
-  cli.add_option("--content-dir", options.ContentDir, "The game's content pack (default: beside the program, then the installed data folder)")
-      ->check(CLI::ExistingDirectory);
   cli.add_option("--set", options.SettingOverrides, "Override one deployment setting: key=value (repeatable)");
   cli.get_option("--fullscreen")->excludes(cli.get_option("--windowed"));
 

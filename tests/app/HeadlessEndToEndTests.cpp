@@ -1,34 +1,23 @@
 // Runs the real program headless, as other tools do, against a fresh data folder.
+#include "GameProcess.h"
 #include "support/TestSupport.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-struct RunResult {
-  int ExitCode = -1;
-  std::string Output;
-};
+using RunResult = GameRun;
 
-// Runs the game in `folder` (relative paths of a script land there).
+// Runs the game headless in `folder` (relative paths of a script land there).
 RunResult RunGame(const TempDir& folder, const std::string& arguments) {
-  const std::string log = (folder.Path() / "run.log").string();
-  const std::string command = "cd '" + folder.String() + "' && SDL_AUDIODRIVER=dummy XDG_CACHE_HOME='" + (folder.Path() / "cache").string() + "' '" + TESSERA_BINARY +
-                              "' --headless --data-dir '" + (folder.Path() / "data").string() + "' " + arguments +
-                              " > '" + log + "' 2>&1";
-  int status = std::system(command.c_str());
-  RunResult result;
-  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.Output = ReadFileText(log);
-  return result;
+  return GameProcess::Run(folder, "--headless --data-dir '" + (folder.Path() / "data").string() + "' " + arguments,
+                          "env SDL_AUDIODRIVER=dummy");
 }
 
 std::string WriteScript(const TempDir& folder, const std::string& text) {
@@ -61,6 +50,18 @@ TEST(HeadlessEndToEnd, DragsPiecesAndDumpsTheRecord) {
   EXPECT_GT(ReadFileText(shot).size(), 1000u);
 }
 
+TEST(HeadlessEndToEnd, AutoplayKeepsPlacingPiecesThroughGameOvers) {
+  TempDir folder;
+  const std::string state = (folder.Path() / "state.json").string();
+  const std::string script = WriteScript(folder, "frames 5\nautoplay 60\nstate " + state + "\n");
+  RunResult run = RunGame(folder, "--seed 3 --sample board --script '" + script + "'");
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  nlohmann::json dump = nlohmann::json::parse(ReadFileText(state));
+  EXPECT_GE(dump["frame"].get<int>(), 3600);
+  // About a placement every 0.4 s: a score well past what a few pieces give.
+  EXPECT_GT(dump["board"]["Score"].get<int>(), 300);
+}
+
 TEST(HeadlessEndToEnd, AFirstStartWritesEachFileOnceAndAllOfThemBeforeItEnds) {
   TempDir folder;
   RunResult run = RunGame(folder, "--frames 1");
@@ -84,11 +85,45 @@ TEST(HeadlessEndToEnd, TheGameLoadsItsContentPackThenEntersPlay) {
   EXPECT_NE(run.Output.find("[Load] Entering Play scene"), std::string::npos) << run.Output;
   EXPECT_TRUE(std::filesystem::exists(folder.Path() / "cache" / "tessera" / "content" / "blocks.json"));
 
-  // A folder without the pack is refused by name rather than run half-empty.
-  std::filesystem::create_directories(folder.Path() / "empty");
-  run = RunGame(folder, "--frames 1 --content-dir '" + (folder.Path() / "empty").string() + "'");
-  EXPECT_EQ(run.ExitCode, 1);
+}
+
+// A copy of the program outside the build tree finds the pack where an install puts it, and
+// names every folder it looked in when there is none.
+TEST(HeadlessEndToEnd, ACopiedProgramFindsItsPackOrNamesTheFoldersItLookedIn) {
+  namespace fs = std::filesystem;
+  TempDir folder;
+  const fs::path pack = fs::path(TESSERA_BINARY).parent_path() / "content";
+  const auto runCopy = [&](const fs::path& program) {
+    const std::string command = "cd '" + folder.String() + "' && env SDL_AUDIODRIVER=dummy XDG_CACHE_HOME='" +
+                                (folder.Path() / "cache").string() + "' '" + program.string() +
+                                "' --headless --frames 30 --data-dir '" + (folder.Path() / "data").string() + "' > '" +
+                                (folder.Path() / "copy.log").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    return GameRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileText(folder.Path() / "copy.log")};
+  };
+
+  const fs::path alone = folder.Path() / "alone" / "tessera";
+  fs::create_directories(alone.parent_path());
+  fs::copy_file(TESSERA_BINARY, alone);
+  GameRun run = runCopy(alone);
+  EXPECT_EQ(run.ExitCode, 1) << run.Output;
   EXPECT_NE(run.Output.find("No content pack found"), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find((folder.Path() / "alone" / "content").string()), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find((folder.Path() / "share" / "tessera" / "content").string()), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find(TESSERA_INSTALL_DATA_DIR), std::string::npos) << run.Output;
+  EXPECT_EQ(run.Output.find(TESSERA_SOURCE_DIR), std::string::npos) << "the source tree serves only the build tree\n"
+                                                                     << run.Output;
+
+  // An install prefix: bin/tessera and share/tessera/content.
+  const fs::path installed = folder.Path() / "prefix" / "bin" / "tessera";
+  fs::create_directories(installed.parent_path());
+  fs::copy_file(TESSERA_BINARY, installed);
+  fs::create_directories(folder.Path() / "prefix" / "share" / "tessera");
+  fs::copy(pack, folder.Path() / "prefix" / "share" / "tessera" / "content", fs::copy_options::recursive);
+  run = runCopy(installed);
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  EXPECT_NE(run.Output.find("[Load] Entering Play scene"), std::string::npos) << run.Output;
+  EXPECT_EQ(run.Output.find("[error]"), std::string::npos) << run.Output;
 }
 
 TEST(HeadlessEndToEnd, ABadScriptLineStopsBeforeAnythingRuns) {

@@ -13,11 +13,13 @@
 #include "ui/loading/LoadingProgress.h"
 #include "ui/theme/UITheme.h"
 
-void LoadManager::Register(const std::string& contentFolder) {
-  SceneManager::Register(SceneName, [contentFolder](Node& root) { BuildScene(root, contentFolder); });
+void LoadManager::Register(const std::string& contentFolder, FirstScreen firstScreen) {
+  SceneManager::Register(SceneName, [contentFolder, firstScreen = std::move(firstScreen)](Node& root) {
+    BuildScene(root, contentFolder, firstScreen);
+  });
 }
 
-void LoadManager::BuildScene(Node& root, const std::string& contentFolder) {
+void LoadManager::BuildScene(Node& root, const std::string& contentFolder, FirstScreen firstScreen) {
   UITheme::EnsurePictures();
   Node* canvas = root.CreateChild("LoadingCanvas");
   canvas->AddComponent<Canvas>()->SetSortOrder(0);
@@ -43,6 +45,7 @@ void LoadManager::BuildScene(Node& root, const std::string& contentFolder) {
   manager->_logo = logo ? &logo->GetNode() : nullptr;
   manager->_progress = progress;
   manager->_defaultContentUrl = ContentSettings::FileUrl(contentFolder);
+  manager->_firstScreen = std::move(firstScreen);
 }
 
 void LoadManager::OnEnable() {
@@ -124,7 +127,8 @@ void LoadManager::LoadPlayScene() {
   _enteringPlay = true;
   VisibleProgress(false);
   Log::Info("[Load] Entering Play scene -----------------------------------------------------------");
-  SceneManager::LoadScene(PlaySceneName);
+  std::string scene = _firstScreen ? _firstScreen() : std::string(PlaySceneName);
+  SceneManager::LoadScene(scene.empty() ? std::string(PlaySceneName) : scene);
 }
 
 void LoadManager::VisibleProgress(bool visible) {

@@ -1,6 +1,6 @@
 // LoadManager: drives the loading scene — shows the logo, sets up the content delivery, starts
 // the catalogue and the localisation, pre-downloads the "Preload" content, loads the registry and
-// then enters the play scene. A failed pre-download still registers the built-in definitions
+// then enters the play scene (the first screen the app names). A failed pre-download still registers the built-in definitions
 // first, so the game is playable offline. BuildScene makes the scene's objects (logo, progress
 // widget, this manager).
 #pragma once
@@ -10,6 +10,7 @@
 #include "runtime/EventBus.h"
 #include "runtime/Routine.h"
 
+#include <functional>
 #include <string>
 
 class Node;
@@ -29,9 +30,13 @@ class LoadManager : public Component {
   // The content address when the settings name none: the installed content pack.
   std::string _defaultContentUrl;
 
-  // Registers the loading scene; the pack at `contentFolder` is the default content address.
-  static void Register(const std::string& contentFolder);
-  static void BuildScene(Node& root, const std::string& contentFolder);
+  // Names the scene entered as "Play"; asked when loading ends, so the app can choose then.
+  using FirstScreen = std::function<std::string()>;
+
+  // Registers the loading scene; the pack at `contentFolder` is the default content address and
+  // `firstScreen` the scene it hands over to (PlaySceneName when empty).
+  static void Register(const std::string& contentFolder, FirstScreen firstScreen = {});
+  static void BuildScene(Node& root, const std::string& contentFolder, FirstScreen firstScreen = {});
 
   void OnEnable() override;
   void OnDisable() override;
@@ -46,5 +51,6 @@ class LoadManager : public Component {
 
  private:
   bool _enteringPlay = false;
+  FirstScreen _firstScreen;
   Subscription _subscription;
 };
