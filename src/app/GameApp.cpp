@@ -244,7 +244,7 @@ bool GameApp::RegisterScenes() {
   BoardPlayground::Register(_options.LevelFile);
   // The game starts in the loading scene, which enters "Play" (the first screen) once the content is in.
   LoadManager::Register(contentFolder, [] { return FirstScreenName(); });
-  PopupGallery::Register();
+  PopupGallery::Register(contentFolder);
   ClassicGameScreen::Register();
   return true;
 }

@@ -11,6 +11,8 @@
 #include "ui/popups/PopupManager.h"
 #include "ui/screens/ScreenManager.h"
 
+#include <vector>
+
 namespace {
 Button* ButtonAt(Node* node) {
   if (node == nullptr) return nullptr;
@@ -18,7 +20,25 @@ Button* ButtonAt(Node* node) {
   return node->GetComponentInChildren<Button>(true);
 }
 
+// Every node under `node` named `name`, in tree order.
+void CollectNamed(const Node& node, const std::string& name, std::vector<Node*>& found) {
+  for (const auto& child : node.Children()) {
+    if (child->IsDestroyed()) continue;
+    if (child->Name() == name) found.push_back(child.get());
+    CollectNamed(*child, name, found);
+  }
+}
+
 Node* FindIn(Node& root, const std::string& nameOrPath) {
+  if (nameOrPath.find('/') == std::string::npos) {
+    // Several popups have a "CancelButton": the one a player can press wins over hidden ones.
+    std::vector<Node*> named;
+    CollectNamed(root, nameOrPath, named);
+    for (Node* node : named) {
+      if (Button* button = ButtonAt(node); button != nullptr && button->IsInteractableNow()) return node;
+    }
+    if (!named.empty()) return named.front();
+  }
   if (Node* found = root.Find(nameOrPath)) return found;
   // A full path as the state dump prints it starts with the root's own name.
   const std::string prefix = root.Name() + "/";

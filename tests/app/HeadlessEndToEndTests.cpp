@@ -160,14 +160,16 @@ TEST(HeadlessEndToEnd, PopupGalleryShowsEachPopupOnEveryScreenShape) {
     std::filesystem::create_directories(folder.Path() / "popup-shots");
     RunResult run = RunGame(folder, std::string("--sample popups --size ") + size + " --script '" + script + "'");
     ASSERT_EQ(run.ExitCode, 0) << size << "\n" << run.Output;
-    for (const char* shot : {"confirmation.png", "textbox.png", "commontext.png", "goodjob.png", "secondchance.png",
-                             "gameover.png"}) {
+    for (const char* shot : {"confirmation.png", "textbox.png", "commontext.png", "goodjob.png", "download.png",
+                             "appupdate.png", "secondchance.png", "gameover.png"}) {
       EXPECT_GT(ReadFileText(folder.Path() / "popup-shots" / shot).size(), 5000u) << size << " " << shot;
     }
     auto open = nlohmann::json::parse(ReadFileText(folder.Path() / "popup-shots" / "state_confirmation.json"));
     auto closed = nlohmann::json::parse(ReadFileText(folder.Path() / "popup-shots" / "state_after_cancel.json"));
     EXPECT_EQ(open["popups"].size(), 1u) << size << " " << open["popups"].dump();
     EXPECT_EQ(closed["popups"].size(), 0u) << size << " Cancel closes the confirmation";
+    // The gallery's download popup fetched the installed pack and reported it ready.
+    EXPECT_NE(run.Output.find("Downloader: Predownload status Succeeded"), std::string::npos) << size << "\n" << run.Output;
   }
 }
 

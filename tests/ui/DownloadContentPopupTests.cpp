@@ -56,6 +56,7 @@ TEST_F(DownloadContentPopupTest, ASuccessfulFetchClosesTwoSecondsAfterTheRegistr
   ASSERT_TRUE(capture.Contains("RemoteAsset: Load DailyLevelGroup Completed"));
   EXPECT_FALSE(_popup->IsSpinning());
   EXPECT_EQ(_popup->_logoImage->GetNode().LocalEulerAngles().z, 0);
+  EXPECT_EQ(_popup->_logoImage->PictureName(), _popup->_completedLogo);
   EXPECT_FALSE(_registry->BlockSOList().empty());
   Step(110, 1.0 / 60.0);  // about 1.8 s
   EXPECT_TRUE(_closed.empty());
@@ -69,6 +70,7 @@ TEST_F(DownloadContentPopupTest, AFailureOffersRetryWhichStartsOverFromTheCheck)
   EXPECT_FALSE(_popup->IsSpinning());
   EXPECT_TRUE(ButtonsVisible());
   EXPECT_EQ(_popup->_description->String(), UITheme::Localized("NETWORK_FAILURE_CONTENT"));
+  EXPECT_EQ(_popup->_logoImage->PictureName(), _popup->_errorLogo);
 
   LogCapture capture;
   _popup->_retryButton->GetComponent<Button>()->Click();

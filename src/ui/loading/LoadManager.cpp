@@ -10,6 +10,7 @@
 #include "runtime/Log.h"
 #include "runtime/Node.h"
 #include "runtime/SceneManager.h"
+#include "runtime/Text.h"
 #include "ui/loading/LoadingProgress.h"
 #include "ui/theme/UITheme.h"
 
@@ -26,6 +27,9 @@ void LoadManager::BuildScene(Node& root, const std::string& contentFolder, First
   Node* background = UITheme::StretchNode(canvas, "Background");
   UITheme::Panel(background, UITheme::Background, 0);
   Image* logo = UITheme::Icon(canvas, "Logo", "icon_star", {0.5f, 0.6f}, 220, {0, 0});
+  Text* title = UITheme::Label(canvas, "Title", UITheme::Localized("StringTable.GAME_TITLE"), {0.5f, 0.6f}, {640, 140},
+                               {0, -190}, UITheme::DisplaySize * 1.3f, UITheme::OnColor, TextAlign::MiddleCenter, true);
+  title->SetShadow({true, Color(0, 0, 0, 0.35f), {0, -6}});
   Node* progress = UITheme::UiNode(canvas, "Progress", {0.5f, 0.3f}, {520, 120});
   Node* track = UITheme::UiNode(progress, "Track", {0.5f, 1}, {520, 28}, {0, -14});
   UITheme::Panel(track, UITheme::BackgroundDeep);

@@ -17,7 +17,8 @@ DownloadContentPopup* DownloadContentPopup::Create(Node* layer) {
   popup->canAndroidBackClosePopup = false;
   popup->_progress = UITheme::UiNode(frame.content, "Progress", {0.5f, 1}, {520, 300}, {0, -160});
   popup->_logoImage = UITheme::Icon(popup->_progress, "Logo", popup->_downloadingLogo, {0.5f, 1}, 120, {0, -70}, UITheme::Header);
-  popup->_description = UITheme::Label(popup->_progress, "Description", "", {0.5f, 0}, {520, 110}, {0, 60},
+  // Right under the logo, clear of the Retry and Cancel row.
+  popup->_description = UITheme::Label(popup->_progress, "Description", "", {0.5f, 1}, {520, 110}, {0, -200},
                                        UITheme::BodySize, UITheme::Ink);
   const float width = 246;
   popup->_cancelButton = UITheme::MakeButton(frame.content, "CancelButton", UITheme::Localized("Common.CANCEL"),
@@ -67,6 +68,7 @@ void DownloadContentPopup::StartChecking() {
   StopSpin();
   if (_logoImage != nullptr) {
     _logoImage->SetPicture(_downloadingLogo);
+    _logoImage->SetColor(UITheme::Header);
     _rotatingLogoTween = Tween::RotateZ(&_logoImage->GetNode(), -360, 1)
                              .SetEase(Ease::Linear)
                              .SetLoops(InfiniteLoops)
@@ -95,6 +97,11 @@ void DownloadContentPopup::OnLoadRemoteEvent(const LoadRemoteEvent& event) {
       break;
     case LoadRemoteEventType::EndLoadingAsset:
       StopSpin();
+      if (_logoImage != nullptr) {
+        // The check mark has its own colours; the header tint would darken it.
+        _logoImage->SetPicture(_completedLogo);
+        _logoImage->SetColor(Color(1, 1, 1, 1));
+      }
       if (_description != nullptr) _description->SetText(UITheme::Localized("ContentUpdate.CONTENT_UPDATE_COMPLETED"));
       StartRoutine(CloseAfterDelay());
       break;
