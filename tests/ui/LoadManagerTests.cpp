@@ -117,3 +117,21 @@ TEST_F(LoadManagerTest, AFailedPreDownloadStillRegistersTheBuiltInsAndEntersPlay
   ASSERT_EQ(_registry->BlockSOList().size(), 1u);
   EXPECT_EQ(_registry->BlockSOList()[0]->Id, "00000000-0000-4000-8000-0000000b1111");
 }
+
+TEST_F(LoadManagerTest, TheAppsFirstScreenIsAskedForWhenLoadingEnds) {
+  UseSettings(nlohmann::json::object());
+  std::string firstScreen = "NotYetDecided";
+  SceneManager::Register("Menu", [](Node& root) { root.CreateChild("MenuRoot"); });
+  LoadManager::Register(InstalledPack, [&firstScreen] { return firstScreen; });
+  // Decided after the scene was registered, as a consent gate would.
+  firstScreen = "Menu";
+  ASSERT_TRUE(SceneManager::LoadSceneNow(LoadManager::SceneName));
+  for (int frame = 0; frame < 300 && SceneManager::ActiveSceneName() == LoadManager::SceneName; ++frame) Step();
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "Menu");
+
+  // No answer falls back to "Play".
+  firstScreen.clear();
+  ASSERT_TRUE(SceneManager::LoadSceneNow(LoadManager::SceneName));
+  for (int frame = 0; frame < 300 && SceneManager::ActiveSceneName() == LoadManager::SceneName; ++frame) Step();
+  EXPECT_EQ(SceneManager::ActiveSceneName(), LoadManager::PlaySceneName);
+}
