@@ -39,10 +39,12 @@ std::string ContentDelivery::Initialize(ContentDeliveryOptions options) {
   _initialized = false;
   if (std::string problem = ContentSettings::CheckBaseUrl(options.BaseUrl); !problem.empty()) return problem;
   if (options.CacheFolder.empty()) return "no cache folder (set content_cache_dir)";
+  std::error_code created;
+  std::filesystem::create_directories(options.CacheFolder, created);
   std::error_code error;
-  std::filesystem::create_directories(options.CacheFolder, error);
   if (!std::filesystem::is_directory(options.CacheFolder, error)) {
-    return "cannot use the cache folder " + options.CacheFolder.string();
+    const std::string reason = created ? created.message() : "it is not a folder";
+    return "cannot use the cache folder " + options.CacheFolder.string() + " (" + reason + ")";
   }
   while (!options.BaseUrl.empty() && options.BaseUrl.back() == '/') options.BaseUrl.pop_back();
   _options = std::move(options);
