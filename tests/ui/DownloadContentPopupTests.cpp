@@ -56,7 +56,7 @@ TEST_F(DownloadContentPopupTest, ASuccessfulFetchClosesTwoSecondsAfterTheRegistr
   ASSERT_TRUE(capture.Contains("RemoteAsset: Load DailyLevelGroup Completed"));
   EXPECT_FALSE(_popup->IsSpinning());
   EXPECT_EQ(_popup->_logoImage->GetNode().LocalEulerAngles().z, 0);
-  EXPECT_EQ(_popup->_logoImage->PictureName(), _popup->_completedLogo);
+  EXPECT_EQ(_popup->_logoImage->PictureName(), _popup->_downloadingLogo);
   EXPECT_FALSE(_registry->BlockSOList().empty());
   Step(110, 1.0 / 60.0);  // about 1.8 s
   EXPECT_TRUE(_closed.empty());

@@ -68,7 +68,6 @@ void DownloadContentPopup::StartChecking() {
   StopSpin();
   if (_logoImage != nullptr) {
     _logoImage->SetPicture(_downloadingLogo);
-    _logoImage->SetColor(UITheme::Header);
     _rotatingLogoTween = Tween::RotateZ(&_logoImage->GetNode(), -360, 1)
                              .SetEase(Ease::Linear)
                              .SetLoops(InfiniteLoops)
@@ -97,11 +96,6 @@ void DownloadContentPopup::OnLoadRemoteEvent(const LoadRemoteEvent& event) {
       break;
     case LoadRemoteEventType::EndLoadingAsset:
       StopSpin();
-      if (_logoImage != nullptr) {
-        // The check mark has its own colours; the header tint would darken it.
-        _logoImage->SetPicture(_completedLogo);
-        _logoImage->SetColor(Color(1, 1, 1, 1));
-      }
       if (_description != nullptr) _description->SetText(UITheme::Localized("ContentUpdate.CONTENT_UPDATE_COMPLETED"));
       StartRoutine(CloseAfterDelay());
       break;

@@ -27,7 +27,6 @@ class DownloadContentPopup : public Popup {
   Image* _logoImage = nullptr;
   std::string _downloadingLogo = "icon_play";
   std::string _errorLogo = "icon_cross";
-  std::string _completedLogo = "icon_check";
   UIButton* _cancelButton = nullptr;
   UIButton* _retryButton = nullptr;
   Tween _rotatingLogoTween;
