@@ -5,6 +5,7 @@
 #include "content/RemoteAssetManager.h"
 #include "runtime/Image.h"
 #include "runtime/Log.h"
+#include "runtime/StateDump.h"
 #include "runtime/Text.h"
 #include "services/ServiceSettings.h"
 #include "support/TestSupport.h"
@@ -126,8 +127,14 @@ TEST_F(LoadManagerTest, TheAppsFirstScreenIsAskedForWhenLoadingEnds) {
   // Decided after the scene was registered, as a consent gate would.
   firstScreen = "Menu";
   ASSERT_TRUE(SceneManager::LoadSceneNow(LoadManager::SceneName));
+  Step();
+  // While it loads the state dump says so; the section goes with the scene.
+  ASSERT_TRUE(StateDump::Collect().contains("loading"));
+  EXPECT_EQ(StateDump::Collect()["loading"]["enteringPlay"], false);
   for (int frame = 0; frame < 300 && SceneManager::ActiveSceneName() == LoadManager::SceneName; ++frame) Step();
   EXPECT_EQ(SceneManager::ActiveSceneName(), "Menu");
+  Step();
+  EXPECT_FALSE(StateDump::Collect().contains("loading"));
 
   // No answer falls back to "Play".
   firstScreen.clear();

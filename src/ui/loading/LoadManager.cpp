@@ -10,6 +10,7 @@
 #include "runtime/Log.h"
 #include "runtime/Node.h"
 #include "runtime/SceneManager.h"
+#include "runtime/StateDump.h"
 #include "runtime/Text.h"
 #include "ui/loading/LoadingProgress.h"
 #include "ui/theme/UITheme.h"
@@ -52,14 +53,32 @@ void LoadManager::BuildScene(Node& root, const std::string& contentFolder, First
   manager->_firstScreen = std::move(firstScreen);
 }
 
+nlohmann::json LoadManager::DescribeState() const {
+  nlohmann::json state = {{"progressVisible", _progress != nullptr && _progress->IsActiveInHierarchy()},
+                          {"enteringPlay", _enteringPlay}};
+  if (_progress != nullptr) {
+    if (auto* widget = _progress->GetComponent<LoadingProgress>()) {
+      state["progress"] = widget->TargetFill();
+      state["status"] = widget->_progressText != nullptr ? widget->_progressText->String() : "";
+    }
+  }
+  return state;
+}
+
 void LoadManager::OnEnable() {
+  // Scripts can tell the loading scene from the game and follow its bar.
+  _stateSection = StateDump::AddSection("loading", [this] { return DescribeState(); });
   if (_logo != nullptr) {
     if (Image* image = _logo->GetComponent<Image>(); image != nullptr && !_logoAndroid.empty()) image->SetPicture(_logoAndroid);
   }
   _subscription = EventBus::Subscribe<LoadRemoteEvent>([this](const LoadRemoteEvent& event) { OnLoadRemoteEvent(event); });
 }
 
-void LoadManager::OnDisable() { _subscription.Unsubscribe(); }
+void LoadManager::OnDisable() {
+  _subscription.Unsubscribe();
+  StateDump::RemoveSection(_stateSection);
+  _stateSection = 0;
+}
 
 void LoadManager::Start() { StartRoutine(LoadRoutine()); }
 

@@ -10,6 +10,9 @@
 #include "runtime/EventBus.h"
 #include "runtime/Routine.h"
 
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -47,10 +50,13 @@ class LoadManager : public Component {
   static bool IsLoadPlaySceneOnStartup() { return true; }
 
   Routine LoadRoutine();
+  // The "loading" section of the state dump: progress shown, its fill target and text.
+  nlohmann::json DescribeState() const;
   void OnLoadRemoteEvent(const LoadRemoteEvent& event);
 
  private:
   bool _enteringPlay = false;
   FirstScreen _firstScreen;
+  uint64_t _stateSection = 0;
   Subscription _subscription;
 };
