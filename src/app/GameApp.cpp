@@ -2,9 +2,9 @@
 
 #include "app/GameScriptCommands.h"
 #include "app/GameServices.h"
+#include "app/PlayScene.h"
 #include "app/QuitSignals.h"
 #include "app/SavingOffNotice.h"
-#include "classic/ClassicGameScreen.h"
 #include "classic/ClassicStateDump.h"
 #include "content/ContentDefinitionLoader.h"
 #include "content/LocalizationManager.h"
@@ -15,7 +15,6 @@
 #include "runtime/AtomicFile.h"
 #include "runtime/Clock.h"
 #include "runtime/DataFolderLock.h"
-#include "runtime/HttpClient.h"
 #include "runtime/FrameLimiter.h"
 #include "runtime/FrameStats.h"
 #include "runtime/Log.h"
@@ -30,6 +29,7 @@
 #include "runtime/platform/SdlAudio.h"
 #include "runtime/platform/SdlScreenshot.h"
 #include "runtime/platform/SdlSystem.h"
+#include "runtime/platform/SdlUrlOpener.h"
 #include "runtime/platform/SdlWindow.h"
 #include "samples/BoardPlayground.h"
 #include "samples/PopupGallery.h"
@@ -37,7 +37,6 @@
 #include "services/ServiceSettings.h"
 #include "ui/UiScriptCommands.h"
 #include "ui/loading/LoadManager.h"
-#include "ui/popups/ApplicationVersionUpdatePopup.h"
 
 #include <fmt/ranges.h>
 
@@ -245,13 +244,13 @@ bool GameApp::RegisterScenes() {
   // The game starts in the loading scene, which enters "Play" (the first screen) once the content is in.
   LoadManager::Register(contentFolder, [] { return FirstScreenName(); });
   PopupGallery::Register(contentFolder);
-  ClassicGameScreen::Register();
+  PlayScene::Register();
   return true;
 }
 
 std::string GameApp::FirstScreenName() {
-  // Until the menu exists, the game opens on the classic game.
-  return ClassicGameScreen::SceneName;
+  // "Play": the classic game with the menu and the consent screen.
+  return PlayScene::SceneName;
 }
 
 std::string GameApp::StartSceneName() const {
@@ -369,12 +368,11 @@ int GameApp::RunWindowed() {
     return 1;
   }
   window.Attach(*_app);
-  ApplicationVersionUpdatePopup::OpenAddress = [](const std::string& url) {
-    if (!SdlSystem::OpenUrl(url)) Log::Error("Cannot open the store page {}", HttpClient::RedactUrl(url));
-  };
+  // Links (store page, privacy documents) open in the system browser; headless runs open none.
+  SdlUrlOpener::Install();
   // Without a sound device the game carries on silently; with one, the built-in sounds are
   // rendered on a worker thread now rather than on the frame thread at their first play.
-  if (SdlAudio::Open()) SynthClips::RenderInBackground();
+  if (!_options.NoSound && SdlAudio::Open()) SynthClips::RenderInBackground();
   // Presenting may not wait for the display (software renderers, some drivers): the limiter
   // then keeps the loop at the display's rate instead of spinning. With vsync it rarely waits.
   FrameLimiter limiter(window.RefreshRate());

@@ -11,8 +11,6 @@
 #include "ui/popups/PopupManager.h"
 #include "ui/screens/ScreenManager.h"
 
-#include <vector>
-
 namespace {
 Button* ButtonAt(Node* node) {
   if (node == nullptr) return nullptr;
@@ -20,35 +18,42 @@ Button* ButtonAt(Node* node) {
   return node->GetComponentInChildren<Button>(true);
 }
 
-// Every node under `node` named `name`, in tree order.
-void CollectNamed(const Node& node, const std::string& name, std::vector<Node*>& found) {
-  for (const auto& child : node.Children()) {
-    if (child->IsDestroyed()) continue;
-    if (child->Name() == name) found.push_back(child.get());
-    CollectNamed(*child, name, found);
-  }
-}
-
 Node* FindIn(Node& root, const std::string& nameOrPath) {
-  if (nameOrPath.find('/') == std::string::npos) {
-    // Several popups have a "CancelButton": the one a player can press wins over hidden ones.
-    std::vector<Node*> named;
-    CollectNamed(root, nameOrPath, named);
-    for (Node* node : named) {
-      if (Button* button = ButtonAt(node); button != nullptr && button->IsInteractableNow()) return node;
-    }
-    if (!named.empty()) return named.front();
-  }
   if (Node* found = root.Find(nameOrPath)) return found;
   // A full path as the state dump prints it starts with the root's own name.
   const std::string prefix = root.Name() + "/";
   if (nameOrPath.rfind(prefix, 0) == 0) return root.Find(nameOrPath.substr(prefix.size()));
   return nullptr;
 }
+
+// Of the buttons on nodes called `name` under `root`, the first that takes a press now, else the
+// first at all. Screens share button names ("SettingButton" on the menu and on the game), and only
+// the one on screen can be pressed.
+Button* PressableNamed(Node& root, const std::string& name) {
+  Button* first = nullptr;
+  Button* pressable = nullptr;
+  root.VisitDepthFirst([&](Node& node) {
+    if (pressable != nullptr || node.Name() != name) return;
+    Button* button = ButtonAt(&node);
+    if (button == nullptr) return;
+    if (first == nullptr) first = button;
+    if (button->IsInteractableNow()) pressable = button;
+  });
+  return pressable != nullptr ? pressable : first;
+}
 }  // namespace
 
 Button* UiScriptCommands::FindButton(const std::string& nameOrPath) {
   if (nameOrPath.empty()) return nullptr;
+  if (nameOrPath.find('/') == std::string::npos) {
+    Button* button = PressableNamed(SceneManager::ActiveRoot(), nameOrPath);
+    if (button == nullptr || !button->IsInteractableNow()) {
+      if (Button* persistent = PressableNamed(SceneManager::PersistentRoot(), nameOrPath)) {
+        if (button == nullptr || persistent->IsInteractableNow()) button = persistent;
+      }
+    }
+    return button;
+  }
   Button* button = ButtonAt(FindIn(SceneManager::ActiveRoot(), nameOrPath));
   if (button == nullptr) button = ButtonAt(FindIn(SceneManager::PersistentRoot(), nameOrPath));
   return button;

@@ -70,9 +70,12 @@ TEST(ContentEndToEnd, TheGameFetchesWithItsTokenAndTheTokenIsWrittenNowhere) {
     WriteFileText(folder.Path() / "settings.json",
                   "{\"content_base_url\": \"" + server.Url("") + "\", \"content_token\": \"" + Sentinel + "\"}");
     const fs::path data = folder.Path() / "data";
-    // Headless frames run far faster than real time: enough of them for the loopback transfers.
+    // The consent screen follows the loading scene (await lets real time pass for the loopback
+    // transfers); accepting it starts analytics, whose file is searched too.
+    WriteFileText(folder.Path() / "accept.script", "await screen consent 60\npress ContinueButton\nframes 120\n");
     GameRun run = GameProcess::Run(folder,
-                                   "--headless --frames 20000 --settings settings.json --data-dir '" + data.string() + "'",
+                                   "--headless --script accept.script --settings settings.json --data-dir '" +
+                                       data.string() + "'",
                                    "env SDL_AUDIODRIVER=dummy");
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_NE(run.Output.find(c.Outcome), std::string::npos) << run.Output;

@@ -7,6 +7,7 @@
 #include "runtime/Image.h"
 #include "runtime/Log.h"
 #include "runtime/Text.h"
+#include "runtime/UrlOpener.h"
 #include "support/TestSupport.h"
 #include "ui/popups/ApplicationVersionUpdatePopup.h"
 #include "ui/popups/DownloadContentPopup.h"
@@ -101,10 +102,13 @@ TEST_F(DownloadContentPopupTest, RetrySpinsTheLogoAndHidesBothButtonsBeforeTheNe
 TEST_F(DownloadContentPopupTest, TheUpdatePopupOpensTheStorePageAndCloses) {
   auto* update = ApplicationVersionUpdatePopup::Create(UITheme::CreatePopupLayer(&Root()), "https://store.example.org/tessera");
   std::string opened;
-  ApplicationVersionUpdatePopup::OpenAddress = [&opened](const std::string& url) { opened = url; };
+  UrlOpener::SetBackend([&opened](const std::string& url) {
+    opened = url;
+    return std::string();
+  });
   update->Show(nullptr, [this](bool cancelled, const PopupData*) { _closed.push_back(cancelled); }, nullptr);
   update->_updateButton->GetComponent<Button>()->Click();
   EXPECT_EQ(opened, "https://store.example.org/tessera");
   EXPECT_EQ(_closed, std::vector<bool>{false});
-  ApplicationVersionUpdatePopup::OpenAddress = nullptr;
+  UrlOpener::Reset();
 }

@@ -3,6 +3,7 @@
 #include "runtime/Log.h"
 #include "runtime/Node.h"
 #include "runtime/Text.h"
+#include "runtime/UrlOpener.h"
 #include "ui/screens/UIButton.h"
 #include "ui/theme/UITheme.h"
 
@@ -30,10 +31,9 @@ void ApplicationVersionUpdatePopup::Initialize() {
     _updateButton->AddListener([this] {
       if (_storePageUrl.empty()) {
         Log::Warning("ApplicationVersionUpdatePopup: no store page address is set (store_page_url)");
-      } else if (OpenAddress) {
-        OpenAddress(_storePageUrl);
       } else {
-        Log::Info("ApplicationVersionUpdatePopup: store page {}", _storePageUrl);
+        // The opener checks the address and logs why when it cannot open it.
+        UrlOpener::Open(_storePageUrl);
       }
       Hide(false);
     });

@@ -1,11 +1,11 @@
 // ApplicationVersionUpdatePopup: tells the player the content needs a newer game. "Later" closes
-// it; "Update" opens the store page (a setting) and closes it. Opened as
+// it; "Update" opens the store page (a setting) in the browser
+// through UrlOpener and closes it. Opened as
 // APPLICATION_VERSION_UPDATE without in-data.
 #pragma once
 
 #include "ui/popups/Popup.h"
 
-#include <functional>
 #include <string>
 
 class Node;
@@ -16,9 +16,6 @@ class ApplicationVersionUpdatePopup : public Popup {
   UIButton* _notNowButton = nullptr;
   UIButton* _updateButton = nullptr;
   std::string _storePageUrl;
-
-  // How an address is opened (the app installs the system's browser; the default only logs).
-  static inline std::function<void(const std::string&)> OpenAddress;
 
   static ApplicationVersionUpdatePopup* Create(Node* layer, std::string storePageUrl);
   void Initialize() override;
