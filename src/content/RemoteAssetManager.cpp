@@ -1,5 +1,6 @@
 #include "content/RemoteAssetManager.h"
 
+#include "common/DateUtil.h"
 #include "runtime/Log.h"
 
 RemoteAssetManager::RemoteAssetManager(const RemoteAssetManager& other)
@@ -9,7 +10,9 @@ RemoteAssetManager::RemoteAssetManager(const RemoteAssetManager& other)
       _blockSODict(other._blockSODict),
       _blockSOList(other._blockSOList),
       _pieceSODict(other._pieceSODict),
-      _pieceSOList(other._pieceSOList) {}
+      _pieceSOList(other._pieceSOList),
+      _dailyLevelGroupDict(other._dailyLevelGroupDict),
+      _dailyLevelGroupList(other._dailyLevelGroupList) {}
 
 uint64_t RemoteAssetManager::NextGeneration() {
   static uint64_t counter = 0;
@@ -48,7 +51,46 @@ void RemoteAssetManager::UnloadAllRemoteAsset(const std::function<void()>& /*cal
   _blockSOList.clear();
   _pieceSODict.clear();
   _pieceSOList.clear();
+  _dailyLevelGroupDict.clear();
+  _dailyLevelGroupList.clear();
   _generation = NextGeneration();
+}
+
+bool RemoteAssetManager::LoadDailyLevelGroup(std::string_view text) {
+  auto group = std::make_shared<DailyLevelGroup>();
+  DailyLevelGroup::ParseResult read = DailyLevelGroup::Parse(text, *group);
+  for (const std::string& error : read.Errors) Log::Error("RemoteAsset: Daily level group: {}", error);
+  if (!read.Usable) return false;
+  if (_dailyLevelGroupDict.count(group->Month) != 0) {
+    Log::Error("RemoteAsset: Read duplicate month level groups, Json: {}", text);
+    return false;
+  }
+  _dailyLevelGroupDict.emplace(group->Month, group);
+  _dailyLevelGroupList.push_back(group);
+  Log::Info("RemoteAsset: Load Daily level group {0} sucessfully.", group->Month);
+  return true;
+}
+
+void RemoteAssetManager::LoadDailyLevelGroups(const std::vector<std::string>& texts) {
+  for (const std::string& text : texts) LoadDailyLevelGroup(text);
+  Log::Info("RemoteAsset: Load DailyLevelGroup Completed, count: {}", texts.size());
+}
+
+std::shared_ptr<const DailyLevelGroup> RemoteAssetManager::GetDailyLevelGroup(std::string_view monthYear) const {
+  auto found = _dailyLevelGroupDict.find(std::string(monthYear));
+  if (found != _dailyLevelGroupDict.end()) return found->second;
+  Log::Error("RemoteAsset: DailyLevelGroup monthYear=[{}] not found", monthYear);
+  return nullptr;
+}
+
+const Level* RemoteAssetManager::GetDailyLevel(std::string_view day) const {
+  const Level* level = nullptr;
+  if (DateUtil::IsDayPattern(day)) {
+    auto found = _dailyLevelGroupDict.find(DateUtil::DayStringToMonth(day));
+    if (found != _dailyLevelGroupDict.end()) level = found->second->FindLevel(day);
+  }
+  if (!level) Log::Error("RemoteAsset: DailyLevel day=[{}] not found", day);
+  return level;
 }
 
 std::shared_ptr<BlockSO> RemoteAssetManager::GetBlockSO(std::string_view blockId) const {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "content/BlockSO.h"
+#include "content/DailyLevelGroup.h"
 #include "content/PieceSO.h"
 #include "common/PersistentSingleton.h"
 
@@ -59,6 +60,21 @@ class RemoteAssetManager : public PersistentSingleton<RemoteAssetManager> {
   // Id of the first registered block named "Classic", or "" when there is none.
   std::string FindDefaultBlockId() const;
 
+  // Daily level groups, one per month. Reads one group text: a text that is not a usable group
+  // is logged and skipped; levels that do not read are logged with month and day and left out;
+  // a month already registered keeps its first group and the new text is logged whole. True when
+  // the group was registered.
+  bool LoadDailyLevelGroup(std::string_view text);
+  // Every text in order, then the completion line with the number of texts read.
+  void LoadDailyLevelGroups(const std::vector<std::string>& texts);
+  // nullptr (error logged) when no group has that month.
+  std::shared_ptr<const DailyLevelGroup> GetDailyLevelGroup(std::string_view monthYear) const;
+  // The level named `day` in its month's group; nullptr (error logged) when there is none.
+  // The registry's own level: callers read it and never change it.
+  const Level* GetDailyLevel(std::string_view day) const;
+  // Registered groups in load order.
+  const std::vector<std::shared_ptr<const DailyLevelGroup>>& DailyLevelGroupList() const { return _dailyLevelGroupList; }
+
   // Never the same for two different states of the lists, across every instance of the run.
   uint64_t Generation() const { return _generation; }
 
@@ -70,4 +86,6 @@ class RemoteAssetManager : public PersistentSingleton<RemoteAssetManager> {
   std::vector<std::shared_ptr<BlockSO>> _blockSOList;
   std::unordered_map<int, std::shared_ptr<PieceSO>> _pieceSODict;
   std::vector<std::shared_ptr<PieceSO>> _pieceSOList;
+  std::unordered_map<std::string, std::shared_ptr<const DailyLevelGroup>> _dailyLevelGroupDict;
+  std::vector<std::shared_ptr<const DailyLevelGroup>> _dailyLevelGroupList;
 };
