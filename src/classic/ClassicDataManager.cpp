@@ -4,6 +4,7 @@
 #include "common/DateUtil.h"
 #include "content/BlockTypes.h"
 #include "content/RemoteAssetManager.h"
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/PreferenceStore.h"
 #include "runtime/SaveFile.h"
@@ -29,15 +30,16 @@ void KeepUnreadable(std::string_view key, const nlohmann::json& value, const std
   Log::Warning("The unreadable record \"{}\" is kept as \"{}\"", key, aside);
 }
 
+// The save file as errors name it ("Classic/Classic.sav").
+std::string SaveFileName() { return ClassicDataManager::SaveFilePath() + std::string(SaveFile::Extension()); }
+
 // The older record under `key` read as T; nothing when the key is missing or the text is not a
 // valid record (logged, so the rest of the import still runs).
 template <typename T> std::optional<T> ReadLegacyRecord(std::string_view key) {
   if (!PreferenceStore::HasKey(key)) return std::nullopt;
   JsonResult<T> record = FromJsonText<T>(PreferenceStore::GetString(key));
-  if (!record.IsOk()) {
-    Log::Error("Older record \"{}\" cannot be read and is skipped: {}", key, record.Error.Message);
-    return std::nullopt;
-  }
+  CHECK_OR_RETURN(record.IsOk(), std::nullopt,
+                  "Older record \"{}\" cannot be read and is skipped: {}", key, record.Error.Message);
   return std::move(record.Value);
 }
 
@@ -47,10 +49,8 @@ ClassicPeroidRecord ImportPeriod(std::string_view name, int value, const std::st
   ClassicPeroidRecord record;
   record.RecordValue = value;
   if (time.empty()) return record;
-  if (!DateUtil::Parse(time, DateUtil::TimePattern)) {
-    Log::Error("Older record {} has a time that does not parse and is skipped: \"{}\"", name, time);
-    return record;
-  }
+  CHECK_OR_RETURN(DateUtil::Parse(time, DateUtil::TimePattern), record,
+                  "Older record {} has a time that does not parse and is skipped: \"{}\"", name, time);
   record.RecordTime = time;
   return record;
 }
@@ -103,10 +103,8 @@ void ClassicDataManager::ImportGame(GameInstanceData& game) {
     for (const DataMode& mode : older->dataGameModes) {
       if (mode.dataGameMode != DataGameMode::CLASSIC_10X10) continue;
       for (int index : mode.blocksModeIndex) {
-        if (index < 0 || index >= static_cast<int>(game.BlocksOnBoard.size())) {
-          Log::Warning("Older classic board index {} is outside the board and is skipped", index);
-          continue;
-        }
+        CHECK_WARN_OR_CONTINUE(index >= 0 && index < static_cast<int>(game.BlocksOnBoard.size()),
+                               "Older classic board index {} is outside the board and is skipped", index);
         game.BlocksOnBoard[index] = std::string(ClassicBlockId);
       }
       for (size_t slot = 0; slot < mode.piecesId.size() && slot < game.PiecesOnPanel.size(); ++slot) {
@@ -161,21 +159,17 @@ std::optional<ClassicGameStatistics> ClassicDataManager::GetStatistics() {
     if (stored.Status.Kind != StorageErrorKind::NotFound) LogIfFailed(stored.Status);
     return std::nullopt;
   }
-  ClassicGameStatistics statistics;
-  std::string error = ClassicGameStatistics::FromJson(stored.Value, statistics);
-  if (!error.empty()) {
-    Log::Error("Classic game statistics cannot be read: {}", error);
+  JsonResult<ClassicGameStatistics> read = FromJsonValue<ClassicGameStatistics>(stored.Value);
+  if (!read.IsOk()) {
+    Log::Error("Classic game statistics cannot be read: {}", read.Error.In(SaveFileName(), GameStatisticsKey).Message);
     KeepUnreadable(GameStatisticsKey, stored.Value, SaveFilePath());
     return std::nullopt;
   }
-  return statistics;
+  return std::move(read.Value);
 }
 
 void ClassicDataManager::SaveStatistics(const ClassicGameStatistics* statistics) {
-  if (statistics == nullptr) {
-    Log::Error("Can not save null to classic game statistics");
-    return;
-  }
+  CHECK_OR_RETURN_VOID(statistics != nullptr, "Can not save null to classic game statistics");
   LogIfFailed(SaveFile::SaveJson(GameStatisticsKey, statistics->ToJson(), SaveFilePath()));
 }
 
@@ -186,14 +180,13 @@ std::optional<GameInstanceData> ClassicDataManager::GetGameInstance() {
     return std::nullopt;
   }
   if (stored.Value.is_null()) return std::nullopt;
-  GameInstanceData game;
-  std::string error = GameInstanceData::FromJson(stored.Value, game);
-  if (!error.empty()) {
-    Log::Error("Classic game instance cannot be read: {}", error);
+  JsonResult<GameInstanceData> read = FromJsonValue<GameInstanceData>(stored.Value, JsonReadOptions::StrictRecords());
+  if (!read.IsOk()) {
+    Log::Error("Classic game instance cannot be read: {}", read.Error.In(SaveFileName(), GameInstanceKey).Message);
     KeepUnreadable(GameInstanceKey, stored.Value, SaveFilePath());
     return std::nullopt;
   }
-  return game;
+  return std::move(read.Value);
 }
 
 GameInstanceData ClassicDataManager::NewGameInstance() {
@@ -211,10 +204,7 @@ GameInstanceData ClassicDataManager::CreateGameInstance() {
 }
 
 void ClassicDataManager::SaveGameInstance(const GameInstanceData* game) {
-  if (game == nullptr) {
-    Log::Error("Game instance data is null");
-    return;
-  }
+  CHECK_OR_RETURN_VOID(game != nullptr, "Game instance data is null");
   LogIfFailed(SaveFile::Save(GameInstanceKey, *game, SaveFilePath()));
 }
 
@@ -225,9 +215,6 @@ void ClassicDataManager::DeleteGameInstance() {
 std::optional<PieceInfo> ClassicDataManager::CreatePieceInfo(int pieceId) {
   RemoteAssetManager* registry = RemoteAssetManager::Instance();
   std::shared_ptr<PieceSO> definition = registry ? registry->GetPieceSO(pieceId) : nullptr;
-  if (!definition) {
-    Log::Error("Older piece id {} has no current definition and is skipped", pieceId);
-    return std::nullopt;
-  }
+  CHECK_OR_RETURN(definition, std::nullopt, "Older piece id {} has no current definition and is skipped", pieceId);
   return PieceInfo(*definition, ClassicBlockId);
 }

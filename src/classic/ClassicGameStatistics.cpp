@@ -110,40 +110,19 @@ void ClassicGameStatistics::AddAccumulation(int score) {
   ScoreAccumulation = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
 }
 
-nlohmann::json ClassicGameStatistics::ToJson() const {
-  nlohmann::json records = nlohmann::json::object();
-  for (const auto& [type, record] : PeriodRecords) {
-    records[std::to_string(static_cast<int>(type))] = ToJsonValue(record);
-  }
-  return nlohmann::json{{"PeriodRecords", std::move(records)},
-                        {"ScoreAccumulation", ScoreAccumulation},
-                        {"TutorialIndex", TutorialIndex}};
-}
+nlohmann::json ClassicGameStatistics::ToJson() const { return ToJsonValue(*this); }
 
 std::string ClassicGameStatistics::FromJson(const nlohmann::json& json, ClassicGameStatistics& out) {
-  if (!json.is_object()) return "expected an object, got " + JsonText::Describe(json);
-  ClassicGameStatistics read;
-  if (auto records = json.find("PeriodRecords"); records != json.end()) {
-    if (!records->is_object()) return "PeriodRecords: expected an object, got " + JsonText::Describe(*records);
-    for (const auto& [key, value] : records->items()) {
-      ScoreRecordType type = ScoreRecordType::NONE;
-      for (ScoreRecordType valid : ValidRecordTypes) {
-        if (key == std::to_string(static_cast<int>(valid))) type = valid;
-      }
-      if (type == ScoreRecordType::NONE) return "PeriodRecords: \"" + key + "\" is not a record type";
-      JsonResult<ClassicPeroidRecord> record = FromJsonValue<ClassicPeroidRecord>(value);
-      if (!record.IsOk()) return "PeriodRecords[\"" + key + "\"]." + record.Error.Message;
-      read.PeriodRecords[type] = record.Value;
+  return ReadJsonInto(json, out);
+}
+
+bool ClassicGameStatistics::OnJsonRead(JsonReadContext& context) {
+  for (const auto& [type, record] : PeriodRecords) {
+    if (std::find(ValidRecordTypes.begin(), ValidRecordTypes.end(), type) == ValidRecordTypes.end()) {
+      return context.FailAt("PeriodRecords",
+                            "\"" + std::to_string(static_cast<int>(type)) + "\" is not a record type");
     }
   }
-  for (const char* field : {"ScoreAccumulation", "TutorialIndex"}) {
-    auto found = json.find(field);
-    if (found == json.end()) continue;
-    int& target = std::string_view(field) == "ScoreAccumulation" ? read.ScoreAccumulation : read.TutorialIndex;
-    JsonResult<int> number = FromJsonValue<int>(*found);
-    if (!number.IsOk()) return std::string(field) + ": " + number.Error.Message;
-    target = number.Value;
-  }
-  out = std::move(read);
-  return "";
+  for (ScoreRecordType type : ValidRecordTypes) PeriodRecords.try_emplace(type);
+  return true;
 }

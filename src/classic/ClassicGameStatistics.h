@@ -2,14 +2,15 @@
 // score accumulation and the tutorial position. Decides when a record is beaten (CheckNewRecord),
 // which record to chase next, and when a period's best has expired (UpdatePeriodRecord, against
 // DateUtil::Now()). Depends on common (DateUtil) and runtime; saving goes through
-// ClassicDataManager. A stored time that does not parse is logged and dropped, the best kept;
-// FromJson refuses malformed records with a message and never throws.
+// ClassicDataManager. A stored time that does not parse is logged and dropped, the best kept.
+// Read and written as a JsonRecord; FromJson refuses malformed records with a message and never
+// throws.
 #pragma once
 
 #include "classic/ClassicPeroidRecord.h"
 #include "classic/ScoreRecordType.h"
 
-#include <nlohmann/json.hpp>
+#include "runtime/JsonRecord.h"
 
 #include <array>
 #include <map>
@@ -55,4 +56,7 @@ class ClassicGameStatistics {
   nlohmann::json ToJson() const;
   // "" on success, else what is wrong; `out` changes only on success. Missing records read fresh.
   static std::string FromJson(const nlohmann::json& json, ClassicGameStatistics& out);
+  // Refuses record types that are not kept and adds fresh records for the missing ones.
+  bool OnJsonRead(JsonReadContext& context);
 };
+JSON_RECORD(ClassicGameStatistics, PeriodRecords, ScoreAccumulation, TutorialIndex)

@@ -1,5 +1,6 @@
 // SecondChancePopupInData: what the classic flow hands the revive popup — which options are
-// offered and usable, the gold price, whether unusable options hide, and the countdown length.
+// offered and usable, the gold price, whether unusable options hide, the countdown length and
+// whether the countdown runs at all (the flow fills it from "classic_revive_show_countdown").
 #pragma once
 
 #include <cstdint>
@@ -11,4 +12,6 @@ struct SecondChancePopupInData {
   bool HideInvalidGoldButton = true;
   bool HideInvalidAdsButton = true;
   int32_t CountDownTicks = 5;
+  // false: no countdown is shown and the offer waits for the player's answer.
+  bool ShowCountDown = true;
 };

@@ -1,5 +1,6 @@
 #include "common/DateUtil.h"
 
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 
 #include <fmt/format.h>
@@ -125,19 +126,13 @@ bool DateUtil::IsMonthPattern(std::string_view text) { return Match(text, MonthP
 
 std::string DateUtil::ConvertDayPatternToTimePattern(std::string_view day) {
   const auto moment = Parse(day, DayPattern);
-  if (!moment) {
-    Log::Error("DateUtil: '{}' is not a day of the form yyyy-MM-dd", day);
-    return "";
-  }
+  CHECK_OR_RETURN(moment, "", "DateUtil: '{}' is not a day of the form yyyy-MM-dd", day);
   return Format(*moment, TimePattern);
 }
 
 std::string DateUtil::DayStringToMonth(std::string_view day) {
   const auto moment = Parse(day, DayPattern);
-  if (!moment) {
-    Log::Error("DateUtil: '{}' is not a day of the form yyyy-MM-dd", day);
-    return "";
-  }
+  CHECK_OR_RETURN(moment, "", "DateUtil: '{}' is not a day of the form yyyy-MM-dd", day);
   return Format(*moment, MonthPattern);
 }
 

@@ -11,5 +11,8 @@ JsonError JsonUtil::Within(std::string_view where, const JsonError& inner) {
     path += inner.Path;
   }
   std::string reason = inner.Reason.empty() ? inner.Message : inner.Reason;
-  return JsonError{path.empty() ? reason : path + ": " + reason, path, reason};
+  JsonError moved = JsonError::At(inner.File, inner.Entry, path, reason);
+  moved.Line = inner.Line;
+  moved.Column = inner.Column;
+  return moved;
 }

@@ -124,6 +124,6 @@ class JsonUtil {
     return failed;
   }
   template <typename T> static JsonResult<T> Failed(std::string_view where, const std::string& reason) {
-    return Failed<T>(where, JsonError{reason, "", reason});
+    return Failed<T>(where, JsonError::At({}, {}, {}, reason));
   }
 };

@@ -1,10 +1,12 @@
 // BlockSO: the definition of one kind of block (string id, removal and collect behaviour, its
 // picture). Definitions belong to the registry (RemoteAssetManager) and are shared by pointer;
 // game code reads them and never changes them. Asset references are catalogue keys ("" = none).
-// Plain data; no validation here (ContentDefinitionLoader validates what it reads).
+// Its authored fields are read as a JsonRecord under their own names (the run-time ones are not);
+// ContentDefinitionLoader checks ids across a file.
 #pragma once
 
 #include "content/BlockSprite.h"
+#include "runtime/JsonRecord.h"
 
 #include <string>
 
@@ -47,3 +49,6 @@ class BlockSO {
   std::string LoadedRemovalSound;
   Node* LoadedRemovalEffect = nullptr;
 };
+JSON_RECORD(BlockSO, Id, Name, Info, IsFullPart, Removable, RemovalEffect, RemovalSound, RemovalAnimation, Collectable,
+            CollectingEffect, CollectingSound, CollectedEffect, CollectedSound, Moveable, MovableEffect, MovableSound,
+            MovableAnimation, AppearOnPiece, IsSpawner, SpawnerEffect, SpawnerSound, SpawnerAnimation, BlockSpriteNormal)

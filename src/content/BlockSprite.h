@@ -1,8 +1,12 @@
 // BlockSprite: the picture of a block kind, as data the renderer can draw without image files:
 // a base colour for the rounded, bevelled tile and an optional icon drawn on it ("" for none;
 // "star", "gem", "heart", "leaf", "drop", "stone", ...). An empty sprite (no colour set) draws nothing.
+// Its JSON form is {"Color": "#RRGGBB", "Icon": "star"}; reading one refuses another colour form
+// and icon names other than short lowercase words, and marks the sprite set; a sprite that is not
+// set is written as null.
 #pragma once
 
+#include "runtime/JsonRecord.h"
 #include "runtime/Math.h"
 
 #include <string>
@@ -14,3 +18,7 @@ struct BlockSprite {
 
   bool operator==(const BlockSprite&) const = default;
 };
+
+bool JsonReadRecord(const nlohmann::json& json, BlockSprite& sprite, JsonReadContext& context);
+void JsonWriteRecord(nlohmann::json& json, const BlockSprite& sprite);
+void JsonWriteRecordText(JsonRecordDetail::JsonTextWriter& writer, const BlockSprite& sprite);

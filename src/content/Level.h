@@ -1,14 +1,16 @@
 // Level: one authored daily level — its day name, starting board (100 board strings), preset,
 // difficulty, special blocks, targets and authored piece sequence — with its JSON form. The daily
-// mode builds on it; the board playground reads single level files with it. Parsing never throws:
-// FromJson answers what is wrong ("BlocksOnBoard: expected 100 tiles, found 99").
+// mode builds on it; the board playground reads single level files with it. Read and written as a
+// JsonRecord, strictly (unknown keys refused); null texts and lists read as their defaults, as
+// older level files have them. Parsing never throws: FromJson answers what is wrong
+// ("BlocksOnBoard: expected 100 tiles, found 99").
 #pragma once
 
 #include "content/LevelBlockInfo.h"
 #include "content/LevelTarget.h"
 #include "content/PieceInfo.h"
 
-#include <nlohmann/json.hpp>
+#include "runtime/JsonRecord.h"
 
 #include <string>
 #include <vector>
@@ -38,8 +40,12 @@ struct Level {
   void ClearData();
 
   nlohmann::json ToJson() const;
-  // "" on success, else what is wrong, naming the field and entry.
+  // "" on success, else what is wrong, naming the field and entry; `out` changes only on success.
   static std::string FromJson(const nlohmann::json& json, Level& out);
-  // Parses a level text; "" on success, else what is wrong (including JSON syntax errors).
+  // Parses a level text; "" on success, else what is wrong (a syntax error with its line and column).
   static std::string Parse(const std::string& text, Level& out);
+  bool OnJsonRead(JsonReadContext& context) const;
 };
+// Name order, as a JSON tree writes them.
+JSON_RECORD(Level, BlocksOnBoard, Difficulty, Name, PieceSequence, PieceShapeProbabilityPresetName, PossibleSpecialBlocks,
+            TargetsToCollect)

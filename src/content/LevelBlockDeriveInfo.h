@@ -1,8 +1,8 @@
 // LevelBlockDeriveInfo: a derived block of a level's special block (id and chance). Carried and
-// copied with levels and game records; no game logic reads it.
+// copied with levels and game records; no game logic reads it. Read and written as a JsonRecord.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "runtime/JsonRecord.h"
 
 #include <string>
 
@@ -11,7 +11,5 @@ struct LevelBlockDeriveInfo {
   float Probability = 0;
 
   bool operator==(const LevelBlockDeriveInfo&) const = default;
-  nlohmann::json ToJson() const;
-  // "" on success, else what is wrong.
-  static std::string FromJson(const nlohmann::json& json, LevelBlockDeriveInfo& out);
 };
+JSON_RECORD(LevelBlockDeriveInfo, BlockId, Probability)

@@ -1,6 +1,7 @@
 #include "content/LocalizationManager.h"
 
 #include "content/LocaleChangedEvent.h"
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 
 #include <chrono>
@@ -173,10 +174,8 @@ void LocalizationManager::SetLocaleByLanguageCode(std::string_view code) {
   Log::Info("New language code: {} current locale code: {}", code, SelectedLocale());
   if (SelectedLocale() == code) return;
   std::string mapped = MapLanguageCode(code);
-  if (!State().Tables.HasLocale(mapped)) {
-    Log::Warning("Localization: locale {} for language code {} is not available", mapped, code);
-    return;
-  }
+  CHECK_WARN_OR_RETURN_VOID(State().Tables.HasLocale(mapped),
+                            "Localization: locale {} for language code {} is not available", mapped, code);
   SelectLocale(mapped);
   Log::Info("Newly Selected Locale: {}", mapped);
 }

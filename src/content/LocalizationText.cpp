@@ -2,6 +2,7 @@
 
 #include "content/LocaleChangedEvent.h"
 #include "content/LocalizationManager.h"
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/Text.h"
 
@@ -10,10 +11,7 @@ LocalizationText::LocalizationText(const LocalizationText& other) : Component(ot
 void LocalizationText::Start() {
   Text* text = GetComponent<Text>();
   if (!text) text = GetComponentInChildren<Text>(true);
-  if (!text) {
-    Log::Warning("LocalizationText: no text component found on {}", GetNode().Path());
-    return;
-  }
+  CHECK_WARN_OR_RETURN_VOID(text, "LocalizationText: no text component found on {}", GetNode().Path());
   _textNode = NodeRef(&text->GetNode());
   const std::string& content = text->String();
   if (content.size() >= 2 && content.front() == '{' && content.back() == '}') {

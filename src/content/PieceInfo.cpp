@@ -1,7 +1,6 @@
 #include "content/PieceInfo.h"
 
 #include "common/RandomUtil.h"
-#include "content/JsonField.h"
 #include "content/LevelBlockInfo.h"
 #include "content/RemoteAssetManager.h"
 
@@ -47,19 +46,7 @@ void PieceInfo::RandomDecideSpecialBlocksOnPiece(const std::vector<LevelBlockInf
   PieceShape[filledCells[j]] = kept[chosen]->BlockId;
 }
 
-nlohmann::json PieceInfo::ToJson() const {
-  return nlohmann::json{{"PieceShapeId", PieceShapeId}, {"PieceShape", PieceShape}};
-}
-
-std::string PieceInfo::FromJson(const nlohmann::json& json, PieceInfo& out) {
-  if (!json.is_object()) return "expected an object";
-  if (auto error = JsonField::CheckKnownKeys(json, {"PieceShapeId", "PieceShape"}); !error.empty()) return error;
-  PieceInfo piece;
-  if (auto error = JsonField::ReadInt(json, "PieceShapeId", piece.PieceShapeId); !error.empty()) return error;
-  if (auto error = JsonField::ReadStringList(json, "PieceShape", piece.PieceShape); !error.empty()) return error;
-  if (piece.PieceShape.size() != static_cast<size_t>(ShapeCellCount)) {
-    return "PieceShape: expected 25 cells, found " + std::to_string(piece.PieceShape.size());
-  }
-  out = std::move(piece);
-  return "";
+bool PieceInfo::OnJsonRead(JsonReadContext& context) const {
+  if (PieceShape.size() == static_cast<size_t>(ShapeCellCount)) return true;
+  return context.FailAt("PieceShape", "expected 25 cells, found " + std::to_string(PieceShape.size()));
 }

@@ -1,11 +1,11 @@
 // PieceInfo: one offered piece as data — the piece (shape) id and 25 block ids in shape-grid
-// order ("" for an empty cell). Stored inside game records and authored in levels. Plain value;
-// FromJson refuses malformed input with a message naming the field, never throws.
+// order ("" for an empty cell). Stored inside game records and authored in levels. Plain value
+// read and written as a JsonRecord; a shape of other than 25 cells is refused.
 #pragma once
 
 #include "content/PieceSO.h"
 
-#include <nlohmann/json.hpp>
+#include "runtime/JsonRecord.h"
 
 #include <string>
 #include <string_view>
@@ -32,7 +32,7 @@ struct PieceInfo {
 
   bool operator==(const PieceInfo&) const = default;
 
-  nlohmann::json ToJson() const;
-  // "" on success, else what is wrong (the shape must hold exactly 25 texts).
-  static std::string FromJson(const nlohmann::json& json, PieceInfo& out);
+  bool OnJsonRead(JsonReadContext& context) const;
 };
+// Name order, as a JSON tree writes them.
+JSON_RECORD(PieceInfo, PieceShape, PieceShapeId)

@@ -1,39 +1,34 @@
 #include "content/StringTableDatabase.h"
 
+#include "runtime/Check.h"
+#include "runtime/JsonText.h"
 #include "runtime/Log.h"
 
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
 bool StringTableDatabase::LoadLocaleText(const std::string& locale, std::string_view jsonText) {
-  if (locale.empty()) {
-    Log::Error("Localization: a string table file has no locale code");
+  CHECK_OR_RETURN(!locale.empty(), false, "Localization: a string table file has no locale code");
+  CHECK_OR_RETURN(jsonText.size() <= MaxFileBytes, false,
+                  "Localization: string tables of locale {} are larger than {} bytes", locale, MaxFileBytes);
+  JsonResult<nlohmann::json> parsed = JsonText::Parse(jsonText);
+  if (!parsed.IsOk() || !parsed.Value.is_object()) {
+    std::string reason =
+        parsed.IsOk() ? "expected an object, got " + JsonText::Describe(parsed.Value) : parsed.Error.Message;
+    Log::Error("Localization: string tables of locale {} are not a JSON object of tables ({})", locale, reason);
     return false;
   }
-  if (jsonText.size() > MaxFileBytes) {
-    Log::Error("Localization: string tables of locale {} are larger than {} bytes", locale, MaxFileBytes);
-    return false;
-  }
-  nlohmann::json document = nlohmann::json::parse(jsonText, nullptr, false);
-  if (document.is_discarded() || !document.is_object()) {
-    Log::Error("Localization: string tables of locale {} are not a JSON object of tables", locale);
-    return false;
-  }
+  const nlohmann::json& document = parsed.Value;
   LocaleTables tables;
   for (const auto& [tableName, entries] : document.items()) {
-    if (!entries.is_object()) {
-      Log::Error("Localization: table {} of locale {} is not an object; skipped", tableName, locale);
-      continue;
-    }
+    CHECK_OR_CONTINUE(entries.is_object(),
+                      "Localization: table {} of locale {} is not an object; skipped", tableName, locale);
     Table& table = tables[tableName];
     for (const auto& [entryName, text] : entries.items()) {
-      if (!text.is_string()) {
-        Log::Error("Localization: entry {}.{} of locale {} is not a string; skipped", tableName, entryName, locale);
-        continue;
-      }
+      CHECK_OR_CONTINUE(text.is_string(),
+          "Localization: entry {}.{} of locale {} is not a string; skipped", tableName, entryName, locale);
       table[entryName] = text.get<std::string>();
     }
   }
@@ -44,10 +39,8 @@ bool StringTableDatabase::LoadLocaleText(const std::string& locale, std::string_
 
 int StringTableDatabase::LoadFolder(const std::filesystem::path& folder) {
   std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) {
-    Log::Error("Localization: string table folder {} not found", folder.string());
-    return 0;
-  }
+  CHECK_OR_RETURN(std::filesystem::is_directory(folder, error), 0,
+                  "Localization: string table folder {} not found", folder.string());
   std::vector<std::filesystem::path> files;
   for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
     if (item.is_regular_file(error) && item.path().extension() == ".json") files.push_back(item.path());
@@ -62,17 +55,12 @@ int StringTableDatabase::LoadFolder(const std::filesystem::path& folder) {
   int loaded = 0;
   for (const auto& path : files) {
     auto size = std::filesystem::file_size(path, error);
-    if (error || size > MaxFileBytes) {
-      Log::Error("Localization: string table file {} cannot be read or is too large", path.string());
-      continue;
-    }
+    CHECK_OR_CONTINUE(!error && size <= MaxFileBytes,
+                      "Localization: string table file {} cannot be read or is too large", path.string());
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    if (!in.good() && !in.eof()) {
-      Log::Error("Localization: string table file {} cannot be read", path.string());
-      continue;
-    }
+    CHECK_OR_CONTINUE(in.good() || in.eof(), "Localization: string table file {} cannot be read", path.string());
     if (LoadLocaleText(path.stem().string(), text.str())) ++loaded;
   }
   return loaded;

@@ -1,8 +1,8 @@
 // GameInstanceData: the record of one game in progress — board strings, the three panel pieces,
 // the stack piece, score and counters, daily targets, special blocks, the authored piece sequence,
 // revive chances, start time and version. The mode owns it and shares it with the play engine;
-// both change it. Stored whole (ToJson/FromJson) under the field names below, empty slots as
-// null. FromJson refuses malformed records with a message naming the field and leaves the target
+// both change it. Stored whole as a JsonRecord (SaveFile::Save, ToJson/FromJson) under the field
+// names below, empty slots as null. FromJson refuses malformed records with a message naming the field and leaves the target
 // untouched; nothing throws. IsDeadGame asks PlacementAnalysis whether any offered piece fits.
 #pragma once
 
@@ -10,17 +10,13 @@
 #include "content/LevelBlockInfo.h"
 #include "content/PieceInfo.h"
 #include "engine/LevelTargetInfo.h"
-
-#include <nlohmann/json.hpp>
+#include "runtime/JsonRecord.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 class PieceInstance;
-namespace JsonRecordDetail {
-struct JsonTextWriter;
-}
 
 class GameInstanceData {
  public:
@@ -73,14 +69,16 @@ class GameInstanceData {
 
   bool operator==(const GameInstanceData&) const = default;
   nlohmann::json ToJson() const;
-  // "" on success, else what is wrong; `out` changes only on success.
+  // "" on success, else what is wrong; `out` changes only on success. Read strictly (unknown keys
+  // refused), null texts and lists as their defaults as older records have them.
   static std::string FromJson(const nlohmann::json& json, GameInstanceData& out);
+  bool OnJsonRead(JsonReadContext& context) const;
 
  private:
   static void FillSlot(std::optional<PieceInfo>& slot, const PieceInstance& piece);
 };
-
-// The record as the save-file library writes it (SaveFile::Save): the same object as ToJson(),
-// written straight to text without a JSON tree, since the game saves it after every placement.
-void JsonWriteRecordText(JsonRecordDetail::JsonTextWriter& writer, const GameInstanceData& game);
-void JsonWriteRecord(nlohmann::json& json, const GameInstanceData& game);
+// Keys listed in name order, so the compact text the save-file library writes is the same as the
+// JSON tree's (whose keys are sorted).
+JSON_RECORD(GameInstanceData, BlocksOnBoard, ComboCount, LineClearCount, PieceInStack, PiecePlaceCount, PieceSequence,
+            PieceShapeProbabilityPresetName, PiecesOnPanel, PlayDuration, PossibleSpecialBlocks, ReviveChances, Score,
+            StartApplicationVersion, StartTime, TargetInfo)

@@ -1,11 +1,11 @@
 // LevelTargetInfo: a daily target with its progress — the four fields of the level's target
-// followed by AmountCompleted. Stored inside game records. Plain value; FromJson refuses malformed
-// input with a message naming the field.
+// followed by AmountCompleted. Stored inside game records. Plain value read and written as a
+// JsonRecord; enumeration values the game does not know are refused by name.
 #pragma once
 
 #include "content/LevelTarget.h"
 
-#include <nlohmann/json.hpp>
+#include "runtime/JsonRecord.h"
 
 #include <string>
 
@@ -27,6 +27,7 @@ struct LevelTargetInfo {
   bool TargetCompleted() const { return AmountCompleted >= AmountRequire; }
 
   bool operator==(const LevelTargetInfo&) const = default;
-  nlohmann::json ToJson() const;
-  static std::string FromJson(const nlohmann::json& json, LevelTargetInfo& out);
+  bool OnJsonRead(JsonReadContext& context) const { return CheckLevelTargetKinds(Type, CollectEventType, context); }
 };
+// Name order, as a JSON tree writes them.
+JSON_RECORD(LevelTargetInfo, AmountCompleted, AmountRequire, CollectBlockId, CollectEventType, Type)

@@ -3,6 +3,7 @@
 #include "common/RandomUtil.h"
 #include "content/RemoteAssetManager.h"
 #include "engine/BlockInstanceManager.h"
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
 
@@ -24,10 +25,8 @@ PieceInstance* PieceInstanceManager::NewPieceObject(Node* parent) {
 
 PieceInstance* PieceInstanceManager::CreateWithPieceInfo(const PieceInfo& pieceInfo, Node* parent) {
   std::shared_ptr<PieceSO> definition = FindPieceSO(pieceInfo.PieceShapeId);
-  if (!definition) {
-    Log::Error("Piece instantiation failed, no Piece SO found with given piece shape id: {}", pieceInfo.PieceShapeId);
-    return nullptr;
-  }
+  CHECK_OR_RETURN(definition, nullptr,
+      "Piece instantiation failed, no Piece SO found with given piece shape id: {}", pieceInfo.PieceShapeId);
   if (!parent) return nullptr;
   PieceInstance* piece = NewPieceObject(parent);
   piece->Setup(pieceInfo, std::move(definition), PieceScaleType::LevelEditorPieceSequence);
@@ -44,10 +43,7 @@ PieceInstance* PieceInstanceManager::CreateWithBlockInfo(std::string_view probab
 
 PieceInstance* PieceInstanceManager::CreateWithPieceShapeID(int pieceShapeId, Node* parent) {
   std::shared_ptr<PieceSO> definition = FindPieceSO(pieceShapeId);
-  if (!definition) {
-    Log::Error("实例化Piece失败，没有找到对应的SO");
-    return nullptr;
-  }
+  CHECK_OR_RETURN(definition, nullptr, "实例化Piece失败，没有找到对应的SO");
   if (!parent) return nullptr;
   PieceInstance* piece = NewPieceObject(parent);
   piece->Setup(std::move(definition), PieceScaleType::LevelEditorPieceSequence);
@@ -72,10 +68,8 @@ std::optional<PieceInfo> PieceInstanceManager::GetRandomPieceShape(std::string_v
       }
     }
   }
-  if (eligible.empty()) {
-    Log::Error("None piece found for preset probability name: {}", probabilityPreset);
-    return std::nullopt;
-  }
+  CHECK_OR_RETURN(!eligible.empty(), std::nullopt,
+                  "None piece found for preset probability name: {}", probabilityPreset);
   int index = RandomUtil::SpecifyProbabilityRandom(weights);
   PieceInfo info(*eligible[index], BlockInstanceManager::DefaultBlockId());
   if (specialBlocks && !specialBlocks->empty()) {

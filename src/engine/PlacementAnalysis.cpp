@@ -4,6 +4,7 @@
 #include "content/RemoteAssetManager.h"
 #include "engine/LineCompletion.h"
 #include "engine/PieceInstanceManager.h"
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 
 #include <cstdint>
@@ -23,10 +24,7 @@ float PresetWeight(const PieceSO& piece, std::string_view presetName) {
 
 bool PlacementAnalysis::CheckPieceCanPlaceOnBoard(const std::vector<std::string>& blocksOnBoard,
                                                   const std::array<bool, ShapeCellCount>& pieceShape) {
-  if (!IsBoardList(blocksOnBoard)) {
-    Log::Error("{}", MissingListMessage);
-    return false;
-  }
+  CHECK_OR_RETURN(IsBoardList(blocksOnBoard), false, "{}", MissingListMessage);
   return Bitboard::FromBlocksOnBoard(blocksOnBoard).CanPlace(ShapeMask::FromFlags(pieceShape));
 }
 
@@ -36,28 +34,19 @@ bool PlacementAnalysis::CheckPieceCanPlaceOnBoard(const std::vector<std::string>
 
 bool PlacementAnalysis::CheckPieceCanPlaceOnBoard(const std::vector<std::string>& blocksOnBoard,
                                                   const std::vector<std::string>& pieceShape) {
-  if (!IsBoardList(blocksOnBoard) || pieceShape.size() != ShapeCellCount) {
-    Log::Error("{}", MissingListMessage);
-    return false;
-  }
+  CHECK_OR_RETURN(IsBoardList(blocksOnBoard) && pieceShape.size() == ShapeCellCount, false, "{}", MissingListMessage);
   return Bitboard::FromBlocksOnBoard(blocksOnBoard).CanPlace(ShapeMask::FromPieceShape(pieceShape));
 }
 
 bool PlacementAnalysis::CheckPieceCanPlaceOnBoard(const std::vector<std::string>& blocksOnBoard,
                                                   const PieceInfo* pieceInfo) {
-  if (pieceInfo == nullptr) {
-    Log::Error("{}", MissingListMessage);
-    return false;
-  }
+  CHECK_OR_RETURN(pieceInfo != nullptr, false, "{}", MissingListMessage);
   return CheckPieceCanPlaceOnBoard(blocksOnBoard, pieceInfo->PieceShape);
 }
 
 int PlacementAnalysis::CheckPieceOnBoard(const std::vector<std::string>& blocksOnBoard,
                                          const std::array<bool, ShapeCellCount>& pieceShape) {
-  if (!IsBoardList(blocksOnBoard)) {
-    Log::Error("{}", MissingListMessage);
-    return -1;
-  }
+  CHECK_OR_RETURN(IsBoardList(blocksOnBoard), -1, "{}", MissingListMessage);
   return Bitboard::FromBlocksOnBoard(blocksOnBoard).BestLineCount(ShapeMask::FromFlags(pieceShape));
 }
 
@@ -67,18 +56,12 @@ int PlacementAnalysis::CheckPieceOnBoard(const std::vector<std::string>& blocksO
 
 int PlacementAnalysis::CheckPieceOnBoard(const std::vector<std::string>& blocksOnBoard,
                                          const std::vector<std::string>& pieceShape) {
-  if (!IsBoardList(blocksOnBoard) || pieceShape.size() != ShapeCellCount) {
-    Log::Error("{}", MissingListMessage);
-    return -1;
-  }
+  CHECK_OR_RETURN(IsBoardList(blocksOnBoard) && pieceShape.size() == ShapeCellCount, -1, "{}", MissingListMessage);
   return Bitboard::FromBlocksOnBoard(blocksOnBoard).BestLineCount(ShapeMask::FromPieceShape(pieceShape));
 }
 
 int PlacementAnalysis::CheckPieceOnBoard(const std::vector<std::string>& blocksOnBoard, const PieceInfo* pieceInfo) {
-  if (pieceInfo == nullptr) {
-    Log::Error("{}", MissingListMessage);
-    return -1;
-  }
+  CHECK_OR_RETURN(pieceInfo != nullptr, -1, "{}", MissingListMessage);
   return CheckPieceOnBoard(blocksOnBoard, pieceInfo->PieceShape);
 }
 
@@ -88,10 +71,7 @@ PlacementAnalysis::PieceSOList PlacementAnalysis::FilterPieceShapes(const PieceS
                                                                    const std::vector<std::string>& blocksOnBoard,
                                                                    int minBlocks) {
   PieceSOList kept;
-  if (!IsBoardList(blocksOnBoard)) {
-    Log::Error("{}", MissingListMessage);
-    return kept;
-  }
+  CHECK_OR_RETURN(IsBoardList(blocksOnBoard), kept, "{}", MissingListMessage);
   Bitboard board = Bitboard::FromBlocksOnBoard(blocksOnBoard);
   for (const auto& piece : pieceSOList) {
     if (!piece) continue;
@@ -155,14 +135,10 @@ struct PresetShapeCache {
 };
 
 bool ValidChoiceParameters(int minBlocks, int maxBlocks, const std::vector<PieceParamEnum>& pieceParams) {
-  if (minBlocks < 0 || maxBlocks < 0 || (minBlocks > 0 && maxBlocks > 0)) {
-    Log::Error("PieceListGenerator: Invalid paramters: minBlocks[{}] maxBlocks[{}]", minBlocks, maxBlocks);
-    return false;
-  }
-  if (pieceParams.size() != 3) {
-    Log::Error("PieceListGenerator: Invalid paramters: pieceParams.Length[{}]", pieceParams.size());
-    return false;
-  }
+  CHECK_OR_RETURN(minBlocks >= 0 && maxBlocks >= 0 && (minBlocks == 0 || maxBlocks == 0), false,
+                  "PieceListGenerator: Invalid paramters: minBlocks[{}] maxBlocks[{}]", minBlocks, maxBlocks);
+  CHECK_OR_RETURN(pieceParams.size() == 3, false,
+                  "PieceListGenerator: Invalid paramters: pieceParams.Length[{}]", pieceParams.size());
   return true;
 }
 

@@ -9,8 +9,14 @@
 // argument-dependent lookup, and lets T appear as a field of other records.
 // Field types: bool, every integer width, float, double, enums (stored as their integer),
 // std::string (must be valid UTF-8), std::vector, std::array (exact length), std::map and
-// std::unordered_map with string keys, std::optional (null or absent = empty; written as null),
-// nlohmann::json (kept as it is) and nested records. Keys are the field names.
+// std::unordered_map with string keys, std::map with integer or enum keys (written as decimal
+// text: {"3": ...}), std::optional (null or absent = empty; written as null), nlohmann::json
+// (kept as it is) and nested records. Keys are the field names.
+// A record may check and complete itself once its fields are read: a member
+// `bool OnJsonRead(JsonReadContext&)` is called then, and fails the read through
+// context.FailAt("Field", "what is wrong"), so its errors name the field like any other.
+// A type with its own JSON form (a colour as "#RRGGBB") defines JsonReadRecord,
+// JsonWriteRecord and JsonWriteRecordText beside it, as the macros below do.
 // Reading: a missing key keeps the field's current value (the default for a fresh record);
 // unknown keys are ignored unless RejectUnknownKeys; a wrong type or a number that does not fit
 // the field (1.5 into an int, 65536 into a uint16) is an error, never a truncation. The error
@@ -29,6 +35,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -44,6 +51,7 @@
 // State of one read: options, and the failure message with its path built while unwinding.
 struct JsonReadContext {
   bool RejectUnknownKeys = false;
+  bool NullTextAndListsAsDefault = false;
   std::string Message;
   // Path segments (".Name", "[2]", "[\"key\"]") appended innermost first.
   std::vector<std::string> ReversePath;
@@ -57,12 +65,21 @@ struct JsonReadContext {
     ReversePath.push_back(std::move(segment));
     return false;
   }
+  // A fault in one field of the record being read ("Field: message"); always returns false.
+  bool FailAt(std::string_view field, std::string message) {
+    Fail(std::move(message));
+    return Wrap("." + std::string(field));
+  }
   // "A[2].B: message" (just the message at the root).
   JsonError ToError() const {
     std::string path;
     for (auto it = ReversePath.rbegin(); it != ReversePath.rend(); ++it) path += *it;
     if (!path.empty() && path.front() == '.') path.erase(0, 1);
-    return JsonError{path.empty() ? Message : path + ": " + Message, path, Message};
+    return JsonError::At({}, {}, path, Message);
+  }
+  void Apply(const JsonReadOptions& options) {
+    RejectUnknownKeys = options.RejectUnknownKeys;
+    NullTextAndListsAsDefault = options.NullTextAndListsAsDefault;
   }
 };
 
@@ -81,6 +98,39 @@ template <typename V, typename H, typename E, typename A>
 struct IsStringMap<std::unordered_map<std::string, V, H, E, A>> : std::true_type {};
 
 template <typename T> inline constexpr bool IsInteger = std::is_integral_v<T> && !std::is_same_v<T, bool>;
+template <typename T> struct IsNumberKeyMap : std::false_type {};
+template <typename K, typename V, typename C, typename A>
+struct IsNumberKeyMap<std::map<K, V, C, A>> : std::bool_constant<IsInteger<K> || std::is_enum_v<K>> {};
+
+template <typename T> inline constexpr bool IsTextOrList = std::is_same_v<T, std::string> || IsVector<T>::value;
+
+template <typename K> std::string NumberKeyText(K key) {
+  if constexpr (std::is_enum_v<K>) {
+    return std::to_string(static_cast<std::underlying_type_t<K>>(key));
+  } else {
+    return std::to_string(key);
+  }
+}
+
+// "3" into a key; false for anything but the key's own decimal text.
+template <typename K> struct KeyNumber { using Type = K; };
+template <typename K> requires std::is_enum_v<K> struct KeyNumber<K> { using Type = std::underlying_type_t<K>; };
+
+template <typename K> bool ParseNumberKey(const std::string& text, K& key) {
+  typename KeyNumber<K>::Type raw{};
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), raw);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return false;
+  key = static_cast<K>(raw);
+  return NumberKeyText(key) == text;  // one spelling per key: no "07" or "-0"
+}
+
+template <typename T> bool AfterRead(T& value, JsonReadContext& context) {
+  if constexpr (requires { { value.OnJsonRead(context) } -> std::convertible_to<bool>; }) {
+    return value.OnJsonRead(context);
+  } else {
+    return true;
+  }
+}
 
 // Shortest decimal that reads back as the same float, so 0.1f is written as 0.1.
 inline double FloatForJson(float value) {
@@ -156,9 +206,15 @@ template <typename T> void Write(nlohmann::json& json, const T& value) {
       Write(element, static_cast<const typename T::value_type&>(item));
       items.push_back(std::move(element));
     }
-  } else if constexpr (IsStringMap<T>::value) {
+  } else if constexpr (IsStringMap<T>::value || IsNumberKeyMap<T>::value) {
     json = nlohmann::json::object();
-    for (const auto& [key, item] : value) Write(json[key], item);
+    for (const auto& [key, item] : value) {
+      if constexpr (IsNumberKeyMap<T>::value) {
+        Write(json[NumberKeyText(key)], item);
+      } else {
+        Write(json[key], item);
+      }
+    }
   } else if constexpr (IsOptional<T>::value) {
     if (value.has_value()) {
       Write(json, *value);
@@ -190,6 +246,10 @@ template <typename T> bool Read(const nlohmann::json& json, T& out, JsonReadCont
     out = static_cast<T>(value);
     return true;
   } else if constexpr (std::is_same_v<T, std::string>) {
+    if (json.is_null() && context.NullTextAndListsAsDefault) {
+      out.clear();
+      return true;
+    }
     if (!json.is_string()) return context.Fail("expected a string, got " + JsonText::Describe(json));
     const auto& text = json.get_ref<const std::string&>();
     size_t offset = 0;
@@ -202,6 +262,10 @@ template <typename T> bool Read(const nlohmann::json& json, T& out, JsonReadCont
     out = static_cast<T>(raw);
     return true;
   } else if constexpr (IsVector<T>::value) {
+    if (json.is_null() && context.NullTextAndListsAsDefault) {
+      out.clear();
+      return true;
+    }
     if (!json.is_array()) return context.Fail("expected an array, got " + JsonText::Describe(json));
     T items;
     items.reserve(json.size());
@@ -232,6 +296,22 @@ template <typename T> bool Read(const nlohmann::json& json, T& out, JsonReadCont
         return context.Wrap("[" + nlohmann::json(it.key()).dump() + "]");
       }
       items.emplace(it.key(), std::move(item));
+    }
+    out = std::move(items);
+    return true;
+  } else if constexpr (IsNumberKeyMap<T>::value) {
+    if (!json.is_object()) return context.Fail("expected an object, got " + JsonText::Describe(json));
+    T items;
+    for (auto it = json.begin(); it != json.end(); ++it) {
+      typename T::key_type key{};
+      std::string quoted = "[" + nlohmann::json(it.key()).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "]";
+      if (!ParseNumberKey(it.key(), key)) {
+        context.Fail("expected a whole number as the key");
+        return context.Wrap(std::move(quoted));
+      }
+      typename T::mapped_type item{};
+      if (!Read(it.value(), item, context)) return context.Wrap(std::move(quoted));
+      items.emplace(key, std::move(item));
     }
     out = std::move(items);
     return true;
@@ -301,13 +381,15 @@ template <typename T> void WriteText(JsonTextWriter& writer, const T& value) {
       WriteText(writer, static_cast<const typename T::value_type&>(item));
     }
     out += ']';
-  } else if constexpr (IsStringMap<T>::value) {
+  } else if constexpr (IsStringMap<T>::value || IsNumberKeyMap<T>::value) {
     out += '{';
     bool first = true;
     for (const auto& [key, item] : value) {
       if (!first) out += ',';
       first = false;
-      if (!JsonText::AppendQuoted(out, key)) {
+      if constexpr (IsNumberKeyMap<T>::value) {
+        out += '"' + NumberKeyText(key) + '"';
+      } else if (!JsonText::AppendQuoted(out, key)) {
         writer.BadUtf8 = true;
         out += "\"\"";
       }
@@ -342,6 +424,9 @@ template <typename T>
 bool ReadField(const nlohmann::json& json, const char* name, T& out, JsonReadContext& context) {
   auto it = json.find(name);
   if (it == json.end()) return true;  // a missing key keeps the current value
+  if constexpr (IsTextOrList<T>) {
+    if (it->is_null() && context.NullTextAndListsAsDefault) return true;
+  }
   if (!Read(*it, out, context)) return context.Wrap(std::string(".") + name);
   return true;
 }
@@ -409,7 +494,7 @@ template <typename T> nlohmann::json ToJsonValue(const T& value) {
 template <typename T> JsonResult<T> FromJsonValue(const nlohmann::json& json, const JsonReadOptions& options = {}) {
   JsonResult<T> result;
   JsonReadContext context;
-  context.RejectUnknownKeys = options.RejectUnknownKeys;
+  context.Apply(options);
   if (!JsonRecordDetail::Read(json, result.Value, context)) {
     result.Value = T{};
     result.Error = context.ToError();
@@ -426,6 +511,22 @@ template <typename T> JsonResult<T> FromJsonText(std::string_view text, const Js
     return failed;
   }
   return FromJsonValue<T>(parsed.Value, options);
+}
+
+// Reads `json` (or JSON text) into `out`, which changes only when the read succeeds; "" then, else
+// the error's message. For records that answer with a message rather than a JsonResult.
+template <typename T>
+std::string ReadJsonInto(const nlohmann::json& json, T& out, const JsonReadOptions& options = {}) {
+  JsonResult<T> read = FromJsonValue<T>(json, options);
+  if (!read.IsOk()) return read.Error.Message;
+  out = std::move(read.Value);
+  return "";
+}
+template <typename T> std::string ReadJsonTextInto(std::string_view text, T& out, const JsonReadOptions& options = {}) {
+  JsonResult<T> read = FromJsonText<T>(text, options);
+  if (!read.IsOk()) return read.Error.Message;
+  out = std::move(read.Value);
+  return "";
 }
 
 // Field list machinery for the macros below (up to 64 fields).
@@ -520,13 +621,13 @@ template <typename T> JsonResult<T> FromJsonText(std::string_view text, const Js
     static constexpr std::string_view names[] = {TESSERA_JSON_FOR_EACH(TESSERA_JSON_FIELD_NAME, __VA_ARGS__)}; \
     if (!::JsonRecordDetail::CheckRecordObject(json, names, context)) return false;                   \
     TESSERA_JSON_FOR_EACH(TESSERA_JSON_READ_FIELD, __VA_ARGS__)                                        \
-    return true;                                                                                       \
+    return ::JsonRecordDetail::AfterRead(value, context);                                              \
   }                                                                                                    \
   [[maybe_unused]] prefix void ToJson(nlohmann::json& json, const Type& value) { JsonWriteRecord(json, value); }        \
   [[maybe_unused]] prefix bool FromJson(const nlohmann::json& json, Type& value, JsonError& error,                     \
                        const JsonReadOptions& options = {}) {                                          \
     JsonReadContext context;                                                                           \
-    context.RejectUnknownKeys = options.RejectUnknownKeys;                                             \
+    context.Apply(options);                                                                            \
     if (JsonReadRecord(json, value, context)) return true;                                             \
     error = context.ToError();                                                                         \
     return false;                                                                                      \

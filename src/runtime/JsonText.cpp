@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -47,10 +48,59 @@ std::string CleanExceptionText(const char* what) {
     size_t close = text.find("] ");
     if (close != std::string_view::npos) text.remove_prefix(close + 2);
   }
+  // Parse errors go on with "parse error at line L, column C: "; the position is given apart.
+  if (text.rfind("parse error", 0) == 0) {
+    size_t colon = text.find(": ");
+    if (colon != std::string_view::npos) text.remove_prefix(colon + 2);
+  }
   return std::string(text);
 }
 
+// Line and column (from 1) of the byte nlohmann stopped at; `byte` counts from 1, and may be one
+// past the end when the text ended too soon. Columns count characters, not bytes (the text is
+// valid UTF-8 by now), as an editor shows them.
+void LineAndColumn(std::string_view text, size_t byte, size_t& line, size_t& column) {
+  size_t offset = std::min(byte == 0 ? 0 : byte - 1, text.size());
+  line = 1;
+  column = 1;
+  for (size_t i = 0; i < offset; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      ++column;  // a character starts here; continuation bytes do not count
+    }
+  }
+}
+
+void AppendPart(std::string& message, std::string_view part) {
+  if (part.empty()) return;
+  if (!message.empty()) message += ": ";
+  message += part;
+}
+
 }  // namespace
+
+JsonError JsonError::At(std::string_view file, std::string_view entry, std::string_view path, std::string_view reason) {
+  JsonError error;
+  error.File = file;
+  error.Entry = entry;
+  error.Path = path;
+  error.Reason = reason;
+  AppendPart(error.Message, file);
+  AppendPart(error.Message, entry);
+  AppendPart(error.Message, path);
+  AppendPart(error.Message, reason);
+  return error;
+}
+
+JsonError JsonError::In(std::string_view file, std::string_view entry) const {
+  JsonError placed = At(file.empty() ? std::string_view(File) : file, entry.empty() ? std::string_view(Entry) : entry,
+                        Path, Reason);
+  placed.Line = Line;
+  placed.Column = Column;
+  return placed;
+}
 
 bool JsonText::IsValidUtf8(std::string_view text, size_t* badOffset) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -118,6 +168,12 @@ JsonResult<nlohmann::json> JsonText::Parse(std::string_view text, const JsonRead
   }
   try {
     result.Value = nlohmann::json::parse(text.begin(), text.end());
+  } catch (const nlohmann::json::parse_error& error) {
+    result.Value = nullptr;
+    LineAndColumn(text, error.byte, result.Error.Line, result.Error.Column);
+    result.Error.Reason = fmt::format("not valid JSON: line {}, column {}: {}", result.Error.Line, result.Error.Column,
+                                      CleanExceptionText(error.what()));
+    result.Error.Message = result.Error.Reason;
   } catch (const nlohmann::json::exception& error) {
     result.Value = nullptr;
     result.Error.Message = "not valid JSON: " + CleanExceptionText(error.what());

@@ -28,14 +28,24 @@ const char* Prefix(LogLevel level) {
   return "";
 }
 
+// The source path from its folder under src/ on ("engine/PlayEngine.cpp"), else as given.
+std::string_view ShortSourcePath(std::string_view file) {
+  size_t src = file.rfind("src/");
+  return src == std::string_view::npos ? file : file.substr(src + 4);
+}
+
 }  // namespace
 
-void Log::Write(LogLevel level, std::string_view message) {
+void Log::Write(LogLevel level, std::string_view message) { WriteAt(level, message, nullptr, 0); }
+
+void Log::WriteAt(LogLevel level, std::string_view message, const char* file, int line) {
+  std::string where = file == nullptr ? std::string() : fmt::format("{}:{}", ShortSourcePath(file), line);
   std::lock_guard lock(LogMutex());
-  for (LogCapture* capture : Captures()) capture->_lines.push_back({level, std::string(message)});
+  for (LogCapture* capture : Captures()) capture->_lines.push_back({level, std::string(message), where});
   if (stderrEnabled && level >= stderrLevel) {
-    std::string line = fmt::format("{}{}\n", Prefix(level), message);
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::string text = where.empty() ? fmt::format("{}{}\n", Prefix(level), message)
+                                     : fmt::format("{}{} ({})\n", Prefix(level), message, where);
+    std::fwrite(text.data(), 1, text.size(), stderr);
   }
 }
 

@@ -13,12 +13,17 @@ enum class LogLevel { Info, Warning, Error };
 struct LogLine {
   LogLevel Level;
   std::string Message;
+  // "engine/PlayEngine.cpp:120" for a failed check in a debug build; "" otherwise. Kept apart
+  // from the message so the message reads the same in every build.
+  std::string Where = {};
 };
 
 class Log {
  public:
   // Writes one line at the given level (and to every active capture).
   static void Write(LogLevel level, std::string_view message);
+  // As Write, naming the place in the source (`file` as __FILE__ gives it; null for none).
+  static void WriteAt(LogLevel level, std::string_view message, const char* file, int line);
 
   template <typename... Args>
   static void Info(fmt::format_string<Args...> format, Args&&... args) {

@@ -1,5 +1,6 @@
 #include "runtime/Node.h"
 
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/RoutineScheduler.h"
 #include "runtime/SceneManager.h"
@@ -122,17 +123,11 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
 
 void Node::SetParent(Node* newParent, bool keepWorldPosition) {
   if (newParent == nullptr || newParent == _parent) return;
-  if (_parent == nullptr) {
-    // Without a parent nothing here owns this node (a scene root, or a tree held by the caller),
-    // so it cannot be handed over; AddChild takes ownership instead.
-    Log::Error("Cannot move node {}: it has no parent (use AddChild)", _name);
-    return;
-  }
+  // Without a parent nothing here owns this node (a scene root, or a tree held by the caller),
+  // so it cannot be handed over; AddChild takes ownership instead.
+  CHECK_OR_RETURN_VOID(_parent != nullptr, "Cannot move node {}: it has no parent (use AddChild)", _name);
   for (Node* up = newParent; up; up = up->_parent) {
-    if (up == this) {
-      Log::Error("Cannot move node {} under its own descendant {}", _name, newParent->_name);
-      return;
-    }
+    CHECK_OR_RETURN_VOID(up != this, "Cannot move node {} under its own descendant {}", _name, newParent->_name);
   }
   Vector3 world = Position();
   std::unique_ptr<Node> self;
@@ -306,10 +301,8 @@ Node* Node::Instantiate(const Node& original, Node* parent) {
       if (source._components[i]->_destroyed) continue;
       Cloner cloner = source.ClonerAt(i);
       std::unique_ptr<Component> component = cloner(*source._components[i]);
-      if (!component) {
-        Log::Warning("Instantiate: a component of {} cannot be copied and was left out", source._name);
-        continue;
-      }
+      CHECK_WARN_OR_CONTINUE(component,
+                             "Instantiate: a component of {} cannot be copied and was left out", source._name);
       component->_node = copy.get();
       copy->_components.push_back(std::move(component));
       copy->PushCloner(cloner);

@@ -1,5 +1,6 @@
 #include "runtime/PictureLibrary.h"
 
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/PictureGenerator.h"
 
@@ -93,16 +94,11 @@ void PictureLibrary::AddGenerated() {
 void PictureLibrary::SetFileLoader(FileLoader loader) { _loader = std::move(loader); }
 
 bool PictureLibrary::LoadFile(const std::string& name, const std::string& path) {
-  if (!_loader) {
-    Log::Error("[PictureLibrary] Could not load picture {} from {}: no picture loader installed", name, path);
-    return false;
-  }
+  CHECK_OR_RETURN(_loader, false,
+                  "[PictureLibrary] Could not load picture {} from {}: no picture loader installed", name, path);
   Picture picture;
   std::string error = _loader(path, picture);
-  if (!error.empty()) {
-    Log::Error("[PictureLibrary] Could not load picture {} from {}: {}", name, path, error);
-    return false;
-  }
+  CHECK_OR_RETURN(error.empty(), false, "[PictureLibrary] Could not load picture {} from {}: {}", name, path, error);
   Add(name, std::move(picture));
   return true;
 }

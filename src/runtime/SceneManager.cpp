@@ -1,5 +1,6 @@
 #include "runtime/SceneManager.h"
 
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
 
@@ -42,10 +43,7 @@ bool SceneManager::IsRegistered(const std::string& name) {
 }
 
 void SceneManager::LoadScene(const std::string& name) {
-  if (!IsRegistered(name)) {
-    Log::Error("Scene '{}' couldn't be loaded because it has not been registered", name);
-    return;
-  }
+  CHECK_OR_RETURN_VOID(IsRegistered(name), "Scene '{}' couldn't be loaded because it has not been registered", name);
   _pendingName = name;
 }
 
@@ -54,10 +52,7 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
   for (auto& entry : _builders) {
     if (entry.first == name) builder = &entry.second;
   }
-  if (builder == nullptr) {
-    Log::Error("Scene '{}' couldn't be loaded because it has not been registered", name);
-    return false;
-  }
+  CHECK_OR_RETURN(builder != nullptr, false, "Scene '{}' couldn't be loaded because it has not been registered", name);
   EnsureRoots();
   ApplyDestroyQueue();
   // The old scene goes first (OnDisable/OnDestroy), then the new one is built.

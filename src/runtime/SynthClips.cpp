@@ -1,6 +1,7 @@
 #include "runtime/SynthClips.h"
 
 #include "runtime/AudioClip.h"
+#include "runtime/Check.h"
 #include "runtime/ClipSynth.h"
 #include "runtime/Log.h"
 
@@ -409,10 +410,7 @@ std::shared_ptr<AudioClip> SynthClips::Get(std::string_view name) {
   auto& cache = Cache();
   if (auto found = cache.find(name); found != cache.end()) return found->second;
   const Recipe* recipe = FindRecipe(name);
-  if (recipe == nullptr) {
-    Log::Warning("SynthClips: no built-in sound named {}", name);
-    return nullptr;
-  }
+  CHECK_WARN_OR_RETURN(recipe != nullptr, nullptr, "SynthClips: no built-in sound named {}", name);
   auto build = recipe->Build;
   auto clip = AudioClip::FromGenerator(
       recipe->Name,

@@ -1,5 +1,7 @@
 #include "samples/PopupGallery.h"
 
+#include "classic/GameOverPopup.h"
+#include "classic/SecondChancePopup.h"
 #include "runtime/App.h"
 #include "runtime/AudioClip.h"
 #include "runtime/AudioSource.h"
@@ -79,15 +81,21 @@ void PopupGallery::Build(Node& root) {
   auto* textBox = TextBoxPopup::Create(layer);
   auto* noPlace = CommonTextPopup::Create(layer, "Common.NO_SPACE");
   auto* goodJob = GoodJobPopup::Create(layer);
+  auto* secondChance = SecondChancePopup::Create(layer);
+  auto* gameOver = GameOverPopup::Create(layer);
+  // Nothing to restart here: replay only closes the result.
+  gameOver->onReplay = [] {};
   auto* popupManager = services->CreateChild("PopupManager")->AddComponent<PopupManager>();
   popupManager->popupInfos = {{PopupName::CONFIRMATION, confirmation},
                               {PopupName::COMMON_TEXT_BOX, textBox},
-                              {PopupName::NO_PLACE_FOR_MORE_PIECES, noPlace}};
+                              {PopupName::NO_PLACE_FOR_MORE_PIECES, noPlace},
+                              {PopupName::SECOND_CHANCE_CONTINUE, secondChance},
+                              {PopupName::GAME_OVER, gameOver}};
 
   TweenAnimationManager::Create(&root);
 
   auto* gallery = root.CreateChild("PopupGallery")->AddComponent<PopupGallery>();
-  gallery->popups = {confirmation, textBox, noPlace, goodJob};
+  gallery->popups = {confirmation, textBox, noPlace, goodJob, secondChance, gameOver};
 }
 
 void PopupGallery::Register() { SceneManager::Register(SceneName, [](Node& root) { Build(root); }); }
@@ -104,6 +112,17 @@ void PopupGallery::Open(size_t index) {
     PopupData data{UITheme::Localized("Leaderboard.NETWORK_ERROR_TITLE"),
                    UITheme::Localized("Leaderboard.NETWORK_ERROR_CONTENT")};
     if (manager != nullptr) manager->Show(PopupName::COMMON_TEXT_BOX, &data);
+  } else if (dynamic_cast<SecondChancePopup*>(popup) != nullptr) {
+    // Gold affordable, the video not ready and shown disabled with its hint.
+    SecondChancePopupInData offer;
+    offer.GoldButtonInteractable = true;
+    offer.ReviveGoldCost = 10;
+    offer.HideInvalidAdsButton = false;
+    PopupData data{offer};
+    if (manager != nullptr) manager->Show(PopupName::SECOND_CHANCE_CONTINUE, &data);
+  } else if (dynamic_cast<GameOverPopup*>(popup) != nullptr) {
+    PopupData data{int32_t{2480}, int32_t{2480}, ScoreRecordType::BEST_WEEK, int32_t{312}};
+    if (manager != nullptr) manager->Show(PopupName::GAME_OVER, &data);
   } else if (manager != nullptr && manager->FindPopupName(popup, name)) {
     PopupData data{standSeconds};
     manager->Show(name, &data);
@@ -136,7 +155,9 @@ Routine PopupGallery::Tour() {
   for (;;) {
     for (size_t index = 0; index < popups.size(); ++index) {
       Open(index);
-      co_await WaitRealSeconds(standSeconds);
+      // The game-over result stands until its replay button has popped in.
+      const bool result = dynamic_cast<GameOverPopup*>(popups[index]) != nullptr;
+      co_await WaitRealSeconds(result ? resultStandSeconds : standSeconds);
       Popup* popup = popups[index];
       if (popup != nullptr && popup->isShowing) {
         // Close through the popup's own first button, as a player would.

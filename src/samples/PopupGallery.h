@@ -1,7 +1,8 @@
 // PopupGallery: the sample "tessera --sample popups".
 //   Set-up: a home-like screen under a popup layer, the common popups (confirmation, text box,
-//           timed text, good job) wired to a PopupManager, a SoundManager on the game's sound
-//           table and the celebration catalogue (TweenAnimationManager).
+//           timed text, good job) and the classic revive offer and game over wired to a
+//           PopupManager, a SoundManager on the game's sound table and the celebration catalogue
+//           (TweenAnimationManager).
 //   Update: a tour that opens each popup in turn, lets it stand, closes it through its own button
 //           (so the click, block time and sound run for real), then plays each celebration until
 //           it ends (or a few seconds), and starts over.
@@ -27,6 +28,7 @@ class PopupGallery : public Component {
   // The popups in the order shown, and the seconds each stands before it closes.
   std::vector<Popup*> popups;
   float standSeconds = 2.0f;
+  float resultStandSeconds = 5.0f;
   float gapSeconds = 0.6f;
   bool autoPlay = true;
 

@@ -1,14 +1,25 @@
 #include "samples/TweenAnimationSamples.h"
 
 #include "runtime/Math.h"
+#include "services/CurrencySO.h"
 #include "ui/animations/DailyTargetShowingAnimation.h"
 
 #include <algorithm>
 
+const CurrencySO* TweenAnimationSamples::SampleGold() {
+  static const CurrencySO gold = [] {
+    CurrencySO definition;
+    definition.Type = CurrencyType::GoldCoin;
+    definition.Icon = "icon_coin";
+    return definition;
+  }();
+  return &gold;
+}
+
 AnimationInData TweenAnimationSamples::Sample(const std::string& id) {
   if (id == "Streak") return {12, 120, Vector3{2, 1, 0}, std::string("")};
   if (id == "DailyCombo") return {4, 80};
-  if (id == "FlyingCurrency") return {std::string("gold"), static_cast<Node*>(nullptr), static_cast<Node*>(nullptr), 9, 30};
+  if (id == "FlyingCurrency") return {SampleGold(), static_cast<Node*>(nullptr), static_cast<Node*>(nullptr), 9, 30};
   if (id == "ScoreAchievement") return {std::string("ScoreRecord.TIP_BEST_WEEK")};
   if (id == "RecordTargetShowing") return {std::string("This week"), std::string("2,480"), static_cast<Node*>(nullptr)};
   if (id == "DailyTargetShowing") {

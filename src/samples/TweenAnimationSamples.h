@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+struct CurrencySO;
+
 class TweenAnimationSamples {
  public:
   static AnimationInData Sample(const std::string& animationId);
+  // A gold definition for the flying coins (lives for the whole run).
+  static const CurrencySO* SampleGold();
   // Ids that loop until destroyed by id (their popup or owner ends them).
   static bool IsContinuous(const std::string& animationId);
   // Every id of the game's catalogue, in the order the gallery plays them.

@@ -1,5 +1,6 @@
 #include "services/AdmobManager.h"
 
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/Screen.h"
 #include "services/AdRemoteSettings.h"
@@ -54,20 +55,14 @@ std::string AdmobManager::RewardUnitId() {
 void AdmobManager::Initialize() {
   Log::Info("Admob Manager: Start initializing...");
   AdNetwork* network = AdNetwork::Current();
-  if (network == nullptr) {
-    Log::Error("Google Mobile Ads initialization failed.");
-    return;
-  }
+  CHECK_OR_RETURN_VOID(network != nullptr, "Google Mobile Ads initialization failed.");
   // The house ads need no partner consent flags, no background pause and no test devices; the
   // network starts at once.
   AdmobUtils::debugImpressionRevenue = debugImpressionRevenue;
   std::weak_ptr<bool> alive = _alive;
   network->Initialize([this, alive](const std::vector<AdapterStatus>* status) {
     if (alive.expired()) return;
-    if (status == nullptr) {
-      Log::Error("Google Mobile Ads initialization failed.");
-      return;
-    }
+    CHECK_OR_RETURN_VOID(status != nullptr, "Google Mobile Ads initialization failed.");
     for (const AdapterStatus& adapter : *status) Log::Info("Adapter {0} is {1}", adapter.Name, adapter.State);
     Log::Info("Google Mobile Ads initialization complete.");
     _initialized = true;

@@ -1,5 +1,6 @@
 #include "services/AdmobUmpManager.h"
 
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "services/AdmobInitEvent.h"
 
@@ -63,10 +64,7 @@ bool AdmobUmpManager::IsNotRequiredUser() const { return CurrentStatus() == Cons
 
 void AdmobUmpManager::ShowPrivacyOptionsForm() {
   ConsentService* service = ConsentService::Current();
-  if (service == nullptr) {
-    Log::Error("Error showing privacy options form with error: no consent service");
-    return;
-  }
+  CHECK_OR_RETURN_VOID(service != nullptr, "Error showing privacy options form with error: no consent service");
   service->ShowPrivacyOptionsForm([](std::optional<std::string> error) {
     if (error) Log::Error("Error showing privacy options form with error: {}", *error);
   });

@@ -1,6 +1,7 @@
 #include "services/CurrencyManager.h"
 
 #include "common/JsonUtil.h"
+#include "runtime/Check.h"
 #include "runtime/JsonText.h"
 #include "runtime/Log.h"
 #include "runtime/PreferenceStore.h"
@@ -133,10 +134,7 @@ void CurrencyManager::KeepAside(const nlohmann::json& original) const {
   const std::string aside = std::string(WalletKey) + ".unreadable";
   if (SaveFile::KeyExists(aside)) return;
   StorageResult result = SaveFile::SaveJson(aside, original);
-  if (!result.IsOk()) {
-    Log::Error("{}", StorageErrorMessage(result));
-    return;
-  }
+  CHECK_OR_RETURN_VOID(result.IsOk(), "{}", StorageErrorMessage(result));
   Log::Warning("The damaged wallet is kept as \"{}\"", aside);
 }
 
@@ -161,10 +159,8 @@ bool CurrencyManager::HasSufficientBalance(CurrencyType type, int amount) const 
 void CurrencyManager::IncreaseCurrency(CurrencyType type, CurrencyChangeSource /*source*/, int amount) {
   auto found = _wallet.find(type);
   const CurrencySO* definition = GetCurrencySO(type);
-  if (found == _wallet.end() || definition == nullptr) {
-    Log::Error("CurrencyManager: no account or definition for currency type {}", CurrencyTypeName(type));
-    return;
-  }
+  CHECK_OR_RETURN_VOID(found != _wallet.end() && definition != nullptr,
+                       "CurrencyManager: no account or definition for currency type {}", CurrencyTypeName(type));
   CurrencyAccount& account = found->second;
   if (amount < 0) {
     // A negative increase would slip past the floor of 0; decreases go through DecreaseCurrency.
@@ -181,10 +177,8 @@ void CurrencyManager::IncreaseCurrency(CurrencyType type, CurrencyChangeSource /
 
 void CurrencyManager::DecreaseCurrency(CurrencyType type, CurrencyChangeSource /*source*/, int amount) {
   auto found = _wallet.find(type);
-  if (found == _wallet.end()) {
-    Log::Error("CurrencyManager: no account for currency type {}", CurrencyTypeName(type));
-    return;
-  }
+  CHECK_OR_RETURN_VOID(found != _wallet.end(), "CurrencyManager: no account for currency type {}",
+                       CurrencyTypeName(type));
   CurrencyAccount& account = found->second;
   if (amount < 0) {
     Log::Error("CurrencyManager: decrease by a negative amount {} refused", amount);

@@ -1,35 +1,25 @@
 #include "services/InterstitialAdController.h"
 
 #include "runtime/Log.h"
-#include "runtime/MainThreadQueue.h"
 #include "services/AdmobUtils.h"
 #include "services/AnalyticsManager.h"
 #include "services/AdRemoteSettings.h"
 
-
 InterstitialAdController::InterstitialAdController(const InterstitialAdController& other)
-    : SingletonComponent(other), _retryCounts(other._retryCounts) {}
+    : FullScreenAdController(other) {}
 
-InterstitialAdController::~InterstitialAdController() { DestroyAd(); }
+InterstitialAdController::~InterstitialAdController() { DestroyHeld(_interstitialAd); }
 
 void InterstitialAdController::OnDestroy() {
-  DestroyAd();
-  _alive.reset();
-  SingletonComponent::OnDestroy();
-}
-
-void InterstitialAdController::DestroyAd() {
-  if (_interstitialAd) _interstitialAd->Destroy();
-  _interstitialAd.reset();
+  DestroyHeld(_interstitialAd);
+  Retire();
+  FullScreenAdController::OnDestroy();
 }
 
 void InterstitialAdController::LoadAd() {
-  DestroyAd();
-  AdNetwork* network = AdNetwork::Current();
-  if (network == nullptr) {
-    Log::Warning("InterstitialAd load skipped: no ad network");
-    return;
-  }
+  DestroyHeld(_interstitialAd);
+  AdNetwork* network = Network("InterstitialAd load skipped: no ad network");
+  if (network == nullptr) return;
   std::string unitId = AdRemoteSettings::InterstitialUnitId();
   if (unitId.empty()) unitId = network->TestAdUnitId(AdFormat::Interstitial);
   std::weak_ptr<bool> alive = _alive;
@@ -40,56 +30,31 @@ void InterstitialAdController::LoadAd() {
 }
 
 void InterstitialAdController::OnLoaded(std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
-  bool loadOnNeed = AdRemoteSettings::InterstitialLoadOnNeed();
+  const bool loadOnNeed = AdRemoteSettings::InterstitialLoadOnNeed();
   bool result = false;
   if (error) {
     Log::Error("InterstitialAd load failed, error: {}", error->ToString());
+    auto report = [error] {
+      if (auto* analytics = AnalyticsManager::Instance())
+        analytics->SendEventInterstitialAdLoadFailure(error->Code, error->Message);
+    };
     if (AdRemoteSettings::RetryEnabled() && !loadOnNeed) {
-      if (_retryCounts <= 0) {
-        if (auto* analytics = AnalyticsManager::Instance())
-          analytics->SendEventInterstitialAdLoadFailure(error->Code, error->Message);
-        Log::Info("Interstital retry counts is zero, never try again until next cold boot");
-        return;
-      }
-      Log::Info("Interstital retry counts: {}", _retryCounts);
-      int delay = AdRemoteSettings::RetryDelay();
-      _retryPending = true;
-      std::weak_ptr<bool> alive = _alive;
-      std::function<void()> retry = [this, alive, delay] {
-        if (alive.expired()) return;
-        _retryPending = false;
-        Log::Info("Interstitial load retry will start in {0} seconds.", delay);
-        LoadAd();
-        --_retryCounts;
-      };
-      StartRoutine(AdmobUtils::DelayToInvokeDo(retry, static_cast<float>(delay)));
+      RetryOrGiveUp({"Interstital retry counts: ", "Interstital retry counts is zero, never try again until next cold boot",
+                     "Interstitial load retry will start in {0} seconds."},
+                    report);
       return;
     }
-    if (auto* analytics = AnalyticsManager::Instance())
-      analytics->SendEventInterstitialAdLoadFailure(error->Code, error->Message);
+    report();
   } else if (ad) {
-    _retryCounts = AdRemoteSettings::RetryCount();
     Log::Info("Interstitial ad loaded success.");
     _interstitialAd = std::move(ad);
-    std::weak_ptr<bool> alive = _alive;
-    // The network may report these on its own thread: game state is touched on the main thread.
-    _interstitialAd->OnAdClosed = [this, alive] {
-      MainThreadQueue::Post([this, alive] {
-        if (!alive.expired()) HandleAdClosed();
-      });
-    };
-    _interstitialAd->OnAdFailedToShow = [this, alive](const AdError& showError) {
-      Log::Warning("Interstitial ad failed to load: Code - {0}(Message: {1})", showError.Code, showError.Message);
-      if (AdRemoteSettings::InterstitialLoadOnNeed()) ShowEvent.Invoke(false);
-      MainThreadQueue::Post([this, alive, showError] {
-        if (!alive.expired()) HandleAdFailedToShow(showError);
-      });
-    };
-    std::weak_ptr<FullScreenAd> weakAd = _interstitialAd;
-    _interstitialAd->OnAdPaid = [weakAd](const AdValue& value) {
-      auto held = weakAd.lock();
-      AdmobUtils::HandlePaidEvent("Interstitial", value, held ? held->GetResponseInfo() : AdResponseInfo{});
-    };
+    HoldLoadedAd(
+        *_interstitialAd, "Interstitial", [this] { HandleAdClosed(); },
+        [this](const AdError& showError) { HandleAdFailedToShow(showError); },
+        [this](const AdError& showError) {
+          Log::Warning("Interstitial ad failed to load: Code - {0}(Message: {1})", showError.Code, showError.Message);
+          if (AdRemoteSettings::InterstitialLoadOnNeed()) ShowEvent.Invoke(false);
+        });
     result = true;
   } else {
     Log::Error("Unexpected error: Interstitial load event fired with null ad and null error.");

@@ -8,13 +8,12 @@
 #pragma once
 
 #include "common/Notification.h"
-#include "common/SingletonComponent.h"
-#include "services/AdNetwork.h"
+#include "services/FullScreenAdController.h"
 
 #include <functional>
 #include <memory>
 
-class InterstitialAdController : public SingletonComponent<InterstitialAdController> {
+class InterstitialAdController : public FullScreenAdController<InterstitialAdController> {
  public:
   using Action = std::function<void()>;
 
@@ -31,10 +30,6 @@ class InterstitialAdController : public SingletonComponent<InterstitialAdControl
   Notification<bool> LoadEvent;
   Notification<bool> ShowEvent;
 
-  int RetryCounts() const { return _retryCounts; }
-  // True while a retry is waiting for its delay.
-  bool IsRetryPending() const { return _retryPending; }
-
   void OnDestroy() override;
 
  private:
@@ -42,11 +37,7 @@ class InterstitialAdController : public SingletonComponent<InterstitialAdControl
   void HandleAdClosed();
   void HandleAdFailedToShow(const AdError& error);
   void RunContinuationOnce();
-  void DestroyAd();
 
   std::shared_ptr<FullScreenAd> _interstitialAd;
   Action _afterAdAction;
-  int _retryCounts = 500;
-  bool _retryPending = false;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -1,6 +1,8 @@
 #include "services/LocalAdNetwork.h"
 
 #include "common/Timer.h"
+#include "runtime/Check.h"
+#include "runtime/JsonRecord.h"
 #include "runtime/Log.h"
 #include "runtime/Random.h"
 #include "runtime/Screen.h"
@@ -17,22 +19,20 @@ float DeviceScale() { return std::max(1, Screen::Width()) / 360.0f; }
 double NumberSetting(const nlohmann::json& raw, const char* key, double fallback, double min, double max) {
   auto found = raw.find(key);
   if (found == raw.end()) return fallback;
-  if (!found->is_number() || !std::isfinite(found->get<double>()) || found->get<double>() < min ||
-      found->get<double>() > max) {
-    Log::Error("[LocalAdNetwork] setting \"{}\" must be a number from {} to {}; keeping {}", key, min, max, fallback);
-    return fallback;
-  }
-  return found->get<double>();
+  JsonResult<double> read = FromJsonValue<double>(*found);
+  CHECK_OR_RETURN(read.IsOk() && std::isfinite(read.Value) && read.Value >= min && read.Value <= max, fallback,
+                  "[LocalAdNetwork] setting \"{}\" must be a number from {} to {}; keeping {}", key, min, max,
+                  fallback);
+  return read.Value;
 }
 
 std::string TextSetting(const nlohmann::json& raw, const char* key, const std::string& fallback) {
   auto found = raw.find(key);
   if (found == raw.end()) return fallback;
-  if (!found->is_string() || found->get<std::string>().size() > 200) {
-    Log::Error("[LocalAdNetwork] setting \"{}\" must be a text of at most 200 characters; keeping the default", key);
-    return fallback;
-  }
-  return found->get<std::string>();
+  JsonResult<std::string> read = FromJsonValue<std::string>(*found);
+  CHECK_OR_RETURN(read.IsOk() && read.Value.size() <= 200, fallback,
+                  "[LocalAdNetwork] setting \"{}\" must be a text of at most 200 characters; keeping the default", key);
+  return read.Value;
 }
 }  // namespace
 
@@ -46,10 +46,10 @@ LocalAdSettings LocalAdSettings::From(const ServiceSettings& settings) {
   s.ShowFailRate = NumberSetting(raw, "ads_show_fail_rate", s.ShowFailRate, 0, 1);
   s.ShowErrorCode = static_cast<int>(NumberSetting(raw, "ads_show_error_code", s.ShowErrorCode, -1e6, 1e6));
   s.ShowErrorMessage = TextSetting(raw, "ads_show_error_message", s.ShowErrorMessage);
-  auto fails = raw.find("ads_start_fails");
-  if (fails != raw.end()) {
-    if (fails->is_boolean()) {
-      s.StartFails = fails->get<bool>();
+  if (auto fails = raw.find("ads_start_fails"); fails != raw.end()) {
+    JsonResult<bool> read = FromJsonValue<bool>(*fails);
+    if (read.IsOk()) {
+      s.StartFails = read.Value;
     } else {
       Log::Error("[LocalAdNetwork] setting \"ads_start_fails\" must be true or false; keeping false");
     }

@@ -1,6 +1,7 @@
 #include "services/LocalGamesService.h"
 
 #include "common/DateUtil.h"
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/PreferenceStore.h"
 #include "runtime/SaveFile.h"
@@ -102,9 +103,6 @@ void LocalGamesService::SubmitScore(const std::string& leaderboardId, long long 
 }
 
 void LocalGamesService::ShowLeaderboard(const std::string& leaderboardId) {
-  if (_presenter == nullptr) {
-    Log::Warning("[Games] no window to show the leaderboard in");
-    return;
-  }
+  CHECK_WARN_OR_RETURN_VOID(_presenter != nullptr, "[Games] no window to show the leaderboard in");
   _presenter->ShowLeaderboard(_playerName, Entries(leaderboardId));
 }

@@ -1,5 +1,7 @@
 #include "services/RemoteConfig.h"
 
+#include "runtime/Check.h"
+#include "runtime/JsonText.h"
 #include "runtime/Log.h"
 #include "runtime/MainThreadQueue.h"
 
@@ -42,11 +44,13 @@ bool RemoteConfig::ParseDocument(const std::string& text, std::map<std::string, 
     reason = "the configuration document is larger than " + std::to_string(MaxDocumentBytes) + " bytes";
     return false;
   }
-  nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-  if (document.is_discarded() || !document.is_object()) {
+  JsonResult<nlohmann::json> parsed = JsonText::Parse(text);
+  if (!parsed.IsOk() || !parsed.Value.is_object()) {
     reason = "the configuration document is not a JSON object";
+    if (!parsed.IsOk()) reason += ": " + parsed.Error.Message;
     return false;
   }
+  const nlohmann::json& document = parsed.Value;
   values.clear();
   for (const auto& [key, item] : document.items()) {
     std::string valueText;
@@ -66,11 +70,8 @@ bool RemoteConfig::ParseDocument(const std::string& text, std::map<std::string, 
     }
     RemoteConfigValueType type = RemoteConfigValueType::String;
     if (auto it = _defaults.find(key); it != _defaults.end()) type = it->second.Type;
-    if (!RemoteConfigValue::Fits(type, valueText)) {
-      Log::Warning("Remote Config: value of {} is not a valid {}; keeping the default", key,
-                   RemoteConfigValue::TypeName(type));
-      continue;
-    }
+    CHECK_WARN_OR_CONTINUE(RemoteConfigValue::Fits(type, valueText),
+        "Remote Config: value of {} is not a valid {}; keeping the default", key, RemoteConfigValue::TypeName(type));
     values[key] = RemoteConfigValue{valueText, RemoteConfigValueSource::Remote, type};
   }
   return true;

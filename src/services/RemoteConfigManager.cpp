@@ -1,5 +1,6 @@
 #include "services/RemoteConfigManager.h"
 
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "services/RemoteConfigParam.h"
 #include "services/ServiceSettings.h"
@@ -69,10 +70,7 @@ void RemoteConfigManager::FetchDataAsync() {
 }
 
 void RemoteConfigManager::FetchComplete(const RemoteConfigFetchResult& result) {
-  if (!result.Completed) {
-    Log::Error("Remote Config Data Retrieval hasn't finished.");
-    return;
-  }
+  CHECK_OR_RETURN_VOID(result.Completed, "Remote Config Data Retrieval hasn't finished.");
   if (result.Status == LastFetchStatus::Success) {
     if (_remoteConfig) _remoteConfig->Activate();
     Log::Info("Remote Config: fetched values activated ({} keys)", _remoteConfig ? _remoteConfig->ActiveCount() : 0);

@@ -1,35 +1,25 @@
 #include "services/RewardedAdController.h"
 
 #include "runtime/Log.h"
-#include "runtime/MainThreadQueue.h"
 #include "services/AdRemoteSettings.h"
 #include "services/AdmobManager.h"
 #include "services/AdmobUtils.h"
 #include "services/AnalyticsManager.h"
 
-RewardedAdController::RewardedAdController(const RewardedAdController& other)
-    : SingletonComponent(other), _retryCounts(other._retryCounts) {}
+RewardedAdController::RewardedAdController(const RewardedAdController& other) : FullScreenAdController(other) {}
 
-RewardedAdController::~RewardedAdController() { DestroyAd(); }
+RewardedAdController::~RewardedAdController() { DestroyHeld(_rewardedAd); }
 
 void RewardedAdController::OnDestroy() {
-  DestroyAd();
-  _alive.reset();
-  SingletonComponent::OnDestroy();
-}
-
-void RewardedAdController::DestroyAd() {
-  if (_rewardedAd) _rewardedAd->Destroy();
-  _rewardedAd.reset();
+  DestroyHeld(_rewardedAd);
+  Retire();
+  FullScreenAdController::OnDestroy();
 }
 
 void RewardedAdController::LoadAd() {
-  DestroyAd();
-  AdNetwork* network = AdNetwork::Current();
-  if (network == nullptr) {
-    Log::Warning("Rewarded ad load skipped: no ad network");
-    return;
-  }
+  DestroyHeld(_rewardedAd);
+  AdNetwork* network = Network("Rewarded ad load skipped: no ad network");
+  if (network == nullptr) return;
   std::string unitId = AdmobManager::RewardUnitId();
   if (unitId.empty()) unitId = network->TestAdUnitId(AdFormat::Rewarded);
   std::weak_ptr<bool> alive = _alive;
@@ -43,51 +33,27 @@ void RewardedAdController::OnLoaded(std::shared_ptr<FullScreenAd> ad, std::optio
   if (!ad || error) {
     AdError failure = error.value_or(AdError{0, "null ad"});
     Log::Error("Rewarded ad failed to load an ad with error : {}", failure.ToString());
+    auto report = [failure] {
+      if (auto* analytics = AnalyticsManager::Instance())
+        analytics->SendEventRewardAdLoadFailure(failure.Code, failure.Message);
+    };
     if (AdRemoteSettings::RetryEnabled()) {
-      if (_retryCounts <= 0) {
-        if (auto* analytics = AnalyticsManager::Instance())
-          analytics->SendEventRewardAdLoadFailure(failure.Code, failure.Message);
-        Log::Info("Rewarded retry counts is zero, never try again until next cold boot");
-        return;
-      }
-      Log::Info("Rewarded retry counts: {}", _retryCounts);
-      int delay = AdRemoteSettings::RetryDelay();
-      _retryPending = true;
-      std::weak_ptr<bool> alive = _alive;
-      std::function<void()> retry = [this, alive, delay] {
-        if (alive.expired()) return;
-        _retryPending = false;
-        Log::Info("Rewarded load retry will start in {0} seconds.", delay);
-        LoadAd();
-        --_retryCounts;
-      };
-      StartRoutine(AdmobUtils::DelayToInvokeDo(retry, static_cast<float>(delay)));
+      RetryOrGiveUp({"Rewarded retry counts: ", "Rewarded retry counts is zero, never try again until next cold boot",
+                     "Rewarded load retry will start in {0} seconds."},
+                    report);
       return;
     }
-    if (auto* analytics = AnalyticsManager::Instance())
-      analytics->SendEventRewardAdLoadFailure(failure.Code, failure.Message);
+    report();
     return;
   }
   Log::Info("Rewarded ad loaded success.");
   _rewardedAd = std::move(ad);
-  _retryCounts = AdRemoteSettings::RetryCount();
-  std::weak_ptr<bool> alive = _alive;
-  _rewardedAd->OnAdClosed = [this, alive] {
-    MainThreadQueue::Post([this, alive] {
-      if (!alive.expired()) HandleAdClosed();
-    });
-  };
-  _rewardedAd->OnAdFailedToShow = [this, alive](const AdError& showError) {
-    Log::Warning("Reward ad failed to load: Code - {0}(Message: {1})", showError.Code, showError.Message);
-    MainThreadQueue::Post([this, alive, showError] {
-      if (!alive.expired()) HandleAdFailedToShow(showError);
-    });
-  };
-  std::weak_ptr<FullScreenAd> weakAd = _rewardedAd;
-  _rewardedAd->OnAdPaid = [weakAd](const AdValue& value) {
-    auto held = weakAd.lock();
-    AdmobUtils::HandlePaidEvent("Reward", value, held ? held->GetResponseInfo() : AdResponseInfo{});
-  };
+  HoldLoadedAd(
+      *_rewardedAd, "Reward", [this] { HandleAdClosed(); },
+      [this](const AdError& showError) { HandleAdFailedToShow(showError); },
+      [](const AdError& showError) {
+        Log::Warning("Reward ad failed to load: Code - {0}(Message: {1})", showError.Code, showError.Message);
+      });
 }
 
 bool RewardedAdController::IsAdReady() const { return _rewardedAd && _rewardedAd->CanShowAd(); }

@@ -6,14 +6,13 @@
 // continuation runs at once. Scene singleton; main thread (ad callbacks are moved to it).
 #pragma once
 
-#include "common/SingletonComponent.h"
-#include "services/AdNetwork.h"
+#include "services/FullScreenAdController.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class RewardedAdController : public SingletonComponent<RewardedAdController> {
+class RewardedAdController : public FullScreenAdController<RewardedAdController> {
  public:
   using Action = std::function<void()>;
 
@@ -25,9 +24,6 @@ class RewardedAdController : public SingletonComponent<RewardedAdController> {
   bool IsAdReady() const;
   void ShowAd(Action adRewardAction, Action adCloseAction);
 
-  int RetryCounts() const { return _retryCounts; }
-  bool IsRetryPending() const { return _retryPending; }
-
   void OnDestroy() override;
 
  private:
@@ -35,13 +31,9 @@ class RewardedAdController : public SingletonComponent<RewardedAdController> {
   void HandleAdClosed();
   void HandleAdFailedToShow(const AdError& error);
   void Forget();
-  void DestroyAd();
 
   std::shared_ptr<FullScreenAd> _rewardedAd;
   Action _adCloseAction;
   Action _adRewardAction;
   std::optional<AdReward> _lastReward;
-  int _retryCounts = 500;
-  bool _retryPending = false;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -3,7 +3,7 @@
 #include "runtime/AtomicFile.h"
 #include "runtime/DataFolderLock.h"
 #include "runtime/HttpClient.h"
-#include "runtime/JsonText.h"
+#include "runtime/JsonRecord.h"
 #include "runtime/Log.h"
 #include "runtime/PreferenceStore.h"
 #include "runtime/SaveFile.h"
@@ -46,8 +46,8 @@ bool IsSecretKey(std::string_view key) {
 nlohmann::json ParseOverrideValue(const std::string& text) {
   if (text == "true") return true;
   if (text == "false") return false;
-  nlohmann::json number = nlohmann::json::parse(text, nullptr, false);
-  if (!number.is_discarded() && number.is_number()) return number;
+  JsonResult<nlohmann::json> number = JsonText::Parse(text);
+  if (number.IsOk() && number.Value.is_number()) return number.Value;
   return text;
 }
 }  // namespace
@@ -55,11 +55,12 @@ nlohmann::json ParseOverrideValue(const std::string& text) {
 bool ServiceSettings::ApplyValue(const std::string& key, const nlohmann::json& value,
                                  std::vector<std::string>* errors) {
   auto text = [&](std::string& field, bool isAddress) {
-    if (!value.is_string()) {
+    JsonResult<std::string> read = FromJsonValue<std::string>(value);
+    if (!read.IsOk()) {
       Report(errors, key + " must be a string");
       return false;
     }
-    std::string candidate = value.get<std::string>();
+    std::string candidate = std::move(read.Value);
     if (isAddress && !candidate.empty() && !HttpClient::IsSupportedUrl(candidate)) {
       Report(errors, key + " must be an http://, https:// or file:// address, got '" + RedactValue(key, candidate) + "'");
       return false;
@@ -68,20 +69,21 @@ bool ServiceSettings::ApplyValue(const std::string& key, const nlohmann::json& v
     return true;
   };
   auto flag = [&](bool& field) {
-    if (!value.is_boolean()) {
+    JsonResult<bool> read = FromJsonValue<bool>(value);
+    if (!read.IsOk()) {
       Report(errors, key + " must be true or false");
       return false;
     }
-    field = value.get<bool>();
+    field = read.Value;
     return true;
   };
   auto seconds = [&](double& field) {
-    if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() <= 0 ||
-        value.get<double>() > 3600) {
+    JsonResult<double> read = FromJsonValue<double>(value);
+    if (!read.IsOk() || !std::isfinite(read.Value) || read.Value <= 0 || read.Value > 3600) {
       Report(errors, key + " must be a number of seconds above 0 and up to 3600");
       return false;
     }
-    field = value.get<double>();
+    field = read.Value;
     return true;
   };
   if (key == "services_enabled") return flag(ServicesEnabled);
@@ -93,11 +95,12 @@ bool ServiceSettings::ApplyValue(const std::string& key, const nlohmann::json& v
   if (key == "analytics_flush_seconds") return seconds(AnalyticsFlushSeconds);
   if (key == "analytics_timeout_seconds") return seconds(AnalyticsTimeoutSeconds);
   if (key == "analytics_batch_size") {
-    if (!value.is_number_integer() || value.get<int64_t>() < 1 || value.get<int64_t>() > 10000) {
+    JsonResult<int> read = FromJsonValue<int>(value);
+    if (!read.IsOk() || !value.is_number_integer() || read.Value < 1 || read.Value > 10000) {
       Report(errors, key + " must be a whole number from 1 to 10000");
       return false;
     }
-    AnalyticsBatchSize = value.get<int>();
+    AnalyticsBatchSize = read.Value;
     return true;
   }
   if (key == "analytics_file_name") {

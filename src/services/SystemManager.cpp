@@ -1,6 +1,7 @@
 #include "services/SystemManager.h"
 
 #include "common/DateUtil.h"
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/PreferenceStore.h"
 #include "services/RemoteConfigManager.h"
@@ -58,11 +59,9 @@ bool SystemManager::RatePromptConditionCheck() {
 
 bool SystemManager::IsRatePromptCycleOver() {
   std::optional<DateTime> answered = DateUtil::Parse(_systemData.LastRatedSelection, DateUtil::TimePattern);
-  if (!answered) {
-    Log::Warning("System Data: last rate answer time \"{}\" cannot be read; the rate prompt counts as due",
-                 _systemData.LastRatedSelection);
-    return true;
-  }
+  CHECK_WARN_OR_RETURN(answered, true,
+                       "System Data: last rate answer time \"{}\" cannot be read; the rate prompt counts as due",
+                       _systemData.LastRatedSelection);
   double days = DateUtil::DiffDays(*answered, DateUtil::Now());
   Log::Info("Diff from last rate: {}", days);
   const RemoteConfigManager* config = RemoteConfigManager::Instance();

@@ -110,7 +110,8 @@ TEST(HeadlessEndToEnd, PopupGalleryShowsEachPopupOnEveryScreenShape) {
     std::filesystem::create_directories(folder.Path() / "popup-shots");
     RunResult run = RunGame(folder, std::string("--sample popups --size ") + size + " --script '" + script + "'");
     ASSERT_EQ(run.ExitCode, 0) << size << "\n" << run.Output;
-    for (const char* shot : {"confirmation.png", "textbox.png", "commontext.png", "goodjob.png"}) {
+    for (const char* shot : {"confirmation.png", "textbox.png", "commontext.png", "goodjob.png", "secondchance.png",
+                             "gameover.png"}) {
       EXPECT_GT(ReadFileText(folder.Path() / "popup-shots" / shot).size(), 5000u) << size << " " << shot;
     }
     auto open = nlohmann::json::parse(ReadFileText(folder.Path() / "popup-shots" / "state_confirmation.json"));

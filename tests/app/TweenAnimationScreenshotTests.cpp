@@ -101,7 +101,7 @@ TEST_F(TweenAnimationScreenshotTest, StreakComboAndFlyingCoinsDrawMidFlight) {
   coinIcon->AddComponent<Image>("icon_coin");
   Node* start = AnimationArt::Group(canvas, "Start", {10, 10}, {0, -120});
   Picture withIcon = Shoot("animation_coins_before.png");
-  _manager->PlayInSequence("FlyingCurrency", {std::string("gold"), start, coinIcon, 9, 30});
+  _manager->PlayInSequence("FlyingCurrency", {TweenAnimationSamples::SampleGold(), start, coinIcon, 9, 30});
   Step(62);  // 1.03 s: the first coins are on their curve, the last still rising
   Picture coins = Shoot("animation_flying_currency.png");
   EXPECT_GT(Golden(coins, 0, 0, 720, 1280), Golden(withIcon, 0, 0, 720, 1280) + 3000);

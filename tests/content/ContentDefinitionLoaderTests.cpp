@@ -80,13 +80,13 @@ TEST(ContentDefinitionLoaderTest, RefusesBadPieceFilesNamingFileAndEntry) {
       {"not JSON", "{\"Pieces\": [", "pieces.json: "},
       {"no list", "{}", "pieces.json: missing the list \"Pieces\""},
       {"unknown top key", "{\"Pieces\": [], \"Extra\": 1}", "Extra: unknown key"},
-      {"unknown entry key", PieceText(good + ", {\"PieceID\": 2, \"Shape\": []}"), "Pieces[1].Shape: unknown key"},
+      {"unknown entry key", PieceText(good + ", {\"PieceID\": 2, \"Shape\": []}"), "Pieces[1] (PieceID 2): Shape: unknown key"},
       {"unknown weight key",
        PieceText("{\"PieceID\": 3, \"PieceShape\": " + SingleShape +
                  ", \"Probabilities\": [{\"PresetName\": \"Hard\", \"Probability\": 1, \"Weight\": 2}]}"),
-       "Pieces[0].Probabilities[0].Weight: unknown key"},
+       "Pieces[0] (PieceID 3): Probabilities[0].Weight: unknown key"},
       {"missing id", PieceText("{\"PieceShape\": " + SingleShape + "}"), "Pieces[0]: missing \"PieceID\""},
-      {"fractional id", PieceText("{\"PieceID\": 1.5, \"PieceShape\": " + SingleShape + "}"), "Pieces[0].PieceID"},
+      {"fractional id", PieceText("{\"PieceID\": 1.5, \"PieceShape\": " + SingleShape + "}"), "Pieces[0]: PieceID: expected an integer, got 1.5"},
       {"duplicate id", PieceText(good + "," + good), "Pieces[1] (PieceID 1): duplicate PieceID"},
       {"missing grid", PieceText("{\"PieceID\": 4}"), "Pieces[0] (PieceID 4): missing \"PieceShape\""},
       {"24 cells", PieceText("{\"PieceID\": 5, \"PieceShape\": [1,0,0,0,0, 0,0,0,0,0, 0,0,0,0,0, 0,0,0,0,0, 0,0,0,0]}"),
@@ -108,7 +108,7 @@ TEST(ContentDefinitionLoaderTest, RefusesBadPieceFilesNamingFileAndEntry) {
       {"weight as text",
        PieceText("{\"PieceID\": 9, \"PieceShape\": " + SingleShape +
                  ", \"Probabilities\": [{\"PresetName\": \"Flat\", \"Probability\": \"high\"}]}"),
-       "Pieces[0].Probabilities[0].Probability"},
+       "Pieces[0] (PieceID 9): Probabilities[0].Probability: expected a number"},
       {"missing preset name",
        PieceText("{\"PieceID\": 9, \"PieceShape\": " + SingleShape + ", \"Probabilities\": [{\"Probability\": 1}]}"),
        "Probabilities[0]: missing \"PresetName\""},
@@ -130,19 +130,19 @@ TEST(ContentDefinitionLoaderTest, RefusesBadBlockFilesNamingFileAndEntry) {
   };
   const Case cases[] = {
       {"no list", "{\"Block\": []}", "Block: unknown key"},
-      {"unknown key", BlockText("{\"Id\": \"a\", \"Colour\": \"#FFFFFF\"}"), "Blocks[0].Colour: unknown key"},
+      {"unknown key", BlockText("{\"Id\": \"a\", \"Colour\": \"#FFFFFF\"}"), "Blocks[0] (Id \"a\"): Colour: unknown key"},
       {"missing id", BlockText("{\"Id\": \"a\"}, {\"Name\": \"x\"}"), "Blocks[1]: missing \"Id\""},
       {"empty id", BlockText("{\"Id\": \"\"}"), "Blocks[0] (Id \"\"): \"Id\" is empty"},
       {"duplicate id", BlockText("{\"Id\": \"a\"}, {\"Id\": \"b\"}, {\"Id\": \"a\"}"),
        "Blocks[2] (Id \"a\"): duplicate Id"},
-      {"wrong type", BlockText("{\"Id\": \"a\", \"Removable\": \"no\"}"), "Blocks[0].Removable"},
+      {"wrong type", BlockText("{\"Id\": \"a\", \"Removable\": \"no\"}"), "Blocks[0] (Id \"a\"): Removable: expected true or false"},
       {"bad colour", BlockText("{\"Id\": \"a\", \"BlockSpriteNormal\": {\"Color\": \"red\", \"Icon\": \"\"}}"),
-       "Blocks[0] (Id \"a\"): BlockSpriteNormal.Color \"red\" is not #RRGGBB"},
+       "Blocks[0] (Id \"a\"): BlockSpriteNormal.Color: \"red\" is not #RRGGBB"},
       {"bad hex", BlockText("{\"Id\": \"a\", \"BlockSpriteNormal\": {\"Color\": \"#12345G\"}}"), "is not #RRGGBB"},
       {"bad icon", BlockText("{\"Id\": \"a\", \"BlockSpriteNormal\": {\"Color\": \"#123456\", \"Icon\": \"../x\"}}"),
-       "BlockSpriteNormal.Icon \"../x\" is not an icon name"},
+       "BlockSpriteNormal.Icon: \"../x\" is not an icon name"},
       {"unknown look key", BlockText("{\"Id\": \"a\", \"BlockSpriteNormal\": {\"Color\": \"#123456\", \"Size\": 3}}"),
-       "Blocks[0].BlockSpriteNormal.Size: unknown key"},
+       "Blocks[0] (Id \"a\"): BlockSpriteNormal.Size: unknown key"},
   };
   for (const Case& c : cases) {
     auto result = ContentDefinitionLoader::ParseBlocks(c.text, "blocks.json");

@@ -78,12 +78,12 @@ TEST(LevelTest, MissingKeysKeepDefaultsAndBadOnesAreNamed) {
   ASSERT_EQ(Level::Parse("{\"Name\": \"2026-01-01\"}", level), "");
   EXPECT_EQ(level.BlocksOnBoard.size(), 100u);
   EXPECT_TRUE(level.TargetsToCollect.empty());
-  EXPECT_EQ(Level::Parse("[1, 2]", level), "a level must be a JSON object");
+  EXPECT_EQ(Level::Parse("[1, 2]", level), "expected an object, got an array");
   EXPECT_EQ(Level::Parse("{\"TargetsToCollect\": [{\"Type\": 1, \"AmountRequire\": 2.5}]}", level),
-            "TargetsToCollect[0]: AmountRequire: expected an integer");
-  EXPECT_EQ(Level::Parse("{\"PieceSequence\": {}}", level), "PieceSequence: expected a list");
+            "TargetsToCollect[0].AmountRequire: expected an integer, got 2.5");
+  EXPECT_EQ(Level::Parse("{\"PieceSequence\": {}}", level), "PieceSequence: expected an array, got an object");
   EXPECT_EQ(Level::Parse("{\"PossibleSpecialBlocks\": [{\"DeriveList\": [{\"Probability\": \"x\"}]}]}", level),
-            "PossibleSpecialBlocks[0]: DeriveList[0]: Probability: expected a number");
+            "PossibleSpecialBlocks[0].DeriveList[0].Probability: expected a number, got \"x\"");
 }
 
 }  // namespace

@@ -186,14 +186,14 @@ TEST(GameInstanceDataTest, MalformedRecordsAreRefusedByName) {
   };
   const std::vector<Case> cases = {
       {"short board", [](auto& j) { j["BlocksOnBoard"].erase(0); }, "BlocksOnBoard: expected 100 tiles, found 99"},
-      {"board entry", [](auto& j) { j["BlocksOnBoard"][3] = 7; }, "BlocksOnBoard[3]: expected a text"},
+      {"board entry", [](auto& j) { j["BlocksOnBoard"][3] = 7; }, "BlocksOnBoard[3]: expected a string, got 7"},
       {"panel length", [](auto& j) { j["PiecesOnPanel"].push_back(nullptr); }, "PiecesOnPanel: expected 3 slots"},
       {"piece cells",
        [](auto& j) { j["PieceInStack"] = {{"PieceShapeId", 1}, {"PieceShape", {"A"}}}; },
-       "PieceInStack: PieceShape: expected 25 cells, found 1"},
+       "PieceInStack.PieceShape: expected 25 cells, found 1"},
       {"score type", [](auto& j) { j["Score"] = "many"; }, "Score: expected an integer"},
-      {"unknown field", [](auto& j) { j["Scroe"] = 1; }, "unknown field \"Scroe\""},
-      {"target type", [](auto& j) { j["TargetInfo"] = {{{"Type", 9}}}; }, "TargetInfo[0]: Type: unknown target type 9"},
+      {"unknown field", [](auto& j) { j["Scroe"] = 1; }, "Scroe: unknown key"},
+      {"target type", [](auto& j) { j["TargetInfo"] = {{{"Type", 9}}}; }, "TargetInfo[0].Type: unknown target type 9"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -242,6 +242,66 @@ TEST(JsonRecordTests, HostileTextIsRefusedBeforeMapping) {
   EXPECT_FALSE(FromJsonText<GameRecord>("{} {}").IsOk());
 }
 
+TEST(JsonRecordTests, SyntaxErrorsNameTheirLineAndColumn) {
+  struct Case {
+    const char* What;
+    std::string Text;
+    size_t Line;
+    size_t Column;
+  };
+  const Case cases[] = {
+      {"empty text", "", 1, 1},
+      {"missing value", "{\"a\": 1,\n  \"b\": }", 2, 8},
+      {"ends too soon", R"({"Name": "x")", 1, 13},
+      {"second document", "{} {}", 1, 4},
+      {"bad literal on a CRLF line", "[1,\r\n2,\r\nx]", 3, 1},
+      {"characters, not bytes", "{\"Grüße\": 1,\n \"日本\": x}", 2, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    JsonError error = FromJsonText<GameRecord>(c.Text).Error;
+    EXPECT_EQ(error.Line, c.Line);
+    EXPECT_EQ(error.Column, c.Column);
+    std::string position = "not valid JSON: line " + std::to_string(c.Line) + ", column " + std::to_string(c.Column) + ": ";
+    EXPECT_EQ(error.Message.rfind(position, 0), 0u) << error.Message;
+    EXPECT_EQ(error.Message.find("parse error at"), std::string::npos) << error.Message;
+  }
+  EXPECT_EQ(FromJsonText<GameRecord>(R"({"Name": "x"})").Error.Line, 0u);
+}
+
+TEST(JsonRecordTests, ErrorsNameTheFileTheEntryAndTheField) {
+  struct Case {
+    const char* What;
+    std::string Text;
+    std::string File;
+    std::string Entry;
+    std::string Message;
+  };
+  const Case cases[] = {
+      {"field of a saved record", R"({"PieceInPanel": [{}, {"ShapeId": 1.5}]})", "Classic/Classic.sav", "GameStatistics",
+       "Classic/Classic.sav: GameStatistics: PieceInPanel[1].ShapeId: expected an integer, got 1.5"},
+      {"no entry", R"({"Wide": -1})", "levels.json", "",
+       "levels.json: Wide: expected an integer from 0 to 65535, got -1"},
+      {"the record itself", "[]", "levels.json", "Levels[3]", "levels.json: Levels[3]: expected an object, got an array"},
+      {"syntax error", "{\n\"Name\" \"x\"}", "levels.json", "",
+       "levels.json: not valid JSON: line 2, column 10: syntax error while parsing object separator - unexpected "
+       "string literal; expected ':'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    JsonError read = FromJsonText<GameRecord>(c.Text).Error;
+    JsonError placed = read.In(c.File, c.Entry);
+    EXPECT_EQ(placed.Message, c.Message);
+    EXPECT_EQ(placed.File, c.File);
+    EXPECT_EQ(placed.Entry, c.Entry);
+    EXPECT_EQ(placed.Path, read.Path);
+    EXPECT_EQ(placed.Reason, read.Reason);
+    EXPECT_EQ(placed.Line, read.Line);
+    // Placing an error twice keeps what the first call named.
+    EXPECT_EQ(placed.In("", "").Message, c.Message);
+  }
+}
+
 TEST(JsonRecordTests, Utf8ValidatorRejectsMalformedSequences) {
   struct Case {
     std::string Bytes;

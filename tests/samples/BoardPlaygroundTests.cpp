@@ -49,7 +49,7 @@ TEST_F(BoardPlaygroundTest, LevelFilesThatCannotBePlayedAreRefusedByName) {
        "PieceSequence[0]: PieceShape does not match shape 1 at cell 6"},
       {"unknown preset", [](auto& j) { j["PieceShapeProbabilityPresetName"] = "Nightmare"; },
        "no piece shape has weights for preset \"Nightmare\""},
-      {"misspelt field", [](auto& j) { j["PieceSequense"] = nlohmann::json::array(); }, "unknown field \"PieceSequense\""},
+      {"misspelt field", [](auto& j) { j["PieceSequense"] = nlohmann::json::array(); }, "PieceSequense: unknown key"},
       {"wrong type", [](auto& j) { j["Difficulty"] = "hard"; }, "Difficulty: expected an integer"},
       {"bad chance",
        [](auto& j) { j["PossibleSpecialBlocks"] = {{{"BlockId", "A"}, {"ProbabilityInPiece", 3}}}; },

@@ -3,6 +3,7 @@
 #include "runtime/Text.h"
 #include "runtime/TweenManager.h"
 #include "samples/TweenAnimationSamples.h"
+#include "services/CurrencySO.h"
 #include "support/TestSupport.h"
 #include "ui/animations/CurveMove.h"
 #include "ui/animations/FlyingCurrencyArrivedEvent.h"
@@ -25,6 +26,16 @@ class TweenAnimationCatalogueTest : public RuntimeTest {
     Step();
   }
   TweenAnimationManager* _manager = nullptr;
+};
+
+// What a coin flight tells the rest of the game: its arrival and the wallet display's count-up.
+struct CoinFlightEvents {
+  std::vector<FlyingCurrencyArrivedEvent> arrivals;
+  std::vector<CurrencyAccountDisplayUpdateEvent> walletUpdates;
+  Subscription arrivalSubscription = EventBus::Subscribe<FlyingCurrencyArrivedEvent>(
+      [this](const FlyingCurrencyArrivedEvent& e) { arrivals.push_back(e); });
+  Subscription walletSubscription = EventBus::Subscribe<CurrencyAccountDisplayUpdateEvent>(
+      [this](const CurrencyAccountDisplayUpdateEvent& e) { walletUpdates.push_back(e); });
 };
 }  // namespace
 
@@ -90,17 +101,15 @@ TEST_F(TweenAnimationCatalogueTest, HandMoveKeepsItsPositionsWithTooLittleOrUnre
 }
 
 TEST_F(TweenAnimationCatalogueTest, FlyingCurrencyRaisesTheArrivalOnceAndEndsWithTheLastCoin) {
-  std::vector<FlyingCurrencyArrivedEvent> arrivals;
-  auto subscription = EventBus::Subscribe<FlyingCurrencyArrivedEvent>(
-      [&](const FlyingCurrencyArrivedEvent& e) { arrivals.push_back(e); });
-  std::vector<CurrencyAccountDisplayUpdateEvent> walletUpdates;
-  auto walletSubscription = EventBus::Subscribe<CurrencyAccountDisplayUpdateEvent>(
-      [&](const CurrencyAccountDisplayUpdateEvent& e) { walletUpdates.push_back(e); });
+  CoinFlightEvents events;
+  std::vector<FlyingCurrencyArrivedEvent>& arrivals = events.arrivals;
+  std::vector<CurrencyAccountDisplayUpdateEvent>& walletUpdates = events.walletUpdates;
   Node* start = _manager->canvasForAnimation->CreateChild("Start");
   Node* end = _manager->canvasForAnimation->CreateChild("End");
   end->SetLocalPosition({620, 1200, 0});
   bool done = false;
-  _manager->PlayInSequence("FlyingCurrency", {std::string("gold"), start, end, 7, 25}, [&] { done = true; });
+  _manager->PlayInSequence("FlyingCurrency", {TweenAnimationSamples::SampleGold(), start, end, 7, 25},
+                           [&] { done = true; });
   Node* copy = _manager->canvasForAnimation->FindChild("FlyingCurrency");
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->Find("Coins")->ChildCount(), 7u);
@@ -112,8 +121,57 @@ TEST_F(TweenAnimationCatalogueTest, FlyingCurrencyRaisesTheArrivalOnceAndEndsWit
   ASSERT_EQ(walletUpdates.size(), 1u) << "the wallet display counts up once, timed to the arrival";
   EXPECT_EQ(walletUpdates[0].Currency, CurrencyType::GoldCoin);
   EXPECT_EQ(arrivals[0].Amount, 25);
-  EXPECT_EQ(arrivals[0].Currency, "gold");
+  EXPECT_EQ(arrivals[0].Currency, CurrencyType::GoldCoin);
   EXPECT_TRUE(done);
+}
+
+TEST_F(TweenAnimationCatalogueTest, FlyingCurrencyFliesTheDefinitionsCoinAndRefusesAnythingElse) {
+  CoinFlightEvents events;
+  std::vector<FlyingCurrencyArrivedEvent>& arrivals = events.arrivals;
+  std::vector<CurrencyAccountDisplayUpdateEvent>& walletUpdates = events.walletUpdates;
+
+  // What is not a definition (the old name form, a definition held by value, nothing at all)
+  // flies nothing and moves no balance, but ends so the queue goes on.
+  const CurrencySO byValue = *TweenAnimationSamples::SampleGold();
+  const std::vector<AnimationInData> refused = {
+      {std::string("gold"), static_cast<Node*>(nullptr), static_cast<Node*>(nullptr), 3, 5},
+      {byValue, static_cast<Node*>(nullptr), static_cast<Node*>(nullptr), 3, 5},
+      {}};
+  for (size_t i = 0; i < refused.size(); ++i) {
+    LogCapture capture;
+    int done = 0;
+    _manager->PlayInSequence("FlyingCurrency", refused[i], [&] { ++done; });
+    EXPECT_EQ(done, 1) << i;
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "In-data [0] must be the currency definition")) << i;
+    EXPECT_EQ(_manager->PlayInSequenceCount(), 0u) << i;
+  }
+  Step(100, 0.02);
+  EXPECT_TRUE(arrivals.empty());
+  EXPECT_TRUE(walletUpdates.empty());
+
+  // A definition with a coin model flies copies of the model; one without flies its icon.
+  Node* model = Root().CreateChild("GemModel");
+  model->AddComponent<Image>("icon_gem");
+  model->SetActive(false);
+  CurrencySO withModel = *TweenAnimationSamples::SampleGold();
+  withModel.Model = model;
+  CurrencySO withIcon = *TweenAnimationSamples::SampleGold();
+  withIcon.Icon = "icon_star";
+  for (const CurrencySO* definition : {static_cast<const CurrencySO*>(&withModel), static_cast<const CurrencySO*>(&withIcon)}) {
+    auto* copy = _manager->Play("FlyingCurrency", {definition, static_cast<Node*>(nullptr), static_cast<Node*>(nullptr), 3, 4});
+    ASSERT_NE(copy, nullptr);
+    Node* coins = copy->GetNode().Find("Coins");
+    ASSERT_EQ(coins->ChildCount(), 3u);
+    for (size_t i = 0; i < coins->ChildCount(); ++i) {
+      Node* coin = coins->GetChild(i);
+      EXPECT_TRUE(coin->IsActiveSelf());
+      EXPECT_EQ(coin->GetComponent<Image>()->PictureName(), definition->Model ? "icon_gem" : "icon_star");
+    }
+  }
+  Step(100, 0.02);
+  EXPECT_EQ(arrivals.size(), 2u);
+  EXPECT_EQ(walletUpdates.size(), 2u);
+  EXPECT_FALSE(model->IsActiveSelf()) << "the model itself stays where it is";
 }
 
 TEST_F(TweenAnimationCatalogueTest, SmallComponentsSweepScatterCountAndCurve) {
@@ -146,6 +204,16 @@ TEST_F(TweenAnimationCatalogueTest, SmallComponentsSweepScatterCountAndCurve) {
   Step(1, 0.2f);
   EXPECT_EQ(record->ShownNumber(), 300);
   EXPECT_EQ(record->GetNode().Find("Number")->GetComponent<Text>()->String(), "300");
+  // The same record again counts on from the number shown; another record is written at once.
+  record->Show(1, 400);
+  Step(1, 0.15f);
+  EXPECT_NEAR(record->ShownNumber(), 350, 2);
+  Step(1, 0.2f);
+  EXPECT_EQ(record->ShownNumber(), 400);
+  record->Show(2, 500);
+  EXPECT_EQ(record->ShownNumber(), 500);
+  EXPECT_EQ(record->GetNode().Find("Number")->GetComponent<Text>()->String(), "500");
+  EXPECT_EQ(record->RecordType(), 2);
   EXPECT_EQ(RecordTargetTextContent::TitleKey(4), "ScoreRecord.ALL_TIME");
   EXPECT_EQ(RecordTargetTextContent::TitleKey(7), "");
 

@@ -1,5 +1,6 @@
 #include "runtime/platform/SdlRenderer.h"
 
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/Picture.h"
 #include "runtime/PictureLibrary.h"
@@ -59,10 +60,7 @@ SDL_Texture* SdlRenderer::TextureFor(const Picture& picture, int level) {
   const Picture& pixels = level == 0 ? picture : cached.Copies[level - 1];
   SDL_Texture* texture =
       SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pixels.Width(), pixels.Height());
-  if (texture == nullptr) {
-    Log::Error("[SdlRenderer] Could not make a texture: {}", SDL_GetError());
-    return nullptr;
-  }
+  CHECK_OR_RETURN(texture != nullptr, nullptr, "[SdlRenderer] Could not make a texture: {}", SDL_GetError());
   SDL_UpdateTexture(texture, nullptr, pixels.Pixels().data(), pixels.Width() * 4);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
@@ -148,10 +146,9 @@ bool SdlRenderer::DrawTriangles(const DrawList& list, const DrawCommand& command
   const DrawVertex* source = list.Vertices().data();
   auto geometry = [&](uint32_t first, uint32_t count) {
     if (count == 0) return true;
-    if (SDL_RenderGeometry(_renderer, texture, vertices + first, static_cast<int>(count), nullptr, 0) != 0) {
-      Log::Error("[SdlRenderer] Drawing failed: {}", SDL_GetError());
-      return false;
-    }
+    CHECK_OR_RETURN(SDL_RenderGeometry(_renderer, texture, vertices + first, static_cast<int>(count), nullptr, 0) == 0,
+                    false,
+                    "[SdlRenderer] Drawing failed: {}", SDL_GetError());
     return true;
   };
   if (texture == nullptr || command.VertexCount % 6 != 0) return geometry(command.FirstVertex, command.VertexCount);
@@ -177,10 +174,8 @@ bool SdlRenderer::DrawTriangles(const DrawList& list, const DrawCommand& command
     if (from.w <= 0 || from.h <= 0) continue;
     SDL_SetTextureColorMod(texture, ll.R, ll.G, ll.B);
     SDL_SetTextureAlphaMod(texture, ll.A);
-    if (SDL_RenderCopy(_renderer, texture, &from, &target) != 0) {
-      Log::Error("[SdlRenderer] Drawing failed: {}", SDL_GetError());
-      return false;
-    }
+    CHECK_OR_RETURN(SDL_RenderCopy(_renderer, texture, &from, &target) == 0, false,
+                    "[SdlRenderer] Drawing failed: {}", SDL_GetError());
   }
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, 255);

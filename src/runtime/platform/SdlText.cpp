@@ -1,5 +1,6 @@
 #include "runtime/platform/SdlText.h"
 
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/Text.h"
 
@@ -229,20 +230,15 @@ const SdlText::Entry* SdlText::Rendered(const std::string& text, const TextLayou
   TTF_Font* font = GetFont(layout.PixelSize, bold, outline);
   if (font == nullptr) return nullptr;
   SDL_Surface* surface = RenderLines(font, text, layout, outline, align);
-  if (surface == nullptr) {
-    Log::Warning("[SdlText] Could not render a text: {}", TTF_GetError());
-    return nullptr;
-  }
+  CHECK_WARN_OR_RETURN(surface != nullptr, nullptr, "[SdlText] Could not render a text: {}", TTF_GetError());
   Entry entry;
   entry.Texture = SDL_CreateTextureFromSurface(_renderer, surface);
   entry.Width = surface->w;
   entry.Height = surface->h;
   entry.LastFrame = _frame;
   SDL_FreeSurface(surface);
-  if (entry.Texture == nullptr) {
-    Log::Warning("[SdlText] Could not make a text texture: {}", SDL_GetError());
-    return nullptr;
-  }
+  CHECK_WARN_OR_RETURN(entry.Texture != nullptr, nullptr,
+                       "[SdlText] Could not make a text texture: {}", SDL_GetError());
   SDL_SetTextureBlendMode(entry.Texture, SDL_BLENDMODE_BLEND);
   return &_cache.emplace(std::move(key), entry).first->second;
 }

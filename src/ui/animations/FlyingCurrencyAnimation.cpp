@@ -2,8 +2,11 @@
 
 #include "runtime/Canvas.h"
 #include "runtime/Image.h"
+#include "runtime/Log.h"
 #include "runtime/Node.h"
+#include "runtime/PictureLibrary.h"
 #include "runtime/Text.h"
+#include "services/CurrencySO.h"
 #include "ui/animations/AnimationArt.h"
 #include "ui/screens/CurrencyAccountDisplayUpdateEvent.h"
 #include "ui/animations/FlyingCurrencyArrivedEvent.h"
@@ -20,7 +23,7 @@ FlyingCurrencyAnimation* FlyingCurrencyAnimation::Create(Node* parent) {
 }
 
 void FlyingCurrencyAnimation::Setup(const AnimationInData& inData) {
-  _currency = Read<std::string>(inData, 0, _currency);
+  _currency = Read<const CurrencySO*>(inData, 0, nullptr);
   if (Node* start = Read<Node*>(inData, 1, nullptr)) _start = NodeRef(start);
   if (Node* end = Read<Node*>(inData, 2, nullptr)) _end = NodeRef(end);
   _coinCount = std::clamp(Read<int>(inData, 3, _coinCount), 1, 30);
@@ -28,6 +31,11 @@ void FlyingCurrencyAnimation::Setup(const AnimationInData& inData) {
 }
 
 void FlyingCurrencyAnimation::Play() {
+  if (_currency == nullptr) {
+    Log::Error("[FlyingCurrencyAnimation] In-data [0] must be the currency definition (const CurrencySO*)");
+    Destroy();
+    return;
+  }
   PlaySound(soundRise);
   Node* root = &GetNode();
   Node* coins = Part("Coins");
@@ -47,9 +55,17 @@ void FlyingCurrencyAnimation::Play() {
 
   const float coinSize = 72;
   const Vector3 columns[3] = {{-110, 0, 0}, {0, 0, 0}, {110, 0, 0}};
+  const std::string picture =
+      !_currency->Icon.empty() && PictureLibrary::Has(_currency->Icon) ? _currency->Icon : std::string("icon_coin");
   for (int i = 0; i < _coinCount; ++i) {
-    Image* coin = AnimationArt::Picture(coins, "Coin" + std::to_string(i), "icon_coin", {coinSize, coinSize});
-    Node* node = &coin->GetNode();
+    Node* node = nullptr;
+    if (_currency->Model != nullptr) {
+      node = Node::Instantiate(*_currency->Model, coins);
+      node->SetName("Coin" + std::to_string(i));
+      node->SetActive(true);
+    } else {
+      node = &AnimationArt::Picture(coins, "Coin" + std::to_string(i), picture, {coinSize, coinSize})->GetNode();
+    }
     const Vector3 start = Vector3{from.x, from.y, 0} + columns[i % 3] * (1.0f + 0.15f * static_cast<float>(i / 3));
     node->SetLocalPosition(start);
     AnimationArt::SetScale(node, 0);
@@ -71,9 +87,9 @@ void FlyingCurrencyAnimation::Play() {
     flight.AppendCallback([this] {
       PlaySound(soundArrive);
       if (++_arrived == 1) {
-        FlyingCurrencyArrivedEvent::Trigger(_currency, _amount);
+        FlyingCurrencyArrivedEvent::Trigger(_currency->Type, _amount);
         // The wallet's balance counts up while the rest of the coins land.
-        CurrencyAccountDisplayUpdateEvent::Trigger(CurrencyType::GoldCoin, 0,
+        CurrencyAccountDisplayUpdateEvent::Trigger(_currency->Type, 0,
                                                    stagger * static_cast<float>(_coinCount - 1) + 0.5f);
       }
       if (_arrived == _coinCount) Destroy();

@@ -4,14 +4,13 @@
 #pragma once
 
 #include "runtime/EventBus.h"
-
-#include <string>
+#include "services/CurrencyTypes.h"
 
 struct FlyingCurrencyArrivedEvent {
-  std::string Currency;
+  CurrencyType Currency = CurrencyType::GoldCoin;
   int Amount = 0;
 
-  static void Trigger(std::string currency, int amount) {
-    EventBus::Trigger(FlyingCurrencyArrivedEvent{std::move(currency), amount});
+  static void Trigger(CurrencyType currency, int amount) {
+    EventBus::Trigger(FlyingCurrencyArrivedEvent{currency, amount});
   }
 };

@@ -1,5 +1,6 @@
 #include "ui/animations/HandMoveTweenAnimation.h"
 
+#include "runtime/Check.h"
 #include "runtime/Image.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
@@ -19,10 +20,7 @@ void HandMoveTweenAnimation::Setup(const AnimationInData& inData) {
   if (inData.size() < 2) return;
   const Vector3* from = std::any_cast<Vector3>(&inData[0]);
   const Vector3* to = std::any_cast<Vector3>(&inData[1]);
-  if (from == nullptr || to == nullptr) {
-    Log::Error("HandMoveTweenAnimation setup failed.");
-    return;
-  }
+  CHECK_OR_RETURN_VOID(from != nullptr && to != nullptr, "HandMoveTweenAnimation setup failed.");
   Node* parent = GetNode().Parent();
   fromPosition = AnimationArt::WorldToAnchored(parent, *from);
   toPosition = AnimationArt::WorldToAnchored(parent, *to);

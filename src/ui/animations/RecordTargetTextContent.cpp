@@ -23,6 +23,12 @@ std::string RecordTargetTextContent::TitleKey(int recordType) {
 }
 
 void RecordTargetTextContent::Show(int recordType, int score) {
+  Apply(recordType, score, _recordType == recordType || _recordType < 0);
+}
+
+void RecordTargetTextContent::ShowAtOnce(int recordType, int score) { Apply(recordType, score, false); }
+
+void RecordTargetTextContent::Apply(int recordType, int score, bool countUp) {
   Node* titleNode = GetNode().FindChild("Title");
   Node* numberNode = GetNode().FindChild("Number");
   Text* title = titleNode != nullptr ? titleNode->GetComponent<Text>() : nullptr;
@@ -34,12 +40,18 @@ void RecordTargetTextContent::Show(int recordType, int score) {
     title->SetText(UITheme::Localized(key));
   }
   _count.Kill();
-  _shown = 0;
-  if (number != nullptr) number->SetText("0");
-  _count = Tween::Number(0, static_cast<float>(score), CountDuration, [this, number](float value) {
-             _shown = static_cast<int>(std::lround(value));
-             if (number != nullptr) number->SetText(std::to_string(_shown));
-           })
+  _recordType = recordType;
+  if (!countUp) {
+    _shown = score;
+    if (number != nullptr) number->SetText(std::to_string(_shown));
+    return;
+  }
+  if (number != nullptr) number->SetText(std::to_string(_shown));
+  _count = Tween::Number(static_cast<float>(_shown), static_cast<float>(score), CountDuration,
+                         [this, number](float value) {
+                           _shown = static_cast<int>(std::lround(value));
+                           if (number != nullptr) number->SetText(std::to_string(_shown));
+                         })
                .SetEase(Ease::Linear)
                .SetLink(&GetNode());
 }

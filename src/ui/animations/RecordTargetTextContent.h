@@ -1,7 +1,9 @@
 // RecordTargetTextContent: one record's line on the records board — its title by record type and
-// its number counting up from 0 to the score in 0.3 s, linearly. Record types: 0 today, 1 this
-// week, 2 this month, 3 this year, 4 ever; another type keeps the current title (logged). Needs
-// "Title" and "Number" texts below its node. Main thread.
+// its number. Shown again with the same record type, the number counts from the value it shows to
+// the new one in 0.3 s, linearly; a new block counts up from 0 the same way; switched to another
+// record type, the number is written at once. Record types: 0 today, 1 this week, 2 this month,
+// 3 this year, 4 ever; another type keeps the current title (logged). Needs "Title" and "Number"
+// texts below its node. Main thread.
 #pragma once
 
 #include "runtime/Component.h"
@@ -17,9 +19,16 @@ class RecordTargetTextContent : public Component {
   // The title key of a record type, or "" for an unknown one.
   static std::string TitleKey(int recordType);
   void Show(int recordType, int score);
+  // Title and number at once, whatever was shown (a block that rolls in).
+  void ShowAtOnce(int recordType, int score);
   int ShownNumber() const { return _shown; }
+  // The record type shown, -1 before the first Show.
+  int RecordType() const { return _recordType; }
 
  private:
+  void Apply(int recordType, int score, bool countUp);
+
   int _shown = 0;
+  int _recordType = -1;
   Tween _count;
 };

@@ -1,5 +1,6 @@
 #include "ui/animations/TweenAnimation.h"
 
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "ui/sounds/SoundManager.h"
 #include "ui/animations/TweenAnimationManager.h"
@@ -46,10 +47,7 @@ float TweenAnimation::ReadNumber(const AnimationInData& data, size_t index, floa
 void TweenAnimation::PlaySound(const std::string& name) {
   SoundManager* sounds = SoundManager::Instance();
   if (sounds == nullptr || name.empty()) return;
-  if (!sounds->HasSound(name)) {
-    Log::Warning("No such sound name found: {}", name);
-    return;
-  }
+  CHECK_WARN_OR_RETURN_VOID(sounds->HasSound(name), "No such sound name found: {}", name);
   sounds->SoundPlayOneShot(name);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/animations/TweenAnimationManager.h"
 
 #include "runtime/Canvas.h"
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
 #include "runtime/RectTransform.h"
@@ -92,30 +93,20 @@ TweenAnimation* TweenAnimationManager::Play(const std::string& animationId, cons
 TweenAnimation* TweenAnimationManager::Play(const std::string& animationId, const AnimationInData& inData, Node* parent,
                                             AnimationCallback actionCallback) {
   const AnimationInfo* info = Find(animationId);
-  if (info == nullptr) {
-    Log::Error("Invalid tween animation id {}", animationId);
-    return nullptr;
-  }
-  if (!info->allowSameAnimationCoexist && IsAnimationPlaying(animationId)) {
-    Log::Warning("Tween animation does not support coexisting with the same name animation, play canceled. AnimationId={}",
-                 animationId);
-    return nullptr;
-  }
+  CHECK_OR_RETURN(info != nullptr, nullptr, "Invalid tween animation id {}", animationId);
+  CHECK_WARN_OR_RETURN(info->allowSameAnimationCoexist || !IsAnimationPlaying(animationId), nullptr,
+      "Tween animation does not support coexisting with the same name animation, play canceled. AnimationId={}",
+      animationId);
   return StartAnimation(*info, inData, parent, std::move(actionCallback), false);
 }
 
 TweenAnimation* TweenAnimationManager::StartAnimation(const AnimationInfo& info, const AnimationInData& inData, Node* parent,
                                              AnimationCallback actionCallback, bool fromSequence) {
   Node* where = parent != nullptr ? parent : (canvasForAnimation != nullptr ? canvasForAnimation : &GetNode());
-  if (where->IsDestroyed()) {
-    Log::Warning("[TweenAnimationManager] The parent of animation {} is being destroyed; it does not play", info.animationId);
-    return nullptr;
-  }
+  CHECK_WARN_OR_RETURN(!where->IsDestroyed(), nullptr,
+      "[TweenAnimationManager] The parent of animation {} is being destroyed; it does not play", info.animationId);
   TweenAnimation* copy = info.tweenAnimation(where);
-  if (copy == nullptr) {
-    Log::Error("Invalid tween animation id {}", info.animationId);
-    return nullptr;
-  }
+  CHECK_OR_RETURN(copy != nullptr, nullptr, "Invalid tween animation id {}", info.animationId);
   copy->SetAnimationId(info.animationId);
   copy->FromTweenAnimationSequence = fromSequence;
   _activeAnimations[info.animationId].push_back(copy);

@@ -1,5 +1,6 @@
 #include "ui/popups/PopupManager.h"
 
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "ui/popups/Popup.h"
 
@@ -42,10 +43,7 @@ void PopupManager::Show(PopupName name, std::function<void()> action) { Open(nam
 void PopupManager::Open(PopupName name, const PopupData* inData, PopupClosed popupClosed,
                         std::function<void()> action) {
   Popup* popup = GetPopupById(name);
-  if (popup == nullptr) {
-    Log::Error("[PopupController] Popup with id {} does not exist", PopupNameToString(name));
-    return;
-  }
+  CHECK_OR_RETURN_VOID(popup != nullptr, "[PopupController] Popup with id {} does not exist", PopupNameToString(name));
   activePopups.push_back(popup);
   popup->Show(inData, std::move(popupClosed), std::move(action));
 }

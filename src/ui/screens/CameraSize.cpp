@@ -1,6 +1,7 @@
 #include "ui/screens/CameraSize.h"
 
 #include "runtime/Camera.h"
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/Screen.h"
 
@@ -36,10 +37,7 @@ void CameraSize::Initialize() {
   aspect = RoundedAspect(width, height);
   const float size = OrthographicSizeFor(aspect);
   Camera* camera = GetComponent<Camera>();
-  if (camera == nullptr) {
-    Log::Warning("[CameraSize] {} has no camera to fit", Name());
-    return;
-  }
+  CHECK_WARN_OR_RETURN_VOID(camera != nullptr, "[CameraSize] {} has no camera to fit", Name());
   camera->SetOrthographicSize(size);
   camera->SetViewScale(ViewScaleFor(height / width, size));
 }

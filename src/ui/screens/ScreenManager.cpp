@@ -1,6 +1,7 @@
 #include "ui/screens/ScreenManager.h"
 
 #include "runtime/App.h"
+#include "runtime/Check.h"
 #include "runtime/Input.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
@@ -53,10 +54,8 @@ void ScreenManager::Show(const std::string& screenId, bool back, bool immediate)
   // hidden again by the preparation afterwards.
   Prepare();
   UIScreen* next = GetScreenById(screenId);
-  if (next == nullptr) {
-    Log::Error("[ScreenController] Could not find screen with the given screenId: {}", screenId);
-    return;
-  }
+  CHECK_OR_RETURN_VOID(next != nullptr,
+                       "[ScreenController] Could not find screen with the given screenId: {}", screenId);
   if (currentScreen != nullptr) {
     const std::string currentId = currentScreen->id;
     currentScreen->Hide(back, immediate);
@@ -71,10 +70,8 @@ void ScreenManager::Show(const std::string& screenId, bool back, bool immediate)
 }
 
 void ScreenManager::Back(const std::string& screenId) {
-  if (backStack.empty()) {
-    Log::Warning("[ScreenController] There is no screen on the back stack to go back to.");
-    return;
-  }
+  CHECK_WARN_OR_RETURN_VOID(!backStack.empty(),
+                            "[ScreenController] There is no screen on the back stack to go back to.");
   if (screenId.empty()) return;
   Show(screenId, true, false);
   // The caller names the screen; the newest entry goes whatever it is. An unknown id left the

@@ -1,5 +1,6 @@
 #include "ui/screens/TutorialShadowAutoAdjust.h"
 
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/RectTransform.h"
 #include "runtime/Screen.h"
@@ -10,10 +11,7 @@ float TutorialShadowAutoAdjust::MaskHeight(float r, float initScale, float maxHe
 
 void TutorialShadowAutoAdjust::Start() {
   auto* rect = GetComponent<RectTransform>();
-  if (rect == nullptr) {
-    Log::Warning("[TutorialShadowAutoAdjust] {} has no rect to fit", Name());
-    return;
-  }
+  CHECK_WARN_OR_RETURN_VOID(rect != nullptr, "[TutorialShadowAutoAdjust] {} has no rect to fit", Name());
   const float r = static_cast<float>(Screen::Height()) / static_cast<float>(Screen::Width());
   rect->SetSizeDelta({0, MaskHeight(r, initScale, maxHeight)});
 }

@@ -1,5 +1,6 @@
 #include "ui/sounds/GameSetting.h"
 
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/PreferenceStore.h"
 #include "runtime/StorageResult.h"
@@ -12,10 +13,8 @@ void GameSetting::Load() {
     return;
   }
   JsonResult<GameSettingRecord> read = FromJsonText<GameSettingRecord>(PreferenceStore::GetString(PreferenceKey));
-  if (!read.IsOk()) {
-    Log::Error("[GameSetting] The stored settings could not be read, using the defaults: {}", read.Error.Message);
-    return;
-  }
+  CHECK_OR_RETURN_VOID(read.IsOk(),
+      "[GameSetting] The stored settings could not be read, using the defaults: {}", read.Error.Message);
   _record = read.Value;
 }
 
@@ -26,10 +25,7 @@ const GameSettingRecord& GameSetting::Get() {
 
 bool GameSetting::Save() {
   StorageResult result = PreferenceStore::SetString(PreferenceKey, ToJsonText(_record));
-  if (!result.IsOk()) {
-    Log::Error("{}", StorageErrorMessage(result));
-    return false;
-  }
+  CHECK_OR_RETURN(result.IsOk(), false, "{}", StorageErrorMessage(result));
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "runtime/AudioClip.h"
 #include "runtime/AudioSource.h"
+#include "runtime/Check.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
 #include "runtime/SynthClips.h"
@@ -57,10 +58,7 @@ bool SoundManager::SoundPlayOneShot(const std::string& nameSound) {
 }
 
 void SoundManager::SoundPlayOneShot(const std::shared_ptr<AudioClip>& clip, float clipVolume) {
-  if (clip == nullptr) {
-    Log::Error("SoundManager: Can not play audio values null.");
-    return;
-  }
+  CHECK_OR_RETURN_VOID(clip != nullptr, "SoundManager: Can not play audio values null.");
   SoundPlayOneShot(clip, soundSource, clipVolume);
 }
 
