@@ -36,8 +36,9 @@ function(tessera_module name)
   endforeach()
   if(NOT sources)
     # A folder with headers only (or not yet written) still makes a linkable library.
+    # Written only when it differs, so configuring again does not make the library relink.
     set(placeholder "${CMAKE_BINARY_DIR}/placeholders/${name}.cpp")
-    file(WRITE "${placeholder}" "// no sources yet\n")
+    file(CONFIGURE OUTPUT "${placeholder}" CONTENT "// no sources yet\n")
     set(sources "${placeholder}")
   endif()
   set(root "${TESSERA_INCLUDE_ROOTS}/${name}")

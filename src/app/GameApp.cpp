@@ -2,8 +2,12 @@
 
 #include "app/GameScriptCommands.h"
 #include "app/GameServices.h"
+#include "app/QuitSignals.h"
+#include "app/SavingOffNotice.h"
+#include "classic/ClassicGameScreen.h"
 #include "classic/ClassicStateDump.h"
 #include "content/ContentDefinitionLoader.h"
+#include "content/LocalizationManager.h"
 #include "content/Level.h"
 #include "runtime/App.h"
 #include "runtime/Audio.h"
@@ -12,6 +16,8 @@
 #include "runtime/Clock.h"
 #include "runtime/DataFolderLock.h"
 #include "runtime/HttpClient.h"
+#include "runtime/FrameLimiter.h"
+#include "runtime/FrameStats.h"
 #include "runtime/Log.h"
 #include "runtime/Random.h"
 #include "runtime/SaveFile.h"
@@ -31,10 +37,17 @@
 #include "services/ServiceSettings.h"
 #include "ui/UiScriptCommands.h"
 
+#include <fmt/ranges.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +55,22 @@ std::string contentFolder;
 
 // Scripts are short lists of commands; anything past this is refused before it is read.
 constexpr size_t MaxScriptBytes = 1024 * 1024;
+
+// Answers "" when a file can be made in `folder`, else why not. Creating the folder is not
+// enough: a read-only mount or a folder of another user lets it exist but not be written.
+std::string WriteProblem(const std::filesystem::path& folder) {
+  const std::filesystem::path probe = folder / fmt::format(".write-check-{}", ::getpid());
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return std::strerror(errno);
+  const bool written = ::write(fd, "x", 1) == 1;
+  const int error = errno;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return written ? "" : std::strerror(error);
+}
+
+// Exit status of a run that a signal ended, as shells report it.
+int SignalExitCode(int signal) { return 128 + signal; }
 
 }  // namespace
 
@@ -51,7 +80,11 @@ int GameApp::Main(int argc, char** argv) {
   if (!options) return exitCode;
   // A write past the file-size limit fails like a full disk instead of killing the game.
   std::signal(SIGXFSZ, SIG_IGN);
-  contentFolder = FindContentFolder(argc > 0 ? argv[0] : nullptr);
+  if (!options->ContentDir.empty()) {
+    contentFolder = options->ContentDir;
+  } else {
+    contentFolder = FindContentFolder(argc > 0 ? argv[0] : nullptr);
+  }
   GameApp game(std::move(*options));
   return game.Run();
 }
@@ -70,7 +103,22 @@ std::string GameApp::FindContentFolder(const char* argv0) {
   for (const fs::path& candidate : candidates) {
     if (fs::exists(candidate / ContentDefinitionLoader::BlocksFileName, error)) return candidate.lexically_normal().string();
   }
+  // None has the game's data: start-up then names the last place looked in.
   return TESSERA_SOURCE_CONTENT_DIR;
+}
+
+std::string GameApp::ContentProblem(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!fs::exists(folder, error)) return "it does not exist";
+  if (!fs::is_directory(folder, error)) return "it is not a folder";
+  fs::directory_iterator listing(folder, error);
+  if (error) return "it cannot be read (" + error.message() + ")";
+  for (std::string_view name : {ContentDefinitionLoader::BlocksFileName, ContentDefinitionLoader::PiecesFileName}) {
+    if (!fs::is_regular_file(fs::path(folder) / name, error)) return "it has no " + std::string(name);
+  }
+  if (!fs::is_directory(fs::path(folder) / "strings", error)) return "it has no strings folder";
+  return "";
 }
 
 GameApp::GameApp(LaunchOptions options) : _options(std::move(options)) {}
@@ -91,19 +139,34 @@ bool GameApp::PrepareStorage() {
   }
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error || !std::filesystem::is_directory(folder)) {
-    Log::Error("Cannot use the data folder {}: {}", folder, error ? error.message() : "not a folder");
-    return false;
+  std::string problem;
+  if (error) {
+    problem = error.message();
+  } else if (!std::filesystem::is_directory(folder, error)) {
+    problem = "it is not a folder";
+  } else {
+    problem = WriteProblem(folder);
   }
-  // One game per data folder: two would delete each other's writes in flight.
-  if (StorageResult locked = DataFolderLock::Acquire(folder); !locked.IsOk()) {
+  // One game per data folder: two would delete each other's writes in flight. A folder that
+  // cannot be written gets no writes at all, so it needs no lock.
+  if (StorageResult locked = problem.empty() ? DataFolderLock::Acquire(folder) : StorageResult::Ok(); !locked.IsOk()) {
     Log::Error("Cannot start: {}", locked.Message);
     return false;
   }
   SaveFile::SetBaseFolder(folder);
+  if (!problem.empty()) {
+    // Said once, here; the game plays on, and storage refuses writes quietly from now on.
+    Log::Error("The data folder {} cannot be written ({}): the game goes on, but nothing is saved this run", folder,
+               problem);
+    SaveFile::SetSavingEnabled(false);
+  }
   // Saves leave the frame thread from here on.
   SaveWriter::Start();
   return true;
+}
+
+void GameApp::FlushSaves() {
+  if (SaveFile::IsSavingEnabled()) SaveWriter::Flush(SaveWriter::DefaultFlushTimeout, "quit");
 }
 
 void GameApp::PrepareClockAndRandom() {
@@ -117,7 +180,23 @@ void GameApp::PrepareClockAndRandom() {
   }
 }
 
-void GameApp::PrepareContent() { GameServices::Create(contentFolder, _options.Locale); }
+bool GameApp::PrepareContent() {
+  if (std::string problem = ContentProblem(contentFolder); !problem.empty()) {
+    Log::Error("The game's content folder {} cannot be used: {} (start with --content-dir DIR)", contentFolder, problem);
+    return false;
+  }
+  if (GameServices::Create(contentFolder, _options.Locale) == nullptr) {
+    Log::Error("The game's content in {} cannot be loaded (see above); reinstall the game or start with --content-dir DIR",
+               contentFolder);
+    return false;
+  }
+  const std::string& asked = _options.Locale;
+  if (!asked.empty() && !LocalizationManager::IsKnownLanguageCode(asked)) {
+    Log::Warning("--locale {}: the game has no such language; it shows {}. Available: {}", asked,
+                 LocalizationManager::SelectedLocale(), fmt::join(LocalizationManager::AvailableLocales(), ", "));
+  }
+  return true;
+}
 
 bool GameApp::PrepareSettings() {
   ServiceSettings settings;
@@ -142,13 +221,15 @@ bool GameApp::RegisterScenes() {
   }
   BoardPlayground::Register(_options.LevelFile);
   PopupGallery::Register();
+  ClassicGameScreen::Register();
   return true;
 }
 
 std::string GameApp::StartSceneName() const {
   if (_options.Sample == "runtime") return SampleScene::SceneName;
-  // Until the modes have a home screen, the board playground is what the game opens on.
-  if (_options.Sample == "board" || _options.Sample.empty()) return BoardPlayground::SceneName;
+  if (_options.Sample == "board") return BoardPlayground::SceneName;
+  // Until the menu exists, the game opens on the classic game.
+  if (_options.Sample.empty()) return ClassicGameScreen::SceneName;
   if (_options.Sample == "popups") return PopupGallery::SceneName;
   return "";
 }
@@ -167,8 +248,22 @@ bool GameApp::WriteScreenshot(const std::string& path) {
 }
 
 int GameApp::Run() {
+  if (!_options.Headless) {
+    // A window nobody can see would run for ever: say so and how to run without one.
+    if (std::string reason = SdlWindow::NoDisplayReason(); !reason.empty()) {
+      Log::Error("No display found ({}): run headless with --headless --screenshot FILE, or under a virtual "
+                 "display such as xvfb-run",
+                 reason);
+      return 1;
+    }
+  }
+  SdlSystem::LeaveSignalsToTheGame();
+  QuitSignals::Install();
   Screen::SetSize(_options.Width, _options.Height);
   _app = std::make_unique<App>();
+  _app->AddHook(FrameStage::Input, [this] {
+    if (QuitSignals::Received() != 0) _app->NotifyQuit();
+  });
   TweenManager::Install(*_app);
   if (!PrepareSettings()) return 2;
   if (!PrepareStorage()) return 1;
@@ -181,7 +276,7 @@ int GameApp::Run() {
     _startSavesHeld = false;
   });
   _startSavesHeld = true;
-  PrepareContent();
+  if (!PrepareContent()) return 1;
   Canvas::RegisterStateSection();
   UiScriptCommands::RegisterStateSections();
   ClassicStateDump::Register();
@@ -194,22 +289,24 @@ int GameApp::Run() {
     return 2;
   }
   if (!SceneManager::LoadSceneNow(scene)) return 1;
-  return _options.Headless ? RunHeadless() : RunWindowed();
+  if (!SaveFile::IsSavingEnabled()) SavingOffNotice::Show();
+  int code = _options.Headless ? RunHeadless() : RunWindowed();
+  if (int signal = QuitSignals::Received(); signal != 0 && code == 0) code = SignalExitCode(signal);
+  return code;
+}
+
+std::string GameApp::ReadScript(std::vector<ScriptLine>& lines) {
+  StorageValue<std::string> text = AtomicFile::Read(_options.ScriptFile, MaxScriptBytes);
+  if (!text.IsOk()) return text.Status.Message;
+  return _script.Parse(text.Value, lines);
 }
 
 int GameApp::RunHeadless() {
   const double step = 1.0 / _options.StepHz;
   int code = 0;
   if (!_options.ScriptFile.empty()) {
-    std::string error;
-    StorageValue<std::string> text = AtomicFile::Read(_options.ScriptFile, MaxScriptBytes);
     std::vector<ScriptLine> lines;
-    if (!text.IsOk()) {
-      error = text.Status.Message;
-    } else {
-      error = _script.Parse(text.Value, lines);
-    }
-    if (!error.empty()) {
+    if (std::string error = ReadScript(lines); !error.empty()) {
       Log::Error("Script {}: {}", _options.ScriptFile, error);
       return 2;
     }
@@ -220,11 +317,19 @@ int GameApp::RunHeadless() {
     for (int i = 0; i < frames && !_app->IsQuitRequested(); ++i) _app->Iterate(step);
   }
   _app->NotifyQuit();
+  FlushSaves();
   if (!_options.ScreenshotFile.empty() && !WriteScreenshot(_options.ScreenshotFile)) return code == 0 ? 1 : code;
   return code;
 }
 
 int GameApp::RunWindowed() {
+  std::vector<ScriptLine> lines;
+  if (!_options.ScriptFile.empty()) {
+    if (std::string error = ReadScript(lines); !error.empty()) {
+      Log::Error("Script {}: {}", _options.ScriptFile, error);
+      return 2;
+    }
+  }
   SdlWindow window;
   WindowOptions windowOptions;
   windowOptions.Width = _options.Width;
@@ -238,22 +343,42 @@ int GameApp::RunWindowed() {
   // Without a sound device the game carries on silently; with one, the built-in sounds are
   // rendered on a worker thread now rather than on the frame thread at their first play.
   if (SdlAudio::Open()) SynthClips::RenderInBackground();
+  // Presenting may not wait for the display (software renderers, some drivers): the limiter
+  // then keeps the loop at the display's rate instead of spinning. With vsync it rarely waits.
+  FrameLimiter limiter(window.RefreshRate());
+  FrameStats stats(limiter.Hz());
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   int frames = 0;
-  while (!_app->IsQuitRequested() && (_options.Frames < 0 || frames < _options.Frames)) {
-    auto now = Clock::now();
+  auto frame = [&] {
+    auto start = Clock::now();
     // A long stall (a dragged window, a debugger) must not become one huge game step.
-    double seconds = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
-    last = now;
-    _app->Iterate(seconds);
+    double seconds = std::min(std::chrono::duration<double>(start - last).count(), 0.1);
+    _app->Iterate(frames == 0 ? 1.0 / limiter.Hz() : seconds);
+    auto drawn = Clock::now();
+    stats.Add(std::chrono::duration<double>(drawn - start).count(), frames == 0 ? 0.0 : seconds);
+    last = start;
     ++frames;
+    limiter.Wait();
+  };
+  int code = 0;
+  if (!lines.empty()) {
+    ScriptContext context(*_app, 1.0 / limiter.Hz(), [](Vector2 reference) { return Canvas::ReferenceToScreen(reference); });
+    context.SetFrameRunner(frame);
+    code = _script.Run(lines, context);
+  } else {
+    while (!_app->IsQuitRequested() && (_options.Frames < 0 || frames < _options.Frames)) frame();
   }
   _app->NotifyQuit();
+  FlushSaves();
+  if (!_options.FrameStatsFile.empty()) {
+    StorageResult written = AtomicFile::Write(_options.FrameStatsFile, stats.Summary().dump(2) + "\n", false);
+    if (!written.IsOk()) Log::Error("Cannot write the frame times to {}: {}", _options.FrameStatsFile, written.Message);
+  }
   if (!_options.ScreenshotFile.empty()) WriteScreenshot(_options.ScreenshotFile);
   SynthClips::StopBackgroundRender();
   SdlAudio::Close();
   window.Detach();
   window.Close();
-  return 0;
+  return code;
 }

@@ -8,13 +8,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class App;
 
 class GameApp {
  public:
-  // Returns the process exit code: 0 on success, 1 on a start-up failure or a failed script
-  // command, 2 on a bad script or command line.
+  // Returns the process exit code: 0 on success, 1 on a start-up failure (no display, no usable
+  // content) or a failed script command, 2 on a bad script or command line, 128 + the signal
+  // when Ctrl-C or SIGTERM ended the run (orderly: components told, saves flushed).
   static int Main(int argc, char** argv);
 
   explicit GameApp(LaunchOptions options);
@@ -22,15 +24,21 @@ class GameApp {
   // Runs the game until it quits (or the frames/script run out when headless).
   int Run();
 
-  // The folder of the game's data files (content/): --content-dir, beside the program, or the
-  // source tree's content/ folder for builds that are run in place.
+  // The folder of the game's data files (content/) when --content-dir does not name one: beside
+  // the program, or the source tree's content/ folder for builds that are run in place.
   static std::string FindContentFolder(const char* argv0);
+  // Why `folder` cannot serve as the content folder (missing, not a folder, unreadable, without
+  // the definition files or the string tables), or "".
+  static std::string ContentProblem(const std::string& folder);
 
  private:
   bool PrepareSettings();
   bool PrepareStorage();
   void PrepareClockAndRandom();
-  void PrepareContent();  // the objects that live through every scene (GameServices)
+  bool PrepareContent();  // the objects that live through every scene (GameServices)
+  // Waits (bounded) for the saves still on their way to disk before the process ends.
+  void FlushSaves();
+  std::string ReadScript(std::vector<ScriptLine>& lines);
   bool RegisterScenes();
   std::string StartSceneName() const;
   void RegisterScriptCommands();

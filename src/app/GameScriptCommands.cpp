@@ -1,14 +1,15 @@
 #include "app/GameScriptCommands.h"
 
 #include "engine/BoardDriver.h"
+#include "runtime/AtomicFile.h"
+#include "runtime/Canvas.h"
+#include "runtime/SaveFile.h"
 #include "runtime/StateDump.h"
 #include "services/LocalAdNetwork.h"
 #include "ui/UiScriptCommands.h"
 
-#include "runtime/AtomicFile.h"
-#include "runtime/SaveFile.h"
-
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -24,6 +25,36 @@ std::string WriteWholeFile(const std::string& path, const std::string& text) {
   if (!target.parent_path().empty()) std::filesystem::create_directories(target.parent_path(), ignored);
   StorageResult written = AtomicFile::Write(target, text, false);
   return written.IsOk() ? "" : "cannot write " + path + ": " + written.Message;
+}
+
+// Frames after each placement, so clears and refills play out as they would for a player.
+constexpr int SettleFrames = 10;
+// The playground starts again on a tap a second after its game is over.
+constexpr int GameOverFrames = 70;
+
+// Plays the board for about `seconds` of frames: each time the first panel piece that fits
+// anywhere is dragged to the first place it fits; when nothing fits, a tap starts a new game.
+std::string Autoplay(double seconds, ScriptContext& context) {
+  const long long total = static_cast<long long>(std::ceil(seconds / context.StepSeconds()));
+  long long played = 0;
+  auto run = [&](int frames) {
+    context.RunFrames(frames);
+    played += frames;
+  };
+  const Vector2 middle{Canvas::ReferenceWidth / 2, Canvas::ReferenceHeight / 2};
+  while (played < total && !context.IsQuit()) {
+    if (std::optional<BoardDriver::DragCommand> move = BoardDriver::FindPlacement()) {
+      if (std::string problem = BoardDriver::Perform(*move, run); !problem.empty()) return problem;
+      run(SettleFrames);
+    } else {
+      run(GameOverFrames);
+      context.Pointer(static_cast<int>(PointerPhase::Down), middle);
+      run(1);
+      context.Pointer(static_cast<int>(PointerPhase::Up), middle);
+      run(SettleFrames);
+    }
+  }
+  return "";
 }
 
 }  // namespace
@@ -49,6 +80,19 @@ void GameScriptCommands::Register(ScriptRunner& script, std::function<bool(const
                  BoardDriver::Parse({words.begin() + 1, words.end()}, command);
                  return BoardDriver::Perform(command, [&context](int frames) { context.RunFrames(frames); });
                }});
+  script.RegisterCommand(
+      "autoplay", {"autoplay SECONDS",
+                   [](const std::vector<std::string>& words) -> std::string {
+                     double seconds = 0;
+                     if (words.size() != 2 || !ParseScriptNumber(words[1], seconds) || seconds < 0 || seconds > 86400)
+                       return "expected 'autoplay SECONDS' with 0 to 86400 seconds";
+                     return "";
+                   },
+                   [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
+                     double seconds = 0;
+                     ParseScriptNumber(words[1], seconds);
+                     return Autoplay(seconds, context);
+                   }});
   script.RegisterCommand("press", {"press NAME", oneFile("press NAME"),
                                     [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
                                       std::string problem = UiScriptCommands::Press(words[1]);

@@ -1,5 +1,6 @@
 // GameScriptCommands: the game's commands of the headless script language on top of the
-// built-in ones: screenshot FILE, state FILE, press NAME and the three drags of the board.
+// built-in ones: screenshot FILE, state FILE, press NAME, the three drags of the board and
+// autoplay SECONDS (places pieces wherever they fit, for soak runs and measurements).
 #pragma once
 
 #include "app/ScriptRunner.h"

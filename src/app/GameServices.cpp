@@ -8,6 +8,7 @@
 #include "content/RemoteAssetManager.h"
 #include "engine/EngineSound.h"
 #include "runtime/AudioSource.h"
+#include "runtime/Log.h"
 #include "runtime/Node.h"
 #include "runtime/PictureLibrary.h"
 #include "runtime/SceneManager.h"
@@ -35,12 +36,16 @@ Node* GameServices::Create(const std::string& contentFolder, const std::string& 
   // Services that live through every scene: the definition registry and localisation.
   Node* services = SceneManager::PersistentRoot().CreateChild("Services");
   auto* registry = services->AddComponent<RemoteAssetManager>();
-  ContentDefinitionLoader::LoadBuiltInDefinitions(contentFolder, *registry);
+  // Without its blocks, pieces and texts the game would show an empty, unplayable board.
+  if (!ContentDefinitionLoader::LoadBuiltInDefinitions(contentFolder, *registry)) return nullptr;
   registry->RegisterLocalAssets();
 
   std::filesystem::path strings = std::filesystem::path(contentFolder) / "strings";
   LocalizationManager::SetStringTablesFolder(strings);
-  LocalizationManager::LoadStringTables(strings);
+  if (LocalizationManager::LoadStringTables(strings) == 0) {
+    Log::Error("Content: no string tables in {}", strings.string());
+    return nullptr;
+  }
   services->AddComponent<LocalizationManager>();
   const std::string systemLanguage = SdlSystem::SystemLanguageCode();
   LocalizationManager::SetSystemLanguageCode(systemLanguage);

@@ -10,7 +10,8 @@ class Node;
 
 class GameServices {
  public:
-  // Builds them under the persistent root and answers their node. `forcedLocale` is --locale
+  // Builds them under the persistent root and answers their node, or nullptr (logged) when the
+  // built-in definitions or the string tables cannot be loaded. `forcedLocale` is --locale
   // ("" picks the system language).
   static Node* Create(const std::string& contentFolder, const std::string& forcedLocale);
 };

@@ -29,10 +29,13 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, char** argv, int& ex
             return "";
           },
           "NUMBER in [1 - 1000]"));
-  cli.add_option("--script", options.ScriptFile, "Run a headless script (see docs/headless.md)")
+  cli.add_option("--script", options.ScriptFile,
+                 "Run a script (see docs/headless.md); in a window it runs in real time")
       ->check(CLI::ExistingFile);
   cli.add_option("--screenshot", options.ScreenshotFile, "Write a PNG of the last frame to this file");
   cli.add_option("--data-dir", options.DataDir, "Folder for save files and preferences");
+  cli.add_option("--content-dir", options.ContentDir, "Folder of the game's data files (blocks, pieces, strings)");
+  cli.add_option("--frame-stats", options.FrameStatsFile, "Write frame times of a windowed run to this JSON file at exit");
   cli.add_option("--now", options.Now, "Start the clock at \"yyyy-MM-dd HH:mm:ss\"");
   auto* seedOption = cli.add_option("--seed", seed, "Seed the shared random source (0 to 18446744073709551615)");
   cli.add_option("--locale", options.Locale, "Force a locale (en, de, es, fr, it, pt, ru, vi-VN)");

@@ -10,9 +10,11 @@ struct LaunchOptions {
   bool Headless = false;
   int Frames = -1;            // run this many frames, then exit (-1: until quit)
   double StepHz = 60;         // headless fixed step
-  std::string ScriptFile;     // headless script
+  std::string ScriptFile;     // script (headless at a fixed step, or in a window in real time)
   std::string ScreenshotFile; // PNG written after the last frame
   std::string DataDir;        // save files and preferences (default: the platform's folder)
+  std::string ContentDir;     // the game's data files (default: found beside the program)
+  std::string FrameStatsFile; // JSON of frame times, written at exit (window only)
   std::string Now;            // "yyyy-MM-dd HH:mm:ss": the clock starts here
   std::optional<unsigned long long> Seed;
   std::string Locale;

@@ -29,7 +29,13 @@ ScriptContext::ScriptContext(App& app, double stepSeconds, std::function<Vector2
     : _app(app), _stepSeconds(stepSeconds), _canvasToScreen(std::move(canvasToScreen)) {}
 
 void ScriptContext::RunFrames(int frames) {
-  for (int i = 0; i < frames && !IsQuit(); ++i) _app.Iterate(_stepSeconds);
+  for (int i = 0; i < frames && !IsQuit(); ++i) {
+    if (_frame) {
+      _frame();
+    } else {
+      _app.Iterate(_stepSeconds);
+    }
+  }
 }
 
 void ScriptContext::Pointer(int phase, Vector2 canvasPosition) {

@@ -25,6 +25,8 @@ class ScriptContext {
  public:
   ScriptContext(App& app, double stepSeconds, std::function<Vector2(Vector2)> canvasToScreen);
   void RunFrames(int frames);
+  // Runs each frame through `frame` instead of one fixed step (a window's real-time frame).
+  void SetFrameRunner(std::function<void()> frame) { _frame = std::move(frame); }
   double StepSeconds() const { return _stepSeconds; }
   // Queues a pointer event at a canvas position (720 x 1280 reference, origin top-left).
   void Pointer(int phase, Vector2 canvasPosition);
@@ -36,6 +38,7 @@ class ScriptContext {
   App& _app;
   double _stepSeconds;
   std::function<Vector2(Vector2)> _canvasToScreen;
+  std::function<void()> _frame;
   bool _quit = false;
 };
 

@@ -18,7 +18,7 @@ std::string& VersionText() {
 }
 
 void LogIfFailed(const StorageResult& result) {
-  if (!result.IsOk()) Log::Error("{}", StorageErrorMessage(result));
+  LogStorageError(result);
 }
 
 // Keeps a record that cannot be read under "<key>.unreadable" in the same file (the first one
@@ -74,11 +74,12 @@ void ClassicDataManager::UpdateFromV203ToV210() {
     Log::Info("Classic data folder already exist, no need to update");
     return;
   }
+  // Each line only when the folder or file really came to be.
   if (!folderExists) {
-    LogIfFailed(SaveFile::CreateDirectory(FolderName));
-    Log::Info("Create classic data folder");
+    StorageResult made = SaveFile::CreateDirectory(FolderName);
+    LogIfFailed(made);
+    if (made.IsOk()) Log::Info("Create classic data folder");
   }
-  if (!fileExists) Log::Info("Create classic data file");
   // Both records are made in memory and stored together, so a first start writes the file once.
   std::optional<GameInstanceData> stored = GetGameInstance();
   GameInstanceData game = stored ? std::move(*stored) : NewGameInstance();
@@ -91,10 +92,12 @@ void ClassicDataManager::UpdateFromV203ToV210() {
   }
   // One commit with the "done" marker: a kill before it leaves the older records to be imported
   // again on the next start, a kill after it leaves everything imported.
-  LogIfFailed(SaveFile::SaveJsonValues({{std::string(GameInstanceKey), game.ToJson()},
+  const StorageResult saved = SaveFile::SaveJsonValues({{std::string(GameInstanceKey), game.ToJson()},
                                         {std::string(GameStatisticsKey), statistics.ToJson()},
                                         {std::string(ImportDoneKey), nlohmann::json(true)}},
-                                       file));
+                                       file);
+  LogIfFailed(saved);
+  if (!fileExists && saved.IsOk()) Log::Info("Create classic data file");
 }
 
 void ClassicDataManager::ImportGame(GameInstanceData& game) {

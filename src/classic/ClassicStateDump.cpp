@@ -1,6 +1,7 @@
 #include "classic/ClassicStateDump.h"
 
 #include "classic/ClassicDataManager.h"
+#include "classic/ClassicGameManager.h"
 #include "content/LocalizationManager.h"
 #include "runtime/StateDump.h"
 #include "services/CurrencyManager.h"
@@ -34,9 +35,23 @@ nlohmann::json ClassicStateDump::DescribeStatistics() {
   for (const auto& [type, record] : statistics->PeriodRecords) {
     records[std::string(ScoreRecordTypeName(type))] = ToJsonValue(record);
   }
-  return nlohmann::json{{"PeriodRecords", std::move(records)},
-                        {"ScoreAccumulation", statistics->ScoreAccumulation},
-                        {"TutorialIndex", statistics->TutorialIndex}};
+  nlohmann::json described{{"PeriodRecords", std::move(records)},
+                           {"ScoreAccumulation", statistics->ScoreAccumulation},
+                           {"TutorialIndex", statistics->TutorialIndex}};
+  std::optional<GameInstanceData> game = ClassicDataManager::GetGameInstance();
+  described["Game"] = game ? game->ToJson() : nlohmann::json(nullptr);
+  described["Flow"] = DescribeFlow();
+  return described;
+}
+
+nlohmann::json ClassicStateDump::DescribeFlow() {
+  ClassicGameManager* manager = ClassicGameManager::Instance();
+  if (manager == nullptr) return nullptr;
+  return {{"Running", manager->IsRunning()},
+          {"NewGame", manager->IsNewGame()},
+          {"Strategy", static_cast<int>(manager->CurrentStrategy())},
+          {"RevivedTimes", manager->GameOverFlow().RevivedTimes()},
+          {"HandlingNoSpace", manager->GameOverFlow().IsHandlingNoSpace()}};
 }
 
 nlohmann::json ClassicStateDump::DescribeWallet() {

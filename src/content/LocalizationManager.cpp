@@ -170,6 +170,16 @@ std::string LocalizationManager::MapLanguageCode(std::string_view code) {
   return std::string(DEFAULT_LOCALE);
 }
 
+bool LocalizationManager::IsKnownLanguageCode(std::string_view code) {
+  if (State().Tables.HasLocale(code)) return true;
+  for (const MappingRow& row : LanguageMapping()) {
+    for (std::string_view candidate : row.Codes) {
+      if (candidate == code) return State().Tables.HasLocale(row.Locale);
+    }
+  }
+  return false;
+}
+
 void LocalizationManager::SetLocaleByLanguageCode(std::string_view code) {
   Log::Info("New language code: {} current locale code: {}", code, SelectedLocale());
   if (SelectedLocale() == code) return;

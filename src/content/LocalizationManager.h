@@ -50,6 +50,9 @@ class LocalizationManager : public SingletonComponent<LocalizationManager> {
   static void SetLocaleByLanguageCode(std::string_view code);
   // The locale the mapping gives for a language code (compared exactly, case included).
   static std::string MapLanguageCode(std::string_view code);
+  // True when `code` is a loaded locale or a language code that maps to one (MapLanguageCode
+  // answers the default for codes it does not know, so it cannot tell).
+  static bool IsKnownLanguageCode(std::string_view code);
   // Selects a loaded locale by its exact code; false (and no change) when it is not loaded.
   static bool SelectLocale(std::string_view locale);
   // The start-up choice: a forced code (--locale) when given — an exact loaded locale, or else

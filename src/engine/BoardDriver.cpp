@@ -95,6 +95,37 @@ std::string BoardDriver::Perform(const DragCommand& command, const InjectPointer
   return "";
 }
 
+std::optional<BoardDriver::DragCommand> BoardDriver::FindPlacement() {
+  PlayEngine* engine = PlayEngine::Instance();
+  if (!engine || !engine->GetConfig().GameInstanceData) return std::nullopt;
+  const std::vector<std::string>& board = engine->GetConfig().GameInstanceData->BlocksOnBoard;
+  if (board.size() != 100) return std::nullopt;
+  for (int slot = 0; slot < 3; ++slot) {
+    const PieceInstance* piece = engine->PanelPiece(slot);
+    if (!piece) continue;
+    const auto flags = piece->ShapeFlags();
+    int anchor = 0;
+    while (anchor < ShapeCellCount && !flags[anchor]) ++anchor;
+    if (anchor == ShapeCellCount) continue;
+    // Cell k sits k / 5 rows and k % 5 columns from the grid's corner; rows are board x.
+    auto fitsAt = [&](int x, int y) {
+      for (int cell = 0; cell < ShapeCellCount; ++cell) {
+        if (!flags[cell]) continue;
+        const int tileX = x + cell / 5 - anchor / 5;
+        const int tileY = y + cell % 5 - anchor % 5;
+        if (tileX < 0 || tileX > 9 || tileY < 0 || tileY > 9 || !board[tileX * 10 + tileY].empty()) return false;
+      }
+      return true;
+    };
+    for (int x = 0; x < 10; ++x) {
+      for (int y = 0; y < 10; ++y) {
+        if (fitsAt(x, y)) return DragCommand{false, slot, false, x, y};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 std::string BoardDriver::Perform(const DragCommand& command, const RunFrames& run) {
   return Perform(command, [](PointerPhase phase, Vector2 position) { Input::InjectPointer(phase, position); }, run);
 }

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ class BoardDriver {
   static std::string Perform(const DragCommand& command, const InjectPointer& inject, const RunFrames& run);
   // The same, injecting through Input.
   static std::string Perform(const DragCommand& command, const RunFrames& run);
+
+  // A drag that places a panel piece: the first slot, in order, whose piece fits somewhere, and
+  // the first tile (row by row from the bottom left) where it fits. Nothing when no panel piece
+  // fits or no board is being played. Autoplay uses it.
+  static std::optional<DragCommand> FindPlacement();
 
   // {"BlocksOnBoard": [...], "PiecesOnPanel": [...], "PieceInStack": ..., "Score": n}; null without
   // an engine or record.

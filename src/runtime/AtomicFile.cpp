@@ -245,7 +245,10 @@ StorageResult AtomicFile::OpenRegular(const fs::path& file, int& fd) {
       return StorageResult::Failure(StorageErrorKind::InvalidArgument,
                                     fmt::format("{} is {}, not a regular file", file.string(), FileTypeName(info.st_mode)));
     }
-    return Failure(error, fmt::format("Could not open {}", file.string()));
+    StorageResult failed = Failure(error, fmt::format("Could not open {}", file.string()));
+    // A part of the path that is a file: there is no such file to read (not a disk fault).
+    if (error == ENOTDIR) failed.Kind = StorageErrorKind::NotFound;
+    return failed;
   }
   struct stat info {};
   if (::fstat(opened, &info) != 0) {

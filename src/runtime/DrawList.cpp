@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -285,6 +286,73 @@ void DrawList::AddImage(const Image& image, const Affine2& toScreen, Rect r, flo
       return;
     }
   }
+}
+
+namespace {
+// FNV-1a over 64-bit words: quick enough to run on every frame's buffers.
+class FrameHash {
+ public:
+  void Bytes(const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes + at, 8);
+      Mix(word);
+    }
+    uint64_t tail = 0;
+    if (size > at) std::memcpy(&tail, bytes + at, size - at);
+    Mix(tail ^ (static_cast<uint64_t>(size) << 56));
+  }
+  template <typename T> void Value(const T& value) { Bytes(&value, sizeof(value)); }
+  uint64_t Result() const { return _state; }
+
+ private:
+  void Mix(uint64_t word) {
+    _state ^= word;
+    _state *= 0x100000001B3ull;
+    _state ^= _state >> 29;
+  }
+  uint64_t _state = 0xCBF29CE484222325ull;
+};
+}  // namespace
+
+uint64_t DrawList::Fingerprint() const {
+  FrameHash hash;
+  hash.Value(_clearColor);
+  hash.Bytes(_vertices.data(), _vertices.size() * sizeof(DrawVertex));
+  for (const DrawCommand& command : _commands) {
+    hash.Value(command.Kind);
+    hash.Value(command.FirstVertex);
+    hash.Value(command.VertexCount);
+    hash.Value(command.TextIndex);
+    hash.Value(command.Clipped);
+    if (command.Clipped) hash.Value(command.Clip);
+    hash.Value(command.Texture != nullptr ? command.Texture->Id() : 0);
+    hash.Value(command.Texture != nullptr ? command.Texture->Revision() : 0);
+  }
+  for (const TextRun& run : _texts) {
+    hash.Value(run.LocalToScreen);
+    hash.Value(run.LocalRect);
+    hash.Value(run.Tint);
+    hash.Value(run.PixelSize);
+    if (run.Source == nullptr) continue;
+    const Text& text = *run.Source;
+    hash.Bytes(text.String().data(), text.String().size());
+    hash.Value(text.FontSize());
+    hash.Value(text.Bold());
+    hash.Value(text.Alignment());
+    hash.Value(text.Wrap());
+    const TextOutline& outline = text.Outline();
+    hash.Value(outline.Enabled);
+    hash.Value(outline.Tint);
+    hash.Value(outline.Width);
+    const TextShadow& shadow = text.Shadow();
+    hash.Value(shadow.Enabled);
+    hash.Value(shadow.Tint);
+    hash.Value(shadow.Offset);
+  }
+  return hash.Result();
 }
 
 std::vector<Vector2> DrawList::RadialFillPolygon(float amount, float startDegrees, bool clockwise) {

@@ -76,6 +76,10 @@ class DrawList {
   const std::vector<DrawVertex>& Vertices() const { return _vertices; }
   const std::vector<TextRun>& Texts() const { return _texts; }
   Color ClearColor() const { return _clearColor; }
+  // A hash of everything the frame would put on screen (triangles, pictures and their revisions,
+  // clips, texts with their look, the clear colour). Equal fingerprints mean the same picture, so a
+  // window can keep what it shows instead of drawing it again.
+  uint64_t Fingerprint() const;
   void SetClearColor(Color color) { _clearColor = color; }
 
   // The radial fill polygon in the unit square (y up, centre first): the part of the square

@@ -130,6 +130,46 @@ int OnTransferProgress(void* user, curl_off_t total, curl_off_t received, curl_o
   return 0;
 }
 
+// How often a running transfer looks at its cancel flag while it waits on the network. libcurl's
+// own progress calls can be a second apart while it connects, which held up quitting the game.
+constexpr int CancelCheckMilliseconds = 20;
+
+// Runs one transfer to its end, or until `cancelled` is set (then CURLE_ABORTED_BY_CALLBACK).
+CURLcode RunTransfer(CURL* curl, const std::atomic<bool>* cancelled) {
+  CURLM* multi = curl_multi_init();
+  if (multi == nullptr) return CURLE_OUT_OF_MEMORY;
+  CURLcode code = CURLE_OK;
+  if (curl_multi_add_handle(multi, curl) != CURLM_OK) {
+    curl_multi_cleanup(multi);
+    return CURLE_OUT_OF_MEMORY;
+  }
+  for (;;) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      code = CURLE_OUT_OF_MEMORY;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl) code = message->data.result;
+      }
+      break;
+    }
+    if (cancelled != nullptr && cancelled->load()) {
+      code = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    if (curl_multi_poll(multi, nullptr, 0, CancelCheckMilliseconds, nullptr) != CURLM_OK) {
+      code = CURLE_OUT_OF_MEMORY;
+      break;
+    }
+  }
+  curl_multi_remove_handle(multi, curl);
+  curl_multi_cleanup(multi);
+  return code;
+}
+
 // The worker pool: requests wait in a queue; the pool stops and joins when the program ends,
 // cancelling whatever still runs.
 class WorkerPool {
@@ -311,7 +351,7 @@ HttpResponse HttpClient::Perform(const HttpRequest& request, const std::atomic<b
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.Body.size()));
   }
 
-  CURLcode code = curl_easy_perform(curl);
+  CURLcode code = RunTransfer(curl, cancelled);
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   curl_slist_free_all(headers);

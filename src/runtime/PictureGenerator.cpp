@@ -490,3 +490,21 @@ Picture PictureGenerator::Glow(int size) {
 }
 
 Picture PictureGenerator::White() { return Picture(4, 4, {255, 255, 255, 255}); }
+
+Picture PictureGenerator::Lock(int size) {
+  Picture picture(size, size);
+  P painter(picture);
+  const float s = static_cast<float>(size);
+  // The shackle: a thick ring whose lower half the body covers.
+  auto shackle = [&](Vector2 p) {
+    return P::Subtract(P::Circle(p, {0.5f * s, 0.4f * s}, 0.24f * s), P::Circle(p, {0.5f * s, 0.4f * s}, 0.15f * s));
+  };
+  auto body = [&](Vector2 p) { return P::RoundedBox(p, {0.5f * s, 0.64f * s}, {0.3f * s, 0.22f * s}, 0.06f * s); };
+  painter.Fill([&](Vector2 p) { return body(p - Vector2{0, s * 0.025f}); }, Color(0, 0, 0, 0.3f), s * 0.04f);
+  painter.Fill(shackle, Color::Hex(0xB9C0D4));
+  painter.FillShaded(body, Vertical(Color::Hex(0xF6CB45), Color::Hex(0xC98E1C), s * 0.42f, s * 0.86f));
+  painter.Fill([&](Vector2 p) { return P::Circle(p, {0.5f * s, 0.6f * s}, 0.055f * s); }, Color::Hex(0x6B4A12));
+  painter.Fill([&](Vector2 p) { return P::Capsule(p, {0.5f * s, 0.6f * s}, {0.5f * s, 0.74f * s}, 0.025f * s); },
+               Color::Hex(0x6B4A12));
+  return picture;
+}

@@ -48,6 +48,8 @@ class PictureGenerator {
   static Picture Leaf(int size = 128);
   static Picture Drop(int size = 128);
   static Picture Stone(int size = 128);
+  // A padlock: the locked stack slot.
+  static Picture Lock(int size = 128);
 
   static Picture Circle(int size = 128);      // white disc
   static Picture Panel(int size = 96);       // white rounded rectangle with a slicing border

@@ -84,6 +84,7 @@ void PictureLibrary::AddGenerated() {
   addOnce("icon_leaf", [] { return PictureGenerator::Leaf(); });
   addOnce("icon_drop", [] { return PictureGenerator::Drop(); });
   addOnce("icon_stone", [] { return PictureGenerator::Stone(); });
+  addOnce("icon_lock", [] { return PictureGenerator::Lock(); });
   addOnce("circle", [] { return PictureGenerator::Circle(); });
   addOnce("panel", [] { return PictureGenerator::Panel(); });
   addOnce("tile", [] { return PictureGenerator::Tile(); });

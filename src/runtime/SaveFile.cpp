@@ -57,6 +57,7 @@ struct SaveState {
   std::recursive_mutex Mutex;
   fs::path Base;
   bool BaseSet = false;
+  bool SavingEnabled = true;
   unsigned long Generation = 0;
   std::map<std::string, CachedFile> Cache;
   std::set<std::string> CopiedAside;
@@ -78,6 +79,10 @@ fs::path CurrentBase(SaveState& state) {
 
 StorageResult Invalid(std::string message) {
   return StorageResult::Failure(StorageErrorKind::InvalidArgument, std::move(message));
+}
+
+StorageResult SavingOff() {
+  return StorageResult::Failure(StorageErrorKind::SavingOff, "saving is off: the data folder cannot be written");
 }
 
 StorageResult FromErrno(int error, const std::string& what) {
@@ -191,6 +196,8 @@ StorageValue<CachedFile*> Open(SaveState& state, const fs::path& path) {
     state.Cache.erase(key);
     result.Status = error > 0 ? FromErrno(error, fmt::format("Could not open save file {}", key))
                               : Invalid(fmt::format("Save file {} is {}, not a regular file", key, type));
+    // A part of the path that is a file: there is no such save file (not a disk fault).
+    if (error == ENOTDIR) result.Status.Kind = StorageErrorKind::NotFound;
     return result;
   }
   auto cached = state.Cache.find(key);
@@ -317,9 +324,22 @@ void SaveFile::SetBaseFolder(const fs::path& folder) {
   fs::path absolute = fs::absolute(folder, ignored);
   state.Base = absolute.empty() ? folder : absolute;
   state.BaseSet = true;
+  state.SavingEnabled = true;
   ++state.Generation;
   state.Cache.clear();
   state.CopiedAside.clear();
+}
+
+void SaveFile::SetSavingEnabled(bool enabled) {
+  SaveState& state = State();
+  std::lock_guard lock(state.Mutex);
+  state.SavingEnabled = enabled;
+}
+
+bool SaveFile::IsSavingEnabled() {
+  SaveState& state = State();
+  std::lock_guard lock(state.Mutex);
+  return state.SavingEnabled;
 }
 
 fs::path SaveFile::BaseFolder() {
@@ -366,6 +386,7 @@ SaveResult SaveFile::SaveTexts(const std::vector<std::pair<std::string, std::str
   for (const auto& [key, text] : texts) {
     if (!JsonText::IsValidUtf8(key)) return Invalid("Save key is not valid UTF-8");
   }
+  if (!state.SavingEnabled) return SavingOff();
   StorageValue<fs::path> path = Resolve(state, file, true);
   if (!path.IsOk()) return path.Status;
   StorageResult folder = EnsureFolder(path.Value.parent_path());
@@ -447,6 +468,7 @@ bool SaveFile::KeyExists(std::string_view key, std::string_view file) {
 SaveResult SaveFile::DeleteKey(std::string_view key, std::string_view file) {
   SaveState& state = State();
   std::lock_guard lock(state.Mutex);
+  if (!state.SavingEnabled) return SavingOff();
   StorageValue<fs::path> path = Resolve(state, file, true);
   if (!path.IsOk()) return path.Status;
   StorageValue<CachedFile*> opened = Open(state, path.Value);
@@ -476,6 +498,7 @@ bool SaveFile::DirectoryExists(std::string_view directory) {
 StorageResult SaveFile::CreateDirectory(std::string_view directory) {
   SaveState& state = State();
   std::lock_guard lock(state.Mutex);
+  if (!state.SavingEnabled) return SavingOff();
   StorageValue<fs::path> path = Resolve(state, directory, false);
   if (!path.IsOk()) return path.Status;
   return EnsureFolder(path.Value);
@@ -531,6 +554,7 @@ StorageValue<std::vector<std::string>> SaveFile::GetFiles(std::string_view direc
 StorageResult SaveFile::DeleteFile(std::string_view file) {
   SaveState& state = State();
   std::lock_guard lock(state.Mutex);
+  if (!state.SavingEnabled) return SavingOff();
   StorageValue<fs::path> path = Resolve(state, file, true);
   if (!path.IsOk()) return path.Status;
   state.Cache.erase(path.Value.string());

@@ -39,6 +39,11 @@ class SaveFile {
   // writes pending for the old folder are flushed first.
   static void SetBaseFolder(const std::filesystem::path& folder);
   static std::filesystem::path BaseFolder();
+  // Off when the app found the base folder cannot be written: every write and delete (of save
+  // files and preferences) then answers SavingOff and touches nothing, so the game goes on
+  // without claiming to save. Reads still work. SetBaseFolder turns it back on.
+  static void SetSavingEnabled(bool enabled);
+  static bool IsSavingEnabled();
   // Counts base-folder changes so other stores (PreferenceStore) know when to reload.
   static unsigned long BaseFolderGeneration();
   static std::string_view Extension() { return ".sav"; }

@@ -1,10 +1,13 @@
 #include "runtime/StorageResult.h"
 
+#include "runtime/Log.h"
+
 #include <cerrno>
 
 std::string StorageErrorMessage(const StorageResult& result) {
   switch (result.Kind) {
     case StorageErrorKind::None:
+    case StorageErrorKind::SavingOff:
       return "";
     case StorageErrorKind::PermissionError:
       return "No permission. " + result.Message;
@@ -15,6 +18,11 @@ std::string StorageErrorMessage(const StorageResult& result) {
     default:
       return "Insufficient disk space or file not found. " + result.Message;
   }
+}
+
+void LogStorageError(const StorageResult& result) {
+  std::string message = StorageErrorMessage(result);
+  if (!message.empty()) Log::Error("{}", message);
 }
 
 const char* StorageErrorKindName(StorageErrorKind kind) {
@@ -31,6 +39,8 @@ const char* StorageErrorKindName(StorageErrorKind kind) {
       return "Corrupt";
     case StorageErrorKind::InvalidArgument:
       return "InvalidArgument";
+    case StorageErrorKind::SavingOff:
+      return "SavingOff";
   }
   return "Unknown";
 }

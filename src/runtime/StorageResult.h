@@ -12,6 +12,7 @@ enum class StorageErrorKind {
   PermissionError,  // the folder or file may not be written or read
   Corrupt,          // the file is not what was written (truncated, not JSON, wrong types)
   InvalidArgument,  // a path that leaves the base folder, a value that has no JSON form
+  SavingOff,        // the data folder cannot be written: told to the player once at start, not again
 };
 
 struct StorageResult {
@@ -33,8 +34,11 @@ template <typename T> struct StorageValue {
 
 // "No permission. <message>" for permission failures, "Damaged file. <message>" for Corrupt,
 // "Refused. <message>" for InvalidArgument (a bad path, a FIFO where a file belongs) and
-// "Insufficient disk space or file not found. <message>" for the rest ("" when ok).
+// "Insufficient disk space or file not found. <message>" for the rest ("" when ok and when saving
+// is off, which was reported once already).
 std::string StorageErrorMessage(const StorageResult& result);
+// Logs StorageErrorMessage(result) as an error when there is something to say.
+void LogStorageError(const StorageResult& result);
 // Stable name of a kind ("IoError"), for messages and tests.
 const char* StorageErrorKindName(StorageErrorKind kind);
 // The kind an errno value stands for (EACCES, EPERM, EROFS -> PermissionError, ENOENT -> NotFound,

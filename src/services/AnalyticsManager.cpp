@@ -55,9 +55,12 @@ AnalyticsEventSink& AnalyticsManager::Sink() {
   if (!_sink) {
     const ServiceSettings& settings = ServiceSettings::Current();
     AnalyticsSinkOptions options;
-    options.File = DefaultEventFile();
-    std::error_code ignored;  // a folder that cannot be made shows up as a write warning
-    std::filesystem::create_directories(options.File.parent_path(), ignored);
+    // With saving off (the data folder cannot be written, already told) events go nowhere local.
+    if (SaveFile::IsSavingEnabled()) {
+      options.File = DefaultEventFile();
+      std::error_code ignored;  // a folder that cannot be made shows up as a write warning
+      std::filesystem::create_directories(options.File.parent_path(), ignored);
+    }
     options.CollectorUrl = settings.AnalyticsCollectorUrl;
     options.CollectorToken = settings.AnalyticsCollectorToken;
     options.BatchSize = settings.AnalyticsBatchSize;

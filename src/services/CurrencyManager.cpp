@@ -106,7 +106,8 @@ void CurrencyManager::LoadWallet() {
     KeepAside(stored.Value);
   } else {
     // The wallet built above (if any) stays in memory; a damaged file is logged and rebuilt.
-    Log::Error("{}", StorageErrorMessage(stored.Status));
+    // With saving off the fresh wallet was never written, so its absence says nothing new.
+    if (SaveFile::IsSavingEnabled() || stored.Status.Kind != StorageErrorKind::NotFound) LogStorageError(stored.Status);
   }
 
   bool added = false;
@@ -126,7 +127,7 @@ void CurrencyManager::SaveWallet() const {
   for (const auto& [key, value] : _unknownAccounts) stored[key] = value;
   for (const auto& [type, account] : _wallet) stored[std::to_string(static_cast<int>(type))] = ToJsonValue(account);
   StorageResult result = SaveFile::SaveJson(WalletKey, stored);
-  if (!result.IsOk()) Log::Error("{}", StorageErrorMessage(result));
+  LogStorageError(result);
 }
 
 void CurrencyManager::KeepAside(const nlohmann::json& original) const {

@@ -91,9 +91,10 @@ void RemoteConfig::Fetch(const RemoteConfigFetchOptions& options, FetchCallback 
     std::string reason = options.Url.empty() ? "no configuration address is set"
                                              : "the configuration address has an unsupported scheme";
     MainThreadQueue::Install();
-    MainThreadQueue::Post([this, alive, reason, done] {
+    const bool notConfigured = options.Url.empty();
+    MainThreadQueue::Post([this, alive, reason, notConfigured, done] {
       if (alive.expired()) return;
-      Finish({true, LastFetchStatus::Failure, reason}, done);
+      Finish({true, LastFetchStatus::Failure, reason, notConfigured}, done);
     });
     return;
   }

@@ -23,6 +23,8 @@ struct RemoteConfigFetchResult {
   bool Completed = false;
   LastFetchStatus Status = LastFetchStatus::Failure;
   std::string FailureReason;
+  // No configuration address is set: an offline build's normal case, not a fault.
+  bool NotConfigured = false;
 };
 
 struct RemoteConfigFetchOptions {

@@ -71,6 +71,10 @@ void RemoteConfigManager::FetchDataAsync() {
 
 void RemoteConfigManager::FetchComplete(const RemoteConfigFetchResult& result) {
   CHECK_OR_RETURN_VOID(result.Completed, "Remote Config Data Retrieval hasn't finished.");
+  if (result.NotConfigured) {
+    Log::Info("Remote Config: no configuration address is set; using the built-in defaults");
+    return;
+  }
   if (result.Status == LastFetchStatus::Success) {
     if (_remoteConfig) _remoteConfig->Activate();
     Log::Info("Remote Config: fetched values activated ({} keys)", _remoteConfig ? _remoteConfig->ActiveCount() : 0);

@@ -37,7 +37,7 @@ void SystemManager::LoadSystemData() {
 
 void SystemManager::SaveSystemData() {
   StorageResult result = PreferenceStore::SetString(PreferenceKey, ToJsonText(_systemData));
-  if (!result.IsOk()) Log::Error("{}", StorageErrorMessage(result));
+  LogStorageError(result);
 }
 
 void SystemManager::SetRated(bool selectRate) {

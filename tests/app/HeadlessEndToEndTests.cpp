@@ -1,34 +1,23 @@
 // Runs the real program headless, as other tools do, against a fresh data folder.
+#include "GameProcess.h"
 #include "support/TestSupport.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-struct RunResult {
-  int ExitCode = -1;
-  std::string Output;
-};
+using RunResult = GameRun;
 
-// Runs the game in `folder` (relative paths of a script land there).
+// Runs the game headless in `folder` (relative paths of a script land there).
 RunResult RunGame(const TempDir& folder, const std::string& arguments) {
-  const std::string log = (folder.Path() / "run.log").string();
-  const std::string command = "cd '" + folder.String() + "' && SDL_AUDIODRIVER=dummy '" + TESSERA_BINARY +
-                              "' --headless --data-dir '" + (folder.Path() / "data").string() + "' " + arguments +
-                              " > '" + log + "' 2>&1";
-  int status = std::system(command.c_str());
-  RunResult result;
-  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.Output = ReadFileText(log);
-  return result;
+  return GameProcess::Run(folder, "--headless --data-dir '" + (folder.Path() / "data").string() + "' " + arguments,
+                          "env SDL_AUDIODRIVER=dummy");
 }
 
 std::string WriteScript(const TempDir& folder, const std::string& text) {
@@ -59,6 +48,18 @@ TEST(HeadlessEndToEnd, DragsPiecesAndDumpsTheRecord) {
   EXPECT_GT(board["Score"].get<int>(), 0);
   EXPECT_FALSE(board["PieceInStack"].is_null()) << "the second piece was parked on the stack";
   EXPECT_GT(ReadFileText(shot).size(), 1000u);
+}
+
+TEST(HeadlessEndToEnd, AutoplayKeepsPlacingPiecesThroughGameOvers) {
+  TempDir folder;
+  const std::string state = (folder.Path() / "state.json").string();
+  const std::string script = WriteScript(folder, "frames 5\nautoplay 60\nstate " + state + "\n");
+  RunResult run = RunGame(folder, "--seed 3 --sample board --script '" + script + "'");
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  nlohmann::json dump = nlohmann::json::parse(ReadFileText(state));
+  EXPECT_GE(dump["frame"].get<int>(), 3600);
+  // About a placement every 0.4 s: a score well past what a few pieces give.
+  EXPECT_GT(dump["board"]["Score"].get<int>(), 300);
 }
 
 TEST(HeadlessEndToEnd, AFirstStartWritesEachFileOnceAndAllOfThemBeforeItEnds) {

@@ -16,6 +16,7 @@
 #include "services/InterstitialAdController.h"
 #include "services/LocalAdNetwork.h"
 #include "services/RewardedAdController.h"
+#include "app/ScreenshotPictures.h"
 #include "support/TestSupport.h"
 #include "ui/UiScriptCommands.h"
 #include "runtime/Button.h"
@@ -65,18 +66,7 @@ class HouseAdTest : public RuntimeTest {
     Screen::Reset();
   }
 
-  Picture Shoot(const std::string& name) {
-    std::string path = (_dir.Path() / name).string();
-    EXPECT_EQ(SdlScreenshot::Capture(path), "");
-    if (const char* keep = std::getenv("TESSERA_SCREENSHOT_DIR")) {
-      std::error_code ignored;
-      std::filesystem::copy_file(path, std::filesystem::path(keep) / name,
-                                 std::filesystem::copy_options::overwrite_existing, ignored);
-    }
-    Picture shot;
-    EXPECT_EQ(SdlPictures::Load(path, shot), "");
-    return shot;
-  }
+  Picture Shoot(const std::string& name) { return ShootScreen(_dir, name); }
 
   TempDir _dir;
   Node* _services = nullptr;

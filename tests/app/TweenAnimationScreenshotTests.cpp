@@ -9,6 +9,7 @@
 #include "runtime/platform/SdlScreenshot.h"
 #include "samples/BoardPlayground.h"
 #include "samples/TweenAnimationSamples.h"
+#include "app/ScreenshotPictures.h"
 #include "support/TestSupport.h"
 #include "ui/animations/AnimationArt.h"
 #include "ui/animations/TweenAnimationManager.h"
@@ -34,30 +35,10 @@ class TweenAnimationScreenshotTest : public RuntimeTest {
     Screen::Reset();
   }
 
-  Picture Shoot(const std::string& name) {
-    std::string path = (_dir.Path() / name).string();
-    EXPECT_EQ(SdlScreenshot::Capture(path), "");
-    if (const char* keep = std::getenv("TESSERA_SCREENSHOT_DIR")) {
-      std::error_code ignored;
-      std::filesystem::copy_file(path, std::filesystem::path(keep) / name,
-                                 std::filesystem::copy_options::overwrite_existing, ignored);
-    }
-    Picture shot;
-    EXPECT_EQ(SdlPictures::Load(path, shot), "");
-    return shot;
-  }
+  Picture Shoot(const std::string& name) { return ShootScreen(_dir, name); }
 
-  // Share of pixels inside a box (top-left origin) that changed from the picture without it.
   static float Changed(const Picture& before, const Picture& after, int x0, int y0, int x1, int y1) {
-    int changed = 0, total = 0;
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) {
-        Rgba8 a = before.At(x, y), b = after.At(x, y);
-        changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
-        ++total;
-      }
-    }
-    return total > 0 ? static_cast<float>(changed) / static_cast<float>(total) : 0;
+    return ChangedShare(before, after, x0, y0, x1, y1);
   }
   // Pixels in the box warm and bright like gold text and coins.
   static int Golden(const Picture& shot, int x0, int y0, int x1, int y1) {

@@ -13,6 +13,7 @@
 #include "support/TestSupport.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 class DrawListTest : public RuntimeTest {
@@ -305,4 +306,40 @@ TEST_F(DrawListTest, TextRunsCarryTheirRectSizeAndTint) {
   text->SetText("");
   _list.CollectFrame();
   EXPECT_TRUE(_list.Texts().empty());
+}
+
+TEST_F(DrawListTest, TheFingerprintChangesWithEverythingThatShowsAndOnlyThen) {
+  Image* image = AddImage(_canvasNode, "Panel", {100, 100}, "a");
+  Node* labelNode = _canvasNode->CreateChild("Label");
+  labelNode->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {200, 50});
+  Text* label = labelNode->AddComponent<Text>("Score");
+  auto fingerprint = [this] {
+    _list.CollectFrame();
+    return _list.Fingerprint();
+  };
+  const uint64_t still = fingerprint();
+  EXPECT_EQ(fingerprint(), still) << "an unchanged frame hashes the same";
+  const_cast<Picture*>(_a)->Touch();
+  const uint64_t touched = fingerprint();
+  EXPECT_NE(touched, still) << "new content in a picture on screen";
+  const_cast<Picture*>(_b)->Touch();
+  EXPECT_EQ(fingerprint(), touched) << "a picture not on screen changes nothing";
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"colour", [&] { image->SetColor(Color(0.5f, 0.5f, 0.5f)); }},
+      {"position", [&] { image->GetNode().GetComponent<RectTransform>()->SetAnchoredPosition({3, 0}); }},
+      {"picture", [&] { image->SetPicture("b"); }},
+      {"picture content", [&] { const_cast<Picture*>(_b)->Touch(); }},
+      {"text", [&] { label->SetText("Score!"); }},
+      {"text outline", [&] { label->SetOutline(TextOutline{true}); }},
+      {"text size", [&] { label->SetFontSize(50); }},
+      {"clear colour", [&] { Camera::Main()->SetBackgroundColor(Color(0, 0, 0)); }},
+  };
+  uint64_t previous = touched;
+  for (const auto& [name, change] : changes) {
+    change();
+    const uint64_t now = fingerprint();
+    EXPECT_NE(now, previous) << name;
+    EXPECT_EQ(fingerprint(), now) << name << " (twice)";
+    previous = now;
+  }
 }

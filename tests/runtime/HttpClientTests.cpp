@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -72,6 +73,27 @@ TEST(HttpClientPerform, SlowServerTimesOut) {
   EXPECT_EQ(response.Error, HttpError::Timeout);
   EXPECT_FALSE(response.IsOk());
   EXPECT_TRUE(response.Body.empty());
+}
+
+TEST(HttpClientPerform, CancellingStopsATransferThatIsStillWaitingAtOnce) {
+  // The server takes the request and says nothing for a long time: quitting must not wait for it.
+  LoopbackServer server;
+  server.Server().Get("/silent", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    res.set_content("late", "text/plain");
+  });
+  std::atomic<bool> cancelled{false};
+  std::thread canceller([&cancelled] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    cancelled = true;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  HttpResponse response = HttpClient::Perform(Get(server.Url("/silent"), 30), &cancelled);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  canceller.join();
+  EXPECT_EQ(response.Error, HttpError::Cancelled);
+  // Cancelled after 0.2 s; libcurl's own progress calls alone would take about a second.
+  EXPECT_LT(seconds, 0.8);
 }
 
 TEST(HttpClientPerform, ServerDownIsANetworkError) {

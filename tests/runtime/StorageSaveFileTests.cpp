@@ -1,6 +1,7 @@
 #include "runtime/AtomicFile.h"
 #include "runtime/JsonRecord.h"
 #include "runtime/Log.h"
+#include "runtime/PreferenceStore.h"
 #include "runtime/SaveFile.h"
 #include "support/TestSupport.h"
 
@@ -104,6 +105,34 @@ TEST_F(StorageSaveFileTest, MissingFilesAndKeysAreNotFoundAndDeletesAreIdempoten
   EXPECT_FALSE(fs::exists(_dir.Path() / "F.sav"));
   EXPECT_FALSE(fs::exists(_dir.Path() / "F.sav.bak"));
   EXPECT_FALSE(SaveFile::KeyExists("B", "F"));
+}
+
+TEST_F(StorageSaveFileTest, WithSavingOffNothingIsWrittenOrDeletedAndNothingIsLogged) {
+  ASSERT_TRUE(SaveFile::Save("Kept", 7, "F").IsOk());
+  ASSERT_TRUE(PreferenceStore::SetInt("Kept", 7).IsOk());
+  const std::vector<std::string> before = NamesIn(_dir.Path());
+  SaveFile::SetSavingEnabled(false);
+  LogCapture log;
+  const StorageResult writes[] = {
+      SaveFile::Save("New", 1, "F"),      SaveFile::Save("New", 1, "Other/File"),
+      SaveFile::DeleteKey("Kept", "F"),   SaveFile::DeleteFile("F"),
+      SaveFile::CreateDirectory("Daily"), PreferenceStore::SetInt("Kept", 8),
+      PreferenceStore::DeleteKey("Kept"), PreferenceStore::Save(),
+  };
+  for (const StorageResult& result : writes) {
+    EXPECT_EQ(result.Kind, StorageErrorKind::SavingOff) << StorageErrorKindName(result.Kind);
+    EXPECT_EQ(StorageErrorMessage(result), "");
+    LogStorageError(result);
+  }
+  EXPECT_EQ(log.Lines().size(), 0u);
+  EXPECT_EQ(NamesIn(_dir.Path()), before);
+  // Reads go on, and memory does not claim the refused change.
+  EXPECT_EQ(SaveFile::Load<int>("Kept", "F").Value, 7);
+  EXPECT_EQ(PreferenceStore::GetInt("Kept"), 7);
+  // A new folder starts with saving on.
+  SaveFile::SetBaseFolder(_dir.Path());
+  EXPECT_TRUE(SaveFile::IsSavingEnabled());
+  EXPECT_TRUE(SaveFile::Save("New", 1, "F").IsOk());
 }
 
 TEST_F(StorageSaveFileTest, RawJsonValuesRoundTrip) {

@@ -140,7 +140,6 @@ TEST_F(RemoteConfigManagerTest, FailedFetchesKeepEveryDefaultAndLogTheFailure) {
     double Timeout = 5;
   };
   std::vector<Case> cases = {
-      {"no address", [](LoopbackServer&) { return std::string(); }},
       {"server down",
        [](LoopbackServer& server) {
          std::string url = server.Url("/config.json");
@@ -198,6 +197,18 @@ TEST_F(RemoteConfigManagerTest, FailedFetchesKeepEveryDefaultAndLogTheFailure) {
     Node::Destroy(&config->GetNode());
     Step();
   }
+}
+
+TEST_F(RemoteConfigManagerTest, NoAddressKeepsTheDefaultsWithAnInfoLineAndNoError) {
+  // An offline build sets no address: that is its normal state, so it must not read as a fault.
+  LogCapture log;
+  auto* config = StartManager("");
+  ASSERT_TRUE(WaitForFetch(config));
+  EXPECT_EQ(config->GetLastFetchStatus(), LastFetchStatus::Failure);
+  ExpectAllDefaults(*config);
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "no configuration address is set"));
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
 }
 
 TEST_F(RemoteConfigManagerTest, ValuesOfTheWrongTypeKeepTheirDefaults) {

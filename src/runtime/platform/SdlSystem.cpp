@@ -1,14 +1,49 @@
 #include "runtime/platform/SdlSystem.h"
 
+#include "runtime/Log.h"
+
 #include <SDL.h>
 
+#include <filesystem>
+#include <system_error>
+
+namespace {
+// Earlier builds named both the maker and the game "Tessera", so their files sit one folder
+// deeper ("Tessera/Tessera"). Moves each of them up into the folder used now, unless a file of
+// that name is already there; the old folder goes when it is empty.
+void MoveUpOlderFolder(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path older = folder / "Tessera";
+  if (!fs::is_directory(older, error)) return;
+  int moved = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(older, error)) {
+    const fs::path target = folder / entry.path().filename();
+    std::error_code step;
+    if (fs::exists(target, step) || step) continue;
+    fs::rename(entry.path(), target, step);
+    if (step) {
+      Log::Warning("Data folder: could not move {} to {}: {}", entry.path().string(), target.string(), step.message());
+    } else {
+      ++moved;
+    }
+  }
+  if (moved > 0) Log::Info("Data folder: moved {} older entries from {} to {}", moved, older.string(), folder.string());
+  fs::remove(older, error);  // only when empty
+}
+}  // namespace
+
 std::string SdlSystem::DefaultDataFolder() {
-  char* path = SDL_GetPrefPath("Tessera", "Tessera");
+  // No maker folder: the files go straight into the game's own folder.
+  char* path = SDL_GetPrefPath("", "Tessera");
   if (path == nullptr) return "";
   std::string folder(path);
   SDL_free(path);
+  MoveUpOlderFolder(folder);
   return folder;
 }
+
+void SdlSystem::LeaveSignalsToTheGame() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
 
 std::string SdlSystem::SystemLanguageCode() {
   SDL_Locale* locales = SDL_GetPreferredLocales();

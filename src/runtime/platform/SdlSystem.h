@@ -6,9 +6,13 @@
 
 class SdlSystem {
  public:
-  // The platform's per-user folder for the game's files (XDG on Linux), created when missing.
+  // The platform's per-user folder for the game's files (XDG on Linux: ~/.local/share/Tessera),
+  // created when missing; files of older builds in "Tessera/Tessera" are moved up into it.
   // Answers "" when SDL cannot tell (the caller then asks for --data-dir).
   static std::string DefaultDataFolder();
+  // Keeps SDL from installing its own SIGINT/SIGTERM handlers (the game has its own, for both
+  // the window and headless runs). Call before SDL starts.
+  static void LeaveSignalsToTheGame();
   // The first preferred language of the system as a code such as "en", "pt-BR" or "vi-VN";
   // "en" when the system says nothing.
   static std::string SystemLanguageCode();

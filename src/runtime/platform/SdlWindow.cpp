@@ -8,6 +8,52 @@
 #include "runtime/platform/SdlRenderer.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+namespace {
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// Drivers that draw nowhere a player could see.
+bool ShowsNothing(const std::string& driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
+// The OpenGL ES 2 renderer when this SDL has it (unless SDL_RENDER_DRIVER chooses), else -1 for
+// SDL's own choice. Under Mesa's software rasteriser it drew our frames faster than the desktop
+// OpenGL renderer (WindowedPacingBenchmark); where it cannot start, Open falls back to SDL's choice.
+int PreferredRendererIndex() {
+  if (IsSet("SDL_RENDER_DRIVER")) return -1;
+  for (int index = 0; index < SDL_GetNumRenderDrivers(); ++index) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(index, &info) == 0 && info.name != nullptr && std::string(info.name) == "opengles2") {
+      return index;
+    }
+  }
+  return -1;
+}
+}  // namespace
+
+std::string SdlWindow::NoDisplayReason() {
+  const char* forced = std::getenv("SDL_VIDEODRIVER");
+  const std::string driver = forced != nullptr ? forced : "";
+  if (!driver.empty() && ShowsNothing(driver)) return "SDL_VIDEODRIVER=" + driver + " shows nothing";
+  const bool desktopDriver = driver.empty() || driver == "x11" || driver == "wayland";
+  if (desktopDriver && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("SDL found no video driver: ") + SDL_GetError();
+  const char* current = SDL_GetCurrentVideoDriver();
+  const std::string name = current != nullptr ? current : "";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (name.empty() || ShowsNothing(name)) return "SDL offers only its " + (name.empty() ? "unnamed" : name) + " video driver";
+  return "";
+}
+
+double SdlWindow::RefreshRate() const {
+  if (_window == nullptr) return 0;
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(_window);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
 
 SdlWindow::SdlWindow() : _mainThread(SDL_ThreadID()) {}
 
@@ -35,7 +81,8 @@ std::string SdlWindow::Open(const WindowOptions& options) {
     return error;
   }
   Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | (options.VSync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  _sdlRenderer = SDL_CreateRenderer(_window, -1, rendererFlags);
+  _sdlRenderer = SDL_CreateRenderer(_window, PreferredRendererIndex(), rendererFlags);
+  if (_sdlRenderer == nullptr) _sdlRenderer = SDL_CreateRenderer(_window, -1, rendererFlags);
   if (_sdlRenderer == nullptr) {
     Log::Warning("[SdlWindow] No accelerated renderer ({}); drawing in software", SDL_GetError());
     _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
@@ -44,6 +91,11 @@ std::string SdlWindow::Open(const WindowOptions& options) {
     std::string error = std::string("cannot start a renderer: ") + SDL_GetError();
     Close();
     return error;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(_sdlRenderer, &info) == 0) {
+    Log::Info("Window: {} video driver, {} renderer{}", SDL_GetCurrentVideoDriver(), info.name,
+              (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? " with vsync" : "");
   }
   _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
   SdlPictures::Install();
@@ -102,8 +154,14 @@ void SdlWindow::PollEvents() {
 void SdlWindow::Present() {
   if (_renderer == nullptr) return;
   _drawList.CollectFrame();
+  // A frame like the one on screen is not drawn again: an idle game then costs next to nothing
+  // (software renderers spend most of a frame filling pixels).
+  const uint64_t fingerprint = _drawList.Fingerprint();
+  if (!_mustRedraw && fingerprint == _shownFingerprint) return;
   _renderer->Draw(_drawList);
   SDL_RenderPresent(_sdlRenderer);
+  _shownFingerprint = fingerprint;
+  _mustRedraw = false;
 }
 
 void SdlWindow::HandleEvent(const SDL_Event& event) {
@@ -113,6 +171,8 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
       Quit();
       break;
     case SDL_WINDOWEVENT:
+      // Exposed, resized, shown again: what was on screen may be gone.
+      _mustRedraw = true;
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED) {
         UpdateScreenSize();
       } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {

@@ -38,10 +38,17 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
+  // Why no window could be seen here, or "" when there is a display: no DISPLAY and no
+  // WAYLAND_DISPLAY, or SDL offers only a driver that shows nothing (offscreen, dummy). A window
+  // on those would run invisibly for ever.
+  static std::string NoDisplayReason();
+
   // Opens the window and its renderer. Sizes are clamped to 64..8192. Answers "" or the reason.
   std::string Open(const WindowOptions& options);
   void Close();
   bool IsOpen() const { return _window != nullptr; }
+  // The refresh rate of the window's display in Hz, 0 when the display does not tell.
+  double RefreshRate() const;
 
   // Polls events in the Input stage and draws in the Draw stage of `app` until Detach / Close.
   void Attach(App& app);
@@ -49,7 +56,8 @@ class SdlWindow {
 
   // The Input stage: drains SDL's queue into Input and the App.
   void PollEvents();
-  // The Draw stage: collects the frame, draws and presents it.
+  // The Draw stage: collects the frame, draws and presents it — unless it is the frame already
+  // on screen and no window event (exposed, resized, shown) asked for a new one.
   void Present();
 
   // Handles one event as PollEvents does (pointer, keys, window, quit). Public so the pointer
@@ -78,6 +86,8 @@ class SdlWindow {
   bool _fingerHeld = false;
   SDL_FingerID _finger = 0;
   bool _paused = false;
+  uint64_t _shownFingerprint = 0;
+  bool _mustRedraw = true;
   SDL_threadID _mainThread = 0;
   // Lifecycle events raised on another thread wait here, in order, for the next poll.
   enum class Held { Background, Foreground, Quit };

@@ -25,7 +25,10 @@ const GameSettingRecord& GameSetting::Get() {
 
 bool GameSetting::Save() {
   StorageResult result = PreferenceStore::SetString(PreferenceKey, ToJsonText(_record));
-  CHECK_OR_RETURN(result.IsOk(), false, "{}", StorageErrorMessage(result));
+  if (!result.IsOk()) {
+    LogStorageError(result);
+    return false;
+  }
   return true;
 }
 
