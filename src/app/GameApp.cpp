@@ -6,6 +6,8 @@
 #include "app/SavingOffNotice.h"
 #include "classic/ClassicGameScreen.h"
 #include "classic/ClassicStateDump.h"
+#include "daily/DailyGameManager.h"
+#include "daily/DailyGameScreen.h"
 #include "content/ContentDefinitionLoader.h"
 #include "content/LocalizationManager.h"
 #include "content/Level.h"
@@ -222,12 +224,14 @@ bool GameApp::RegisterScenes() {
   BoardPlayground::Register(_options.LevelFile);
   PopupGallery::Register();
   ClassicGameScreen::Register();
+  DailyGameScreen::Register([this] { return _options.DailyDay; });
   return true;
 }
 
 std::string GameApp::StartSceneName() const {
   if (_options.Sample == "runtime") return SampleScene::SceneName;
   if (_options.Sample == "board") return BoardPlayground::SceneName;
+  if (_options.Daily) return DailyGameScreen::SceneName;
   // Until the menu exists, the game opens on the classic game.
   if (_options.Sample.empty()) return ClassicGameScreen::SceneName;
   if (_options.Sample == "popups") return PopupGallery::SceneName;

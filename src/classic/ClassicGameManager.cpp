@@ -169,20 +169,10 @@ void ClassicGameManager::HandleScreenSwitch(const std::string& current, const st
   if (current == "game" && next != "game") StopClassicGame();
 }
 
-void ClassicGameManager::StartRecordDuration() { _durationStart = DateUtil::NowString(); }
+void ClassicGameManager::StartRecordDuration() { _duration.Open(); }
 
 void ClassicGameManager::StopRecordDuration() {
-  if (_durationStart.empty()) return;
-  std::optional<DateTime> start = DateUtil::Parse(_durationStart, DateUtil::TimePattern);
-  _durationStart.clear();
-  if (!start || !_game) return;
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(DateUtil::Now() - *start).count();
-  // A clock set back while playing adds nothing.
-  if (seconds > 0) {
-    const long long total = static_cast<long long>(_game->PlayDuration) + seconds;
-    _game->PlayDuration = static_cast<int>(std::min<long long>(total, std::numeric_limits<int>::max()));
-  }
-  SaveGame();
+  if (_duration.Close(_game ? &*_game : nullptr)) SaveGame();
 }
 
 void ClassicGameManager::SaveGame() {
