@@ -30,11 +30,11 @@ class DailyEndToEndTest : public ::testing::Test {
     WriteFileText(_folder.Path() / "content" / "daily" / "2026-12.json", group.dump());
   }
 
-  GameRun Run(const std::string& script, const std::string& extra = "") {
+  GameRun Run(const std::string& script, const std::string& extra = "", const std::string& data = "data") {
     WriteFileText(_folder.Path() / "script.txt", script);
     return GameProcess::Run(_folder,
                             "--headless --daily --seed 5 --now '2026-12-24 10:00:00' --set ads_fill_rate=0 --content-dir '" +
-                                (_folder.Path() / "content").string() + "' --data-dir '" + (_folder.Path() / "data").string() +
+                                (_folder.Path() / "content").string() + "' --data-dir '" + (_folder.Path() / data).string() +
                                 "' --script '" + (_folder.Path() / "script.txt").string() + "' " + extra,
                             "env SDL_AUDIODRIVER=dummy timeout 300 ");
   }
@@ -124,9 +124,9 @@ TEST_F(DailyEndToEndTest, TheDailyScreensAtPhoneAndTabletSizesInThreeLanguages) 
                       "wait 3\n"
                       "screenshot " + Shot("daily-game-" + tag + ".png") + "\n"
                       "daily play 300\n"
-                      "wait 2.8\n"
+                      "wait 5.5\n"
                       "screenshot " + Shot("daily-complete-" + tag + ".png") + "\n",
-                      std::string("--size ") + c.Size + " --locale " + c.Locale);
+                      std::string("--size ") + c.Size + " --locale " + c.Locale, "data-" + tag);
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     for (const char* screen : {"calendar", "game", "complete"}) {
       EXPECT_GT(fs::file_size(Shot(std::string("daily-") + screen + "-" + tag + ".png")), 1000u) << screen;
