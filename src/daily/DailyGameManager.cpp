@@ -45,6 +45,13 @@ const RemoteConfigManager& DailyGameManager::Config() {
 
 PlayEngine* DailyGameManager::Engine() const { return PlayEngine::Instance(); }
 
+void DailyGameManager::BackToCalendar() {
+  ScreenManager* screens = ScreenManager::Instance();
+  if (screens == nullptr) return;
+  if (!screens->backStack.empty()) screens->Back(CalendarScreenId);
+  if (screens->CurrentScreenId() != CalendarScreenId) screens->Show(CalendarScreenId, true, false);
+}
+
 float DailyGameManager::FailAnimationSeconds() { return NoSpaceDelay + FailSweepStep * 100; }
 
 bool DailyGameManager::CanOfferRevive(int reviveChances, float progress, float threshold, bool adReady) {

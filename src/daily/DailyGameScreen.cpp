@@ -11,6 +11,7 @@
 #include "daily/DailyGameOverPopup.h"
 #include "daily/DailyScoreTargetBoard.h"
 #include "daily/DailyStateDump.h"
+#include "daily/DailyTrophyUpgradePopup.h"
 #include "engine/BlockInstanceManager.h"
 #include "engine/BlockPictures.h"
 #include "engine/BoardLayout.h"
@@ -69,7 +70,7 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
                                        {0, 1}, 84, {62, -62});
   OnClick(back, [] {
     DailyGameEvent::Trigger(DailyGameEventType::GameInterrupt);
-    if (ScreenManager* screens = ScreenManager::Instance()) screens->Back(DailyGameManager::CalendarScreenId);
+    DailyGameManager::BackToCalendar();
   });
   screen->_dayText = UITheme::Label(screenNode, "DayText", "", {0.5f, 1}, {420, 60}, {0, -62}, UITheme::TitleSize,
                                     UITheme::OnColor, TextAlign::MiddleCenter, true);
@@ -127,6 +128,7 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
   popups->popupInfos = {{PopupName::CONFIRMATION, ConfirmationPopup::Create(layer)},
                         {PopupName::DAILY_GAME_OVER, DailyGameOverPopup::Create(layer)},
                         {PopupName::DAILY_GAME_COMPLETE, DailyGameCompletePopup::Create(layer)},
+                        {PopupName::DAILY_TROPHY_UPGRADE, DailyTrophyUpgradePopup::Create(layer)},
                         {PopupName::NO_PLACE_FOR_MORE_PIECES, CommonTextPopup::Create(layer, "Common.NO_SPACE")},
                         {PopupName::ADS_LOADING, AdsLoadingPopup::Create(layer)}};
 
