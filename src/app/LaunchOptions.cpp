@@ -1,5 +1,7 @@
 #include "app/LaunchOptions.h"
 
+#include "common/DateUtil.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -57,8 +59,7 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, char** argv, int& ex
   try {
     cli.parse(argc, argv);
     options.Daily = dailyOption->count() > 0;
-    static const std::regex dayPattern(R"(^\d{4}-\d{2}-\d{2}$)");
-    if (!options.DailyDay.empty() && !std::regex_match(options.DailyDay, dayPattern)) {
+    if (!options.DailyDay.empty() && !DateUtil::IsDayPattern(options.DailyDay)) {
       throw CLI::ValidationError("--daily", "expected a day YYYY-MM-DD, for example 2026-12-24, got '" + options.DailyDay + "'");
     }
     if (options.Daily && !options.Sample.empty()) throw CLI::ValidationError("--daily", "cannot be combined with --sample");
