@@ -12,6 +12,7 @@
 #include "daily/DailyScoreTargetBoard.h"
 #include "daily/DailyStateDump.h"
 #include "daily/DailyTrophyUpgradePopup.h"
+#include "daily/LevelPlaybackRecorder.h"
 #include "engine/BlockInstanceManager.h"
 #include "engine/BlockPictures.h"
 #include "engine/BoardLayout.h"
@@ -123,6 +124,8 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
   DailyCalendarScreen* calendar = DailyCalendarScreen::Create(canvas);
 
   Node* services = root.CreateChild("SceneServices");
+  // The playback recorder stays shut down: nothing in the game starts it or reads its pointer.
+  services->CreateChild("LevelPlaybackRecorder")->AddComponent<LevelPlaybackRecorder>();
   Node* layer = UITheme::CreatePopupLayer(&root);
   auto* popups = services->CreateChild("PopupManager")->AddComponent<PopupManager>();
   popups->popupInfos = {{PopupName::CONFIRMATION, ConfirmationPopup::Create(layer)},
