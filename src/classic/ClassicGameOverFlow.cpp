@@ -2,6 +2,8 @@
 
 #include "classic/ClassicDataManager.h"
 #include "classic/ClassicGameManager.h"
+#include "classic/ClassicHindsight.h"
+#include "classic/NoRoomMark.h"
 #include "common/Timer.h"
 #include "engine/BoardInstance.h"
 #include "engine/EngineSound.h"
@@ -38,6 +40,7 @@ void ClassicGameOverFlow::OnNoSpace() {
   if (game == nullptr || _handling) return;
   _handling = true;
   if (PlayEngine* engine = _manager.Engine()) engine->PausePlaying();
+  NoRoomMark::ShowOn(_manager.PieceContainerList);
   Timer::Schedule(&_manager, NoSpaceDelay, [this] {
     EngineSound::PlayOneShot("gameOver");
     BoardInstance* board = _manager.Board();
@@ -143,6 +146,9 @@ void ClassicGameOverFlow::GameRevive() {
   if (!sounds.empty()) EngineSound::PlayOneShot(sounds.front(), 1.0f);
   game->UpdateBlocksOnBoard(board->GetBlocksOnBoard());
   _manager.SaveGame();
+  NoRoomMark::HideOn(_manager.PieceContainerList);
+  // Moves before the revive are not second-guessed at the next game over.
+  _manager.NotePosition(true);
   _handling = false;
   if (PlayEngine* engine = _manager.Engine()) engine->ResumePlaying();
 }
@@ -169,6 +175,7 @@ void ClassicGameOverFlow::ShowGameOverPopup() {
   if (game == nullptr || popups == nullptr) return;
   const ClassicGameStatistics& statistics = _manager.Statistics();
   PopupData inData{game->Score, statistics.GetRecord(ScoreRecordType::BEST_EVER),
-                   statistics.GetHighestRecordBreakInGame(), game->PlayDuration};
+                   statistics.GetHighestRecordBreakInGame(), game->PlayDuration, game->FairDeals,
+                   ClassicHindsight::Analyse(_manager.PlacementLog())};
   popups->Show(PopupName::GAME_OVER, &inData);
 }

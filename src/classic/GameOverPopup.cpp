@@ -57,8 +57,9 @@ GameOverPopup* GameOverPopup::Create(Node* layer) {
   popup->_animationContainer = UITheme::UiNode(content, "AnimationContainer", {0.5f, 1}, {240, 240}, {0, -120});
   AnimationArt::SetScale(popup->_animationContainer, 0.8f);
 
-  UITheme::Label(content, "ScoreCaption", UITheme::Localized("GameOver.SCORE"), {0.5f, 1}, {400, 44}, {0, -262},
-                 UITheme::BodySize, UITheme::InkSoft, TextAlign::MiddleCenter, true);
+  Text* scoreCaption = UITheme::Label(content, "ScoreCaption", UITheme::Localized("GameOver.SCORE"), {0.5f, 1},
+                                      {400, 44}, {0, -262}, UITheme::BodySize, UITheme::InkSoft,
+                                      TextAlign::MiddleCenter, true);
   popup->_scoreText = UITheme::Label(content, "Score", "0", {0.5f, 1}, {480, 110}, {0, -332},
                                      UITheme::DisplaySize * 1.3f, UITheme::HeaderDark, TextAlign::MiddleCenter, true);
   popup->_scoreText->SetShadow({true, Color(0, 0, 0, 0.16f), {0, -5}});
@@ -70,6 +71,13 @@ GameOverPopup* GameOverPopup::Create(Node* layer) {
                  UITheme::CaptionSize, UITheme::AccentLip, TextAlign::MiddleLeft, true);
   popup->_bestScoreText = UITheme::Label(best, "Value", "0", {1, 0.5f}, {120, 48}, {-76, 0}, UITheme::HeadingSize,
                                          UITheme::AccentLip, TextAlign::MiddleRight, true);
+  popup->_resultNodes = {&scoreCaption->GetNode(), &popup->_scoreText->GetNode(), best};
+
+  popup->_fairDealsNote = UITheme::UiNode(content, "FairDealsNote", {0.5f, 1}, {420, 36}, {0, -472});
+  UITheme::Icon(popup->_fairDealsNote, "Icon", "icon_check", {0, 0.5f}, 26, {40, 0}, UITheme::Primary);
+  UITheme::Label(popup->_fairDealsNote, "Label", UITheme::Localized("GameOver.FAIR_DEALS_GAME"), {0.5f, 0.5f},
+                 {340, 34}, {20, 0}, UITheme::CaptionSize, UITheme::PrimaryLip, TextAlign::MiddleCenter, true);
+  popup->_fairDealsNote->SetActive(false);
 
   popup->_statisticsBlock = UITheme::StretchNode(content, "Statistics");
   popup->_comboItem = StatisticItem(popup->_statisticsBlock, "Combos", "GameOver.COMBOS", "icon_star",
@@ -90,6 +98,12 @@ GameOverPopup* GameOverPopup::Create(Node* layer) {
                                               ButtonStyle::Primary, {0.5f, 0}, {380, UITheme::ButtonHeight + 8},
                                               {0, 72})
                               ->GetComponent<UIButton>();
+  Node* showMe = UITheme::MakeButton(content, "ShowMeButton", UITheme::Localized("GameOver.SHOW_ME"),
+                                     ButtonStyle::Secondary, {0.5f, 0}, {300, 70}, {0, 196});
+  popup->_showMeButton = showMe->GetComponent<UIButton>();
+  popup->_showMeText = showMe->GetComponentInChildren<Text>();
+  showMe->SetActive(false);
+  popup->_hindsight = HindsightBoardView::Create(content, -250);
   return popup;
 }
 
@@ -108,6 +122,24 @@ std::string GameOverPopup::HeaderKey(ScoreRecordType recordType) {
 void GameOverPopup::Initialize() {
   Popup::Initialize();
   if (_newGameButton != nullptr) _newGameButton->AddListener([this] { OnEventReplay(); });
+  if (_showMeButton != nullptr) _showMeButton->AddListener([this] { OnEventShowMe(); });
+}
+
+void GameOverPopup::OnEventShowMe() {
+  if (!_hint) return;
+  ShowResults(IsShowingHint());
+}
+
+void GameOverPopup::ShowResults(bool results) {
+  for (Node* node : _resultNodes) node->SetActive(results);
+  if (_statisticsBlock != nullptr) _statisticsBlock->SetActive(results);
+  if (_fairDealsNote != nullptr) _fairDealsNote->SetActive(results && _fairDeals);
+  if (results || !_hint) {
+    _hindsight.Hide();
+  } else {
+    _hindsight.Show(*_hint);
+  }
+  if (_showMeText != nullptr) _showMeText->SetText(UITheme::Localized(results ? "GameOver.SHOW_ME" : "Common.BACK"));
 }
 
 void GameOverPopup::OnShowing(const PopupData* inData) {
@@ -118,6 +150,10 @@ void GameOverPopup::OnShowing(const PopupData* inData) {
   if (_scoreText != nullptr) _scoreText->SetText(std::to_string(score));
   if (_headerText != nullptr) _headerText->SetText(UITheme::Localized(HeaderKey(_recordType)));
   if (_bestScoreText != nullptr) _bestScoreText->SetText(std::to_string(best));
+  _fairDeals = PopupDataRead::Get<bool>(inData, 4, false);
+  _hint = PopupDataRead::Get<std::optional<ClassicHindsight::Hint>>(inData, 5, std::nullopt);
+  ShowResults(true);
+  if (_showMeButton != nullptr) _showMeButton->GetNode().SetActive(_hint.has_value());
 
   if (TweenAnimationManager* animations = TweenAnimationManager::Instance(); animations && _animationContainer) {
     animations->Play(_recordType == ScoreRecordType::NONE ? CommonAnimation : NewRecordAnimation, {},
