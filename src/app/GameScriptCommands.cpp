@@ -7,6 +7,7 @@
 #include "runtime/StateDump.h"
 #include "services/LocalAdNetwork.h"
 #include "ui/UiScriptCommands.h"
+#include "ui/sounds/GameSetting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +120,17 @@ void GameScriptCommands::Register(ScriptRunner& script, std::function<bool(const
                context.RunFrames(2);
                return "";
              }});
+  // Until the settings popup has its entry, the player's settings are also set from a script.
+  script.RegisterCommand(
+      "setting", {"setting fair-deals on|off",
+                  [](const std::vector<std::string>& words) -> std::string {
+                    return words.size() == 3 && words[1] == "fair-deals" && (words[2] == "on" || words[2] == "off")
+                               ? ""
+                               : "expected 'setting fair-deals on' or 'setting fair-deals off'";
+                  },
+                  [](const std::vector<std::string>& words, ScriptContext&) -> std::string {
+                    return GameSetting::SetFairDeals(words[2] == "on") ? "" : "the setting could not be saved";
+                  }});
   script.RegisterCommand("state", {"state FILE", oneFile("state FILE"),
                                     [](const std::vector<std::string>& words, ScriptContext&) -> std::string {
                                       return WriteWholeFile(words[1], StateDump::Collect().dump(2) + "\n");

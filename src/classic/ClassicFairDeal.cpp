@@ -22,8 +22,9 @@ struct Candidate {
 
 bool Passes(const Bitboard& board, const std::array<const Candidate*, PlacementSearch::MaxPieces>& chosen, int count) {
   std::array<ShapeMask, PlacementSearch::MaxPieces> shapes{};
-  for (int i = 0; i < count; ++i) shapes[static_cast<size_t>(i)] = chosen[static_cast<size_t>(i)]->Shape;
-  return PlacementSearch::CanPlaceAll(board.Bits(), std::span<const ShapeMask>(shapes.data(), static_cast<size_t>(count)));
+  const size_t n = std::min(static_cast<size_t>(count), shapes.size());
+  for (size_t i = 0; i < n; ++i) shapes[i] = chosen[i]->Shape;
+  return PlacementSearch::CanPlaceAll(board.Bits(), std::span<const ShapeMask>(shapes.data(), n));
 }
 
 PieceList ToPieces(const std::array<const Candidate*, PlacementSearch::MaxPieces>& chosen, int count) {

@@ -118,7 +118,7 @@ void ClassicGameManager::StartClassicGame() {
   _lastClearPosition = {Infinity, Infinity, Infinity};
   _gameOver.Reset();
   _placementLog.Clear();
-  NoRoomMark::HideOn(PieceContainerList);
+  NoRoomMark::HideOn(MarkedContainers());
   _strategy = ClassicPieceGenerator::SelectStrategy(Config().ClassicPieceStrategy());
 
   PlayEngineConfig config;
@@ -277,6 +277,12 @@ std::vector<PieceInstance*> ClassicGameManager::Refill(ClassicPieceGenerator::St
   _game->FairDeals = false;
   ClassicPieceGenerator generator(*_game, occupancy);
   return ClassicPieceGenerator::Create(generator.Generate(strategy, count), containers);
+}
+
+std::vector<Node*> ClassicGameManager::MarkedContainers() const {
+  std::vector<Node*> containers = PieceContainerList;
+  containers.push_back(StackContainer);
+  return containers;
 }
 
 void ClassicGameManager::NotePosition(bool newDeal) {

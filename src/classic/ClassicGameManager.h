@@ -89,6 +89,8 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   const RecentPlacementLog& PlacementLog() const { return _placementLog; }
   // Tells the log the position now (board and panel); `newDeal` after a refill or a revive.
   void NotePosition(bool newDeal);
+  // The panel containers and the stack container: where no-room marks may show.
+  std::vector<Node*> MarkedContainers() const;
 
   // Saves the game (when there is one) and the statistics.
   void SaveGameAndStatistics();

@@ -8,6 +8,7 @@
 #include "engine/BoardInstance.h"
 #include "engine/EngineSound.h"
 #include "engine/PlayEngine.h"
+#include "engine/PieceInstance.h"
 #include "engine/PlayEngineUtil.h"
 #include "engine/StreakCounter.h"
 #include "runtime/Log.h"
@@ -39,8 +40,13 @@ void ClassicGameOverFlow::OnNoSpace() {
   GameInstanceData* game = _manager.CurrentGame();
   if (game == nullptr || _handling) return;
   _handling = true;
-  if (PlayEngine* engine = _manager.Engine()) engine->PausePlaying();
-  NoRoomMark::ShowOn(_manager.PieceContainerList);
+  if (PlayEngine* engine = _manager.Engine()) {
+    engine->PausePlaying();
+    std::vector<Node*> offered;
+    for (PieceInstance* piece : engine->PanelPieces()) offered.push_back(piece != nullptr ? &piece->GetNode() : nullptr);
+    if (PieceInstance* stacked = engine->StackPiece()) offered.push_back(&stacked->GetNode());
+    NoRoomMark::ShowOn(offered);
+  }
   Timer::Schedule(&_manager, NoSpaceDelay, [this] {
     EngineSound::PlayOneShot("gameOver");
     BoardInstance* board = _manager.Board();
@@ -146,7 +152,7 @@ void ClassicGameOverFlow::GameRevive() {
   if (!sounds.empty()) EngineSound::PlayOneShot(sounds.front(), 1.0f);
   game->UpdateBlocksOnBoard(board->GetBlocksOnBoard());
   _manager.SaveGame();
-  NoRoomMark::HideOn(_manager.PieceContainerList);
+  NoRoomMark::HideOn(_manager.MarkedContainers());
   // Moves before the revive are not second-guessed at the next game over.
   _manager.NotePosition(true);
   _handling = false;

@@ -23,6 +23,14 @@ constexpr float ItemWidth = 500;
 constexpr float ItemHeight = 66;
 constexpr float LineY = -700;  // the ornament's resting place, under the three items
 
+// The bottom buttons: replay alone, or "Show me" and replay side by side.
+constexpr float ReplayWidth = 380;
+constexpr float ShowMeWidth = 236;
+constexpr float ReplayWithHintWidth = 280;
+constexpr float ButtonGap = 24;
+// The hint board takes the place of the badge and the results.
+constexpr float HintTop = -90;
+
 constexpr const char* NewRecordAnimation = "GameOverNewRecord";
 constexpr const char* CommonAnimation = "GameOverCommon";
 
@@ -73,10 +81,10 @@ GameOverPopup* GameOverPopup::Create(Node* layer) {
                                          UITheme::AccentLip, TextAlign::MiddleRight, true);
   popup->_resultNodes = {&scoreCaption->GetNode(), &popup->_scoreText->GetNode(), best};
 
-  popup->_fairDealsNote = UITheme::UiNode(content, "FairDealsNote", {0.5f, 1}, {420, 36}, {0, -472});
-  UITheme::Icon(popup->_fairDealsNote, "Icon", "icon_check", {0, 0.5f}, 26, {40, 0}, UITheme::Primary);
+  popup->_fairDealsNote = UITheme::UiNode(content, "FairDealsNote", {0.5f, 1}, {500, 36}, {0, -472});
+  UITheme::Icon(popup->_fairDealsNote, "Icon", "icon_check", {0, 0.5f}, 26, {24, 0}, UITheme::Primary);
   UITheme::Label(popup->_fairDealsNote, "Label", UITheme::Localized("GameOver.FAIR_DEALS_GAME"), {0.5f, 0.5f},
-                 {340, 34}, {20, 0}, UITheme::CaptionSize, UITheme::PrimaryLip, TextAlign::MiddleCenter, true);
+                 {440, 34}, {22, 0}, UITheme::CaptionSize, UITheme::PrimaryLip, TextAlign::MiddleCenter, true);
   popup->_fairDealsNote->SetActive(false);
 
   popup->_statisticsBlock = UITheme::StretchNode(content, "Statistics");
@@ -98,12 +106,14 @@ GameOverPopup* GameOverPopup::Create(Node* layer) {
                                               ButtonStyle::Primary, {0.5f, 0}, {380, UITheme::ButtonHeight + 8},
                                               {0, 72})
                               ->GetComponent<UIButton>();
+  // With a hint, "Show me" sits left of a narrower replay button on the same line.
   Node* showMe = UITheme::MakeButton(content, "ShowMeButton", UITheme::Localized("GameOver.SHOW_ME"),
-                                     ButtonStyle::Secondary, {0.5f, 0}, {300, 70}, {0, 196});
+                                     ButtonStyle::Secondary, {0.5f, 0}, {ShowMeWidth, UITheme::ButtonHeight + 8}, {0, 72});
   popup->_showMeButton = showMe->GetComponent<UIButton>();
-  popup->_showMeText = showMe->GetComponentInChildren<Text>();
+  popup->_showMeText = showMe->GetComponentInChildren<Text>(true);
   showMe->SetActive(false);
-  popup->_hindsight = HindsightBoardView::Create(content, -250);
+  popup->_hindsight = HindsightBoardView::Create(content, HintTop);
+  popup->_badgeNodes = {halo, popup->_animationContainer};
   return popup;
 }
 
@@ -130,8 +140,28 @@ void GameOverPopup::OnEventShowMe() {
   ShowResults(IsShowingHint());
 }
 
+void GameOverPopup::LayOutButtons(bool withHint) {
+  if (_newGameButton == nullptr) return;
+  const float width = withHint ? ReplayWithHintWidth : ReplayWidth;
+  const float total = ShowMeWidth + ButtonGap + ReplayWithHintWidth;
+  const float x = withHint ? total / 2 - ReplayWithHintWidth / 2 : 0;
+  if (auto* rect = _newGameButton->GetNode().GetComponent<RectTransform>()) {
+    rect->Place({0.5f, 0}, {width, UITheme::ButtonHeight + 8}, {x, 72});
+  }
+  if (Text* label = _newGameButton->GetNode().GetComponentInChildren<Text>(true)) {
+    if (auto* rect = label->GetNode().GetComponent<RectTransform>()) rect->SetSizeDelta({width - 24, UITheme::ButtonHeight - 4});
+  }
+  if (_showMeButton != nullptr) {
+    _showMeButton->GetNode().SetActive(withHint);
+    if (auto* rect = _showMeButton->GetNode().GetComponent<RectTransform>()) {
+      rect->Place({0.5f, 0}, {ShowMeWidth, UITheme::ButtonHeight + 8}, {-total / 2 + ShowMeWidth / 2, 72});
+    }
+  }
+}
+
 void GameOverPopup::ShowResults(bool results) {
   for (Node* node : _resultNodes) node->SetActive(results);
+  for (Node* node : _badgeNodes) node->SetActive(results);
   if (_statisticsBlock != nullptr) _statisticsBlock->SetActive(results);
   if (_fairDealsNote != nullptr) _fairDealsNote->SetActive(results && _fairDeals);
   if (results || !_hint) {
@@ -153,7 +183,7 @@ void GameOverPopup::OnShowing(const PopupData* inData) {
   _fairDeals = PopupDataRead::Get<bool>(inData, 4, false);
   _hint = PopupDataRead::Get<std::optional<ClassicHindsight::Hint>>(inData, 5, std::nullopt);
   ShowResults(true);
-  if (_showMeButton != nullptr) _showMeButton->GetNode().SetActive(_hint.has_value());
+  LayOutButtons(_hint.has_value());
 
   if (TweenAnimationManager* animations = TweenAnimationManager::Instance(); animations && _animationContainer) {
     animations->Play(_recordType == ScoreRecordType::NONE ? CommonAnimation : NewRecordAnimation, {},

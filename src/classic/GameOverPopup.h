@@ -58,6 +58,8 @@ class GameOverPopup : public Popup {
   Text* _showMeText = nullptr;
   // The score, its caption and the best score: swapped out while the hint shows.
   std::vector<Node*> _resultNodes;
+  // The badge halo and the animation container: hidden while the hint shows.
+  std::vector<Node*> _badgeNodes;
   HindsightBoardView _hindsight;
 
   // Scene values of the result animation.
@@ -91,6 +93,7 @@ class GameOverPopup : public Popup {
   void KillTweens();
 
   void ShowResults(bool results);
+  void LayOutButtons(bool withHint);
 
   ScoreRecordType _recordType = ScoreRecordType::NONE;
   std::optional<ClassicHindsight::Hint> _hint;

@@ -13,11 +13,18 @@ constexpr Color FilledColor = UITheme::Header;
 constexpr Color PlayedColor = UITheme::Danger;
 constexpr Color GhostColor = UITheme::Primary;
 
-void Swatch(Node* legend, const std::string& name, Color color, const std::string& key, float x) {
-  Node* swatch = UITheme::UiNode(legend, name + "Swatch", {0.5f, 0.5f}, {26, 26}, {x, 0});
-  UITheme::Panel(swatch, color, 0.35f)->SetRaycastTarget(false);
-  UITheme::Label(legend, name + "Label", UITheme::Localized(key), {0.5f, 0.5f}, {190, 36}, {x + 114, 0},
-                 UITheme::CaptionSize, UITheme::InkSoft, TextAlign::MiddleLeft);
+// One legend entry (its swatch drawn as the board draws the mark) on its own node.
+Node* Swatch(Node* legend, const std::string& name, Color color, bool ghost, const std::string& key, float x) {
+  Node* entry = UITheme::UiNode(legend, name, {0.5f, 0.5f}, {240, 40}, {x, 0});
+  Node* swatch = UITheme::UiNode(entry, "Swatch", {0, 0.5f}, {28, 28}, {14, 0});
+  UITheme::Panel(swatch, ghost ? FreeColor : color, 0.35f)->SetRaycastTarget(false);
+  if (ghost) {
+    Node* inner = UITheme::UiNode(swatch, "Ghost", {0.5f, 0.5f}, {18, 18});
+    UITheme::Panel(inner, color, 0.3f)->SetRaycastTarget(false);
+  }
+  UITheme::Label(entry, "Label", UITheme::Localized(key), {0, 0.5f}, {200, 36}, {140, 0}, UITheme::CaptionSize,
+                 UITheme::InkSoft, TextAlign::MiddleLeft);
+  return entry;
 }
 }  // namespace
 
@@ -38,11 +45,15 @@ HindsightBoardView HindsightBoardView::Create(Node* parent, float top) {
       Image* image = UITheme::Panel(cell, FreeColor, 0.3f);
       image->SetRaycastTarget(false);
       view._cells[static_cast<size_t>(10 * x + y)] = image;
+      Node* ghost = UITheme::UiNode(cell, "Ghost", {0.5f, 0.5f}, {CellSize * 0.6f, CellSize * 0.6f});
+      UITheme::Panel(ghost, GhostColor, 0.3f)->SetRaycastTarget(false);
+      ghost->SetActive(false);
+      view._ghosts[static_cast<size_t>(10 * x + y)] = ghost;
     }
   }
   view._legend = UITheme::UiNode(view._root, "Legend", {0.5f, 1}, {BoardSide, 40}, {0, -84 - BoardSide - 30});
-  Swatch(view._legend, "Played", PlayedColor, "GameOver.HINT_YOUR_MOVE", -150);
-  Swatch(view._legend, "Ghost", GhostColor, "GameOver.HINT_BETTER_MOVE", 30);
+  view._playedLegend = Swatch(view._legend, "Played", PlayedColor, false, "GameOver.HINT_YOUR_MOVE", -125);
+  Swatch(view._legend, "Better", GhostColor, true, "GameOver.HINT_BETTER_MOVE", 125);
   view._root->SetActive(false);
   return view;
 }
@@ -51,16 +62,15 @@ void HindsightBoardView::Show(const ClassicHindsight::Hint& hint) {
   if (_root == nullptr) return;
   for (int k = 0; k < 100; ++k) {
     const BoardBits bit = board_bits::One << k;
-    int state = (hint.Board & bit) != 0 ? 1 : 0;
-    if (hint.Found && (hint.Played & bit) != 0) state = 2;
-    // Where both moves take a tile the ghost shows: it is the move to learn.
-    if (hint.Found && (hint.Ghost & bit) != 0) state = 3;
+    int state = (hint.Board & bit) != 0 ? Filled : 0;
+    if (hint.Found && (hint.Played & bit) != 0) state |= Played;
+    if (hint.Found && (hint.Ghost & bit) != 0) state |= Ghost;
     _states[static_cast<size_t>(k)] = state;
     Color color = FreeColor;
-    if (state == 1) color = FilledColor;
-    if (state == 2) color = PlayedColor.WithAlpha(0.55f);
-    if (state == 3) color = GhostColor.WithAlpha(0.8f);
+    if ((state & Filled) != 0) color = FilledColor;
+    if ((state & Played) != 0) color = PlayedColor;
     if (_cells[static_cast<size_t>(k)] != nullptr) _cells[static_cast<size_t>(k)]->SetColor(color);
+    if (_ghosts[static_cast<size_t>(k)] != nullptr) _ghosts[static_cast<size_t>(k)]->SetActive((state & Ghost) != 0);
   }
   if (_caption != nullptr) {
     _caption->SetText(UITheme::Localized(hint.Found ? "GameOver.HINT_FOUND" : "GameOver.HINT_NONE"));

@@ -19,13 +19,6 @@ Node* FindMark(const Node* container) {
   return nullptr;
 }
 
-bool HoldsPiece(const Node* container) {
-  for (const auto& child : container->Children()) {
-    if (child->Name() != NoRoomMark::NodeName && child->IsActiveSelf()) return true;
-  }
-  return false;
-}
-
 Node* MakeMark(Node* container) {
   Node* mark = container->CreateChild(NoRoomMark::NodeName);
   mark->SetLocalPosition(MarkPosition);
@@ -42,9 +35,10 @@ Node* MakeMark(Node* container) {
 }
 }  // namespace
 
-void NoRoomMark::ShowOn(const std::vector<Node*>& containers) {
-  for (Node* container : containers) {
-    if (container == nullptr || !HoldsPiece(container)) continue;
+void NoRoomMark::ShowOn(const std::vector<Node*>& pieceNodes) {
+  for (Node* piece : pieceNodes) {
+    Node* container = piece != nullptr ? piece->Parent() : nullptr;
+    if (container == nullptr) continue;
     Node* mark = FindMark(container);
     if (mark == nullptr) mark = MakeMark(container);
     mark->SetActive(true);

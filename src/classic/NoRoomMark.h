@@ -14,8 +14,8 @@ class NoRoomMark {
  public:
   static constexpr const char* NodeName = "NoRoomMark";
 
-  // Marks every container that holds a piece (a child other than the mark itself).
-  static void ShowOn(const std::vector<Node*>& containers);
+  // Marks the containers of the given pieces' nodes (nullptr entries are skipped).
+  static void ShowOn(const std::vector<Node*>& pieceNodes);
   static void HideOn(const std::vector<Node*>& containers);
   // Whether the container shows its mark.
   static bool IsShown(const Node* container);
