@@ -294,6 +294,7 @@ void ClassicGameManager::NotePosition(bool newDeal) {
   for (size_t i = 0; i < panel.size() && i < position.Panel.size(); ++i) {
     if (panel[i] != nullptr) position.Panel[i] = panel[i]->PreparedShape();
   }
+  if (PieceInstance* stacked = engine->StackPiece()) position.Stack = stacked->PreparedShape();
   _placementLog.SetPosition(position, newDeal);
 }
 

@@ -73,7 +73,8 @@ void HindsightBoardView::Show(const ClassicHindsight::Hint& hint) {
     if (_ghosts[static_cast<size_t>(k)] != nullptr) _ghosts[static_cast<size_t>(k)]->SetActive((state & Ghost) != 0);
   }
   if (_caption != nullptr) {
-    _caption->SetText(UITheme::Localized(hint.Found ? "GameOver.HINT_FOUND" : "GameOver.HINT_NONE"));
+    const char* key = !hint.Found ? "GameOver.HINT_NONE" : hint.ParksPiece ? "GameOver.HINT_FOUND_PARK" : "GameOver.HINT_FOUND";
+    _caption->SetText(UITheme::Localized(key));
   }
   if (_legend != nullptr) _legend->SetActive(hint.Found);
   _root->SetActive(true);

@@ -30,7 +30,8 @@ bool RecentPlacementLog::RecordPlacement(BoardBits boardAfter, BoardBits cleared
       if (!before.Panel[static_cast<size_t>(i)].IsEmpty() && before.Panel[static_cast<size_t>(i)].Cells() == shape.Cells()) slot = i;
     }
   }
-  const bool matches = anchor >= 0 && (shape.Cells() << anchor) == tiles && (fromStack || slot >= 0);
+  const bool stackMatches = !fromStack || (!before.Stack.IsEmpty() && before.Stack.Cells() == shape.Cells());
+  const bool matches = anchor >= 0 && (shape.Cells() << anchor) == tiles && (fromStack || slot >= 0) && stackMatches;
   if (!matches) {
     Clear();
     return false;
@@ -40,6 +41,7 @@ bool RecentPlacementLog::RecordPlacement(BoardBits boardAfter, BoardBits cleared
   Position after = before;
   after.Board = boardAfter & board_bits::AllCells;
   if (slot >= 0) after.Panel[static_cast<size_t>(slot)] = ShapeMask();
+  if (fromStack) after.Stack = ShapeMask();
   _current = after;
   return true;
 }

@@ -1,7 +1,7 @@
 // RecentPlacementLog: the last few placements of the running classic game, kept in memory only
 // for the game-over hint (ClassicHindsight). Each entry holds the position before the move (the
 // board's occupancy and the panel's shapes), the tiles the piece took and which deal it belonged
-// to. The manager tells it the position after a refill, a park on the stack and a revive (a
+// to, and what the stack held. The manager tells it the position after a refill, a park on the stack and a revive (a
 // revive starts a new deal: moves before it are not second-guessed), and reports each placement
 // with the board after its clears and the tiles cleared. A placement that does not match the
 // position the log holds (the log fell out of step) empties the log, so the hint never reasons
@@ -25,6 +25,8 @@ class RecentPlacementLog {
     BoardBits Board = 0;
     // The panel's shapes, left to right; empty slots are empty masks.
     std::array<ShapeMask, PanelSize> Panel{};
+    // The stacked piece's shape; empty when the stack is free.
+    ShapeMask Stack;
   };
   struct Entry {
     Position Before;

@@ -137,3 +137,48 @@ TEST(RecentPlacementLog, KeepsTheLastEntriesAndFollowsClears) {
   EXPECT_TRUE(clears.Current()->Panel[0].IsEmpty());
 }
 }  // namespace
+
+namespace {
+// The 2 x 2 hole again, but the loose tiles come two to every row and column, so a single on one
+// never completes a line and no clear can ever make room for a 3 x 3.
+BoardBits TwoLooseTilesBoard() {
+  BoardBits free = One << 0 | One << 1 | One << 10 | One << 11;
+  for (int x = 0; x < Side; ++x) {
+    for (int y = 0; y < Side; ++y) {
+      if ((y - 2 * x + 50) % 5 == 0) free |= One << (Side * x + y);
+    }
+  }
+  return AllCells & ~free;
+}
+
+TEST(ClassicHindsight, ParkingAPieceCountsAsAWayOutOnlyWhenTheStackCanTakeIt) {
+  const BoardBits board = TwoLooseTilesBoard();
+  const ShapeMask big = MaskOf({0, 1, 2, 5, 6, 7, 10, 11, 12});
+  // The single went into the hole: the square has no room and the 3 x 3 never had any. All three
+  // cannot go on the board, but with the stack free the 3 x 3 could have been kept aside while
+  // the square filled the hole and the single a loose tile.
+  RecentPlacementLog freeStack;
+  freeStack.SetPosition(At(board, {Square, big, Single}), true);
+  ASSERT_TRUE(freeStack.RecordPlacement(board | One << 0, 0, Single, false));
+  std::optional<ClassicHindsight::Hint> hint = ClassicHindsight::Analyse(freeStack);
+  ASSERT_TRUE(hint);
+  ASSERT_TRUE(hint->Found);
+  EXPECT_TRUE(hint->ParksPiece);
+  EXPECT_NE(hint->Ghost, One << 0);
+
+  // Two squares with the 3 x 3 stacked: one square fills the hole, and keeping the other aside
+  // would need the 3 x 3 placed first, which it never can be.
+  RecentPlacementLog takenStack;
+  RecentPlacementLog::Position position = At(board, {Square, Square});
+  position.Stack = big;
+  takenStack.SetPosition(position, true);
+  ASSERT_TRUE(takenStack.RecordPlacement(board | Square.Cells(), 0, Square, false));
+  hint = ClassicHindsight::Analyse(takenStack);
+  ASSERT_TRUE(hint);
+  EXPECT_FALSE(hint->Found);
+  // A placement from the stack must be the stacked shape, or the log is out of step.
+  RecentPlacementLog wrongStack;
+  wrongStack.SetPosition(position, true);
+  EXPECT_FALSE(wrongStack.RecordPlacement(board | Square.Cells(), 0, Square, true));
+}
+}  // namespace
