@@ -2,7 +2,8 @@
 // of mid- and late-game refills: the boards and deals a greedy bot met from its 8th placement to
 // the end of its games, under each strategy. BM_FairDealCheck times the check round the corpus and
 // reports the median and 99th percentile of the per-refill CPU time (each refill timed alone over
-// many repetitions) as median_us and p99_us; the goals are 20 us and 100 us. BM_FairDealRefill
+// many repetitions) as median_us and p99_us; the goals are 20 us and 100 us, and a run over
+// either ends with an error. BM_FairDealRefill
 // is the whole fair refill (draw, check, redraws, search) beside BM_StrategyRefill, the plain
 // draw, on the same boards.
 #include "ClassicBenchScene.h"
@@ -110,6 +111,8 @@ void BM_FairDealCheck(benchmark::State& state) {
   state.counters["median_us"] = Percentile(micros, 0.5);
   state.counters["p99_us"] = Percentile(micros, 0.99);
   state.counters["max_us"] = Percentile(micros, 1.0);
+  // A check over its goal makes the run fail, so the smoke run in the test suite catches it too.
+  if (Percentile(micros, 0.99) > 100 || Percentile(micros, 0.5) > 20) state.SkipWithError("the refill check is over its goal");
 }
 BENCHMARK(BM_FairDealCheck);
 
