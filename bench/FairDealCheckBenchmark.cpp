@@ -3,7 +3,7 @@
 // the end of its games, under each strategy. BM_FairDealCheck times the check round the corpus and
 // reports the median and 99th percentile of the per-refill CPU time (each refill timed alone over
 // many repetitions) as median_us and p99_us; the goals are 20 us and 100 us, and a run over
-// either ends with an error. BM_FairDealRefill
+// either reports an error instead of its figures. BM_FairDealRefill
 // is the whole fair refill (draw, check, redraws, search) beside BM_StrategyRefill, the plain
 // draw, on the same boards.
 #include "ClassicBenchScene.h"
@@ -111,7 +111,7 @@ void BM_FairDealCheck(benchmark::State& state) {
   state.counters["median_us"] = Percentile(micros, 0.5);
   state.counters["p99_us"] = Percentile(micros, 0.99);
   state.counters["max_us"] = Percentile(micros, 1.0);
-  // A check over its goal makes the run fail, so the smoke run in the test suite catches it too.
+  // A check over its goal is reported as the benchmark's error, in place of its figures.
   if (Percentile(micros, 0.99) > 100 || Percentile(micros, 0.5) > 20) state.SkipWithError("the refill check is over its goal");
 }
 BENCHMARK(BM_FairDealCheck);
