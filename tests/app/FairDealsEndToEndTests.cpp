@@ -64,7 +64,14 @@ TEST(FairDealsEndToEnd, TheSettingComesFromAScriptAndTheLostGameShowsItsMarksAnd
   const std::string before = (folder.Path() / "before.json").string();
   const std::string after = (folder.Path() / "after.json").string();
   const std::string script = (folder.Path() / "script.txt").string();
-  WriteFileText(script, "frames 20\n"
+  // A new data folder asks for the privacy consent first; a player past the tutorial then lands
+  // on the menu.
+  WriteFileText(script, "frames 5\n"
+                        "press ContinueButton\n"
+                        "await screen menu 20\n"
+                        "press PlayButton\n"
+                        "await screen game\n"
+                        "frames 20\n"
                         "state " + before + "\n"
                         "setting fair-deals on\n"
                         "drag panel:1 tile:0,0\n"
