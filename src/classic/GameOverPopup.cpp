@@ -81,10 +81,11 @@ GameOverPopup* GameOverPopup::Create(Node* layer) {
                                          UITheme::AccentLip, TextAlign::MiddleRight, true);
   popup->_resultNodes = {&scoreCaption->GetNode(), &popup->_scoreText->GetNode(), best};
 
-  popup->_fairDealsNote = UITheme::UiNode(content, "FairDealsNote", {0.5f, 1}, {500, 36}, {0, -472});
-  UITheme::Icon(popup->_fairDealsNote, "Icon", "icon_check", {0, 0.5f}, 26, {24, 0}, UITheme::Primary);
+  // A soft green tag under the best score, as quiet as the best-score pill above it.
+  popup->_fairDealsNote = UITheme::UiNode(content, "FairDealsNote", {0.5f, 1}, {460, 38}, {0, -473});
+  UITheme::Panel(popup->_fairDealsNote, UITheme::Primary.WithAlpha(0.16f), 0.7f)->SetRaycastTarget(false);
   UITheme::Label(popup->_fairDealsNote, "Label", UITheme::Localized("GameOver.FAIR_DEALS_GAME"), {0.5f, 0.5f},
-                 {440, 34}, {22, 0}, UITheme::CaptionSize, UITheme::PrimaryLip, TextAlign::MiddleCenter, true);
+                 {436, 34}, {0, 0}, UITheme::CaptionSize, UITheme::PrimaryLip, TextAlign::MiddleCenter, true);
   popup->_fairDealsNote->SetActive(false);
 
   popup->_statisticsBlock = UITheme::StretchNode(content, "Statistics");
