@@ -147,7 +147,7 @@ void GameScriptCommands::Register(ScriptRunner& script, std::function<bool(const
                context.RunFrames(2);
                return "";
              }});
-  // Until the settings popup has its entry, the player's settings are also set from a script.
+  // A player's setting straight from a script, without opening the settings popup.
   script.RegisterCommand(
       "setting", {"setting fair-deals on|off",
                   [](const std::vector<std::string>& words) -> std::string {
