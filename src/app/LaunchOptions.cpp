@@ -34,7 +34,7 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, char** argv, int& ex
       ->check(CLI::ExistingFile);
   cli.add_option("--screenshot", options.ScreenshotFile, "Write a PNG of the last frame to this file");
   cli.add_option("--data-dir", options.DataDir, "Folder for save files and preferences");
-  cli.add_option("--content-dir", options.ContentDir, "Folder of the game's data files (blocks, pieces, strings)");
+  cli.add_option("--content-dir", options.ContentDir, "The game's content pack (default: beside the program, then the installed data folder)");
   cli.add_option("--frame-stats", options.FrameStatsFile, "Write frame times of a windowed run to this JSON file at exit");
   cli.add_option("--now", options.Now, "Start the clock at \"yyyy-MM-dd HH:mm:ss\"");
   auto* seedOption = cli.add_option("--seed", seed, "Seed the shared random source (0 to 18446744073709551615)");
