@@ -64,9 +64,9 @@ TEST(FairDealsEndToEnd, TheSettingComesFromAScriptAndTheLostGameShowsItsMarksAnd
   const std::string before = (folder.Path() / "before.json").string();
   const std::string after = (folder.Path() / "after.json").string();
   const std::string script = (folder.Path() / "script.txt").string();
-  // A new data folder asks for the privacy consent first; a player past the tutorial then lands
-  // on the menu.
-  WriteFileText(script, "frames 5\n"
+  // After loading, a new data folder asks for the privacy consent; a player past the tutorial
+  // then lands on the menu.
+  WriteFileText(script, "await screen consent 60\n"
                         "press ContinueButton\n"
                         "await screen menu 20\n"
                         "press PlayButton\n"
