@@ -5,7 +5,8 @@
 // many repetitions) as median_us and p99_us; the goals are 20 us and 100 us, and a run over
 // either reports an error instead of its figures. BM_FairDealRefill
 // is the whole fair refill (draw, check, redraws, search) beside BM_StrategyRefill, the plain
-// draw, on the same boards.
+// draw, on the same boards; BM_FairDealRefillWhenNoSetPasses is the slowest case, a board on
+// which no set of the preset can pass.
 #include "ClassicBenchScene.h"
 #include "classic/ClassicBotPlayer.h"
 #include "classic/ClassicFairDeal.h"
@@ -132,6 +133,26 @@ void Refills(benchmark::State& state, bool fair) {
     next = (next + 1) % corpus.size();
   }
 }
+
+// The slowest refill there is: a board where only single blocks fit and the preset ("Hard")
+// gives them no weight, so every redraw fails and the search walks every combination in vain.
+void BM_FairDealRefillWhenNoSetPasses(benchmark::State& state) {
+  ClassicBenchScene scene;
+  BoardBits bits = board_bits::AllCells;
+  for (int k = 0; k < 100; ++k) {
+    if ((k % 10 - 2 * (k / 10) + 50) % 5 == 0) bits &= ~(board_bits::One << k);
+  }
+  const Bitboard board(bits);
+  GameInstanceData game;
+  for (int k = 0; k < 100; ++k) game.BlocksOnBoard[static_cast<size_t>(k)] = board.IsOccupied(k / 10, k % 10) ? "x" : "";
+  game.Score = 1500;
+  for (auto _ : state) {
+    GameInstanceData copy = game;
+    copy.PieceShapeProbabilityPresetName = "Hard";
+    benchmark::DoNotOptimize(ClassicFairDeal::Deal(copy, board, Strategy::V1, 3).Pieces.data());
+  }
+}
+BENCHMARK(BM_FairDealRefillWhenNoSetPasses)->Unit(benchmark::kMicrosecond);
 
 void BM_StrategyRefill(benchmark::State& state) { Refills(state, false); }
 BENCHMARK(BM_StrategyRefill)->Arg(1)->Arg(2)->Arg(3);
