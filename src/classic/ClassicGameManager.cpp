@@ -1,9 +1,11 @@
 #include "classic/ClassicGameManager.h"
 
 #include "classic/ClassicDataManager.h"
+#include "classic/ClassicFairDeal.h"
 #include "classic/ClassicGameStartEvent.h"
 #include "classic/ClassicTutorialEvent.h"
 #include "classic/ClassicTutorialManager.h"
+#include "classic/NoRoomMark.h"
 #include "classic/TreasureBox.h"
 #include "classic/TreasureEvent.h"
 #include "common/DateUtil.h"
@@ -19,6 +21,8 @@
 #include "ui/screens/CurrencyAccountDisplayWidget.h"
 #include "ui/screens/ProgressBar.h"
 #include "ui/screens/ScreenManager.h"
+#include "ui/sounds/GameSetting.h"
+#include "ui/theme/UITheme.h"
 
 #include <chrono>
 #include <cmath>
@@ -104,6 +108,7 @@ void ClassicGameManager::StartClassicGame() {
     _statistics.ResetRecordBreakStats();
     _game = ClassicDataManager::CreateGameInstance();
     _game->ReviveChances = continueChances;
+    _game->FairDeals = GameSetting::FairDeals();
     _newGame = true;
   }
   // Records made elsewhere (the first-run import) carry -1.
@@ -112,6 +117,8 @@ void ClassicGameManager::StartClassicGame() {
   _streakCounter = std::make_unique<StreakCounter>([this](int streak) { _scoring.OnStreak(streak); });
   _lastClearPosition = {Infinity, Infinity, Infinity};
   _gameOver.Reset();
+  _placementLog.Clear();
+  NoRoomMark::HideOn(MarkedContainers());
   _strategy = ClassicPieceGenerator::SelectStrategy(Config().ClassicPieceStrategy());
 
   PlayEngineConfig config;
@@ -129,6 +136,7 @@ void ClassicGameManager::StartClassicGame() {
   engine->StartPlaying();
   _board = BoardNode != nullptr ? BoardNode->GetComponent<BoardInstance>() : nullptr;
   _running = true;
+  NotePosition(true);
 
   if (TutorialRuns()) {
     _tutorialSubscription = EventBus::Subscribe<ClassicTutorialEvent>(
@@ -186,12 +194,19 @@ void ClassicGameManager::SaveGameAndStatistics() {
 void ClassicGameManager::OnPlayEngineEvent(const PlayEngineEvent& event) {
   switch (event.eventType) {
     case PlayEngineEventType::PIECE_PLACED_BACK: EngineSound::PlayOneShot("block_miss"); break;
-    case PlayEngineEventType::PIECE_PLACED_ON_BOARD: _scoring.OnPiecePlaced(event.piece, event.blockDestroy.get()); break;
+    case PlayEngineEventType::PIECE_PLACED_ON_BOARD:
+      LogPlacement(event);
+      _scoring.OnPiecePlaced(event.piece, event.blockDestroy.get());
+      break;
     case PlayEngineEventType::PIECE_PLACED_ON_STACK:
       EngineSound::PlayOneShot("block_miss");
+      NotePosition(false);
       SaveGame();
       break;
-    case PlayEngineEventType::PIECE_IN_PANEL_REFRESHED: SaveGame(); break;
+    case PlayEngineEventType::PIECE_IN_PANEL_REFRESHED:
+      NotePosition(true);
+      SaveGame();
+      break;
     case PlayEngineEventType::NO_SPACE_FOR_EXISTING_PIECES: _gameOver.OnNoSpace(); break;
     default: break;
   }
@@ -228,8 +243,48 @@ std::vector<PieceInstance*> ClassicGameManager::Refill(ClassicPieceGenerator::St
                                                        const std::vector<Node*>& containers) {
   if (!_game) return std::vector<PieceInstance*>(containers.size(), nullptr);
   const Bitboard occupancy = LiveOccupancy();
+  const int count = static_cast<int>(containers.size());
+  if (GameSetting::FairDeals() && count >= 1 && count <= 3) {
+    ClassicFairDeal::Result deal = ClassicFairDeal::Deal(*_game, occupancy, strategy, count);
+    if (deal.From == ClassicFairDeal::Source::Unfair) Log::Warning("ClassicGameManager: no fair deal exists on this board");
+    return ClassicPieceGenerator::Create(deal.Pieces, containers);
+  }
+  // A refill without the check: the game is no longer played with fair deals.
+  _game->FairDeals = false;
   ClassicPieceGenerator generator(*_game, occupancy);
-  return ClassicPieceGenerator::Create(generator.Generate(strategy, static_cast<int>(containers.size())), containers);
+  return ClassicPieceGenerator::Create(generator.Generate(strategy, count), containers);
+}
+
+std::vector<Node*> ClassicGameManager::MarkedContainers() const {
+  std::vector<Node*> containers = PieceContainerList;
+  containers.push_back(StackContainer);
+  return containers;
+}
+
+void ClassicGameManager::NotePosition(bool newDeal) {
+  PlayEngine* engine = Engine();
+  if (!_game || engine == nullptr) return;
+  RecentPlacementLog::Position position;
+  position.Board = Bitboard::FromBlocksOnBoard(_game->BlocksOnBoard).Bits();
+  const std::vector<PieceInstance*> panel = engine->PanelPieces();
+  for (size_t i = 0; i < panel.size() && i < position.Panel.size(); ++i) {
+    if (panel[i] != nullptr) position.Panel[i] = panel[i]->PreparedShape();
+  }
+  if (PieceInstance* stacked = engine->StackPiece()) position.Stack = stacked->PreparedShape();
+  _placementLog.SetPosition(position, newDeal);
+}
+
+void ClassicGameManager::LogPlacement(const PlayEngineEvent& event) {
+  PlayEngine* engine = Engine();
+  if (!_game || engine == nullptr || event.piece == nullptr) return;
+  BoardBits cleared = 0;
+  if (event.blockDestroy) {
+    for (const BlockAnimation& block : *event.blockDestroy) {
+      if (block.X >= 0 && block.X < 10 && block.Y >= 0 && block.Y < 10) cleared |= board_bits::One << (10 * block.X + block.Y);
+    }
+  }
+  const BoardBits after = Bitboard::FromBlocksOnBoard(_game->BlocksOnBoard).Bits();
+  _placementLog.RecordPlacement(after, cleared, event.piece->PreparedShape(), engine->StackPiece() == event.piece);
 }
 
 std::vector<PieceInstance*> ClassicGameManager::AdaptivePieceGenerator(const std::vector<Node*>& containers) {

@@ -14,6 +14,7 @@
 #include "classic/ClassicGameStatistics.h"
 #include "classic/ClassicPieceGenerator.h"
 #include "classic/ClassicPlacementScoring.h"
+#include "classic/RecentPlacementLog.h"
 #include "common/SingletonComponent.h"
 #include "engine/GameInstanceData.h"
 #include "engine/PlayDurationStretch.h"
@@ -85,6 +86,12 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   // The revive and game-end half of the flow.
   ClassicGameOverFlow& GameOverFlow() { return _gameOver; }
   ClassicPlacementScoring& Scoring() { return _scoring; }
+  // The last placements of this game, for the game-over hint (in memory only).
+  const RecentPlacementLog& PlacementLog() const { return _placementLog; }
+  // Tells the log the position now (board and panel); `newDeal` after a refill or a revive.
+  void NotePosition(bool newDeal);
+  // The panel containers and the stack container: where no-room marks may show.
+  std::vector<Node*> MarkedContainers() const;
 
   // Saves the game (when there is one) and the statistics.
   void SaveGameAndStatistics();
@@ -115,6 +122,7 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   void LinkScreens();
   Bitboard LiveOccupancy() const;
   std::vector<PieceInstance*> Refill(ClassicPieceGenerator::Strategy strategy, const std::vector<Node*>& containers);
+  void LogPlacement(const PlayEngineEvent& event);
 
   std::optional<GameInstanceData> _game;
   ClassicGameStatistics _statistics;
@@ -134,4 +142,5 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   Subscription _tutorialSubscription;
   ClassicPlacementScoring _scoring{*this};
   ClassicGameOverFlow _gameOver{*this};
+  RecentPlacementLog _placementLog;
 };

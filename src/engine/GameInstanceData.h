@@ -37,6 +37,8 @@ class GameInstanceData {
   int PiecePlaceCount = 0;
   int ComboCount = 0;
   int PlayDuration = 0;
+  // Every refill of this game was a fair deal (ClassicFairDeal); older records read as false.
+  bool FairDeals = false;
 
   GameInstanceData() = default;
   // A day's game from its level: board, preset, deep-copied special blocks, targets with no
@@ -79,6 +81,6 @@ class GameInstanceData {
 };
 // Keys listed in name order, so the compact text the save-file library writes is the same as the
 // JSON tree's (whose keys are sorted).
-JSON_RECORD(GameInstanceData, BlocksOnBoard, ComboCount, LineClearCount, PieceInStack, PiecePlaceCount, PieceSequence,
+JSON_RECORD(GameInstanceData, BlocksOnBoard, ComboCount, FairDeals, LineClearCount, PieceInStack, PiecePlaceCount, PieceSequence,
             PieceShapeProbabilityPresetName, PiecesOnPanel, PlayDuration, PossibleSpecialBlocks, ReviveChances, Score,
             StartApplicationVersion, StartTime, TargetInfo)

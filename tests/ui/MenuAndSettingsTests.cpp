@@ -209,6 +209,16 @@ TEST_F(MenuAndSettingsTest, SoundTogglesFlipSaveAndShowTheirState) {
   EXPECT_TRUE(GameSetting::MuteSound());
 }
 
+TEST_F(MenuAndSettingsTest, TheFairDealsToggleIsOffAtFirstAndFlipsAndSavesTheSetting) {
+  Open({ButtonType::HOME});
+  EXPECT_EQ(_setting->_fairDealsIcon->PictureName(), _setting->_fairDealsOff);
+  Click(_setting->_fairDealsButton);
+  EXPECT_EQ(_setting->_fairDealsIcon->PictureName(), _setting->_fairDealsOn);
+  GameSetting::Reset();  // read back what was stored
+  EXPECT_TRUE(GameSetting::FairDeals());
+  EXPECT_TRUE(GameSetting::MuteMusic()) << "the sound settings are left as they were";
+}
+
 TEST_F(MenuAndSettingsTest, VersionTextNamesTheContentVersionWhenThereIsOne) {
   _setting->applicationVersion = "2.1.0";
   EXPECT_EQ(_setting->VersionText(), "Version: 2.1.0");

@@ -18,6 +18,7 @@
 namespace {
 constexpr float ToggleTop = 20;       // below the content's top
 constexpr float ToggleSize = 124;
+constexpr float ToggleGap = 180;      // between the centres of the three toggles
 constexpr float ButtonsTop = 236;     // first action button's top, below the content's top
 constexpr float ButtonStep = 112;
 constexpr float ButtonWidth = 460;
@@ -67,10 +68,12 @@ SettingPopup* SettingPopup::Create(Node* layerOrParent) {
   popup->_content = frame.content;
   popup->_card = frame.container->FindChild("Card");
   popup->_shadow = frame.container->FindChild("Shadow");
-  popup->_musicButton = Toggle(frame.content, "MusicButton", popup->_musicOn, "Settings.MUSIC", -110,
+  popup->_musicButton = Toggle(frame.content, "MusicButton", popup->_musicOn, "Settings.MUSIC", -ToggleGap,
                                &popup->_musicIcon);
-  popup->_soundButton = Toggle(frame.content, "SoundButton", popup->_soundOn, "Settings.SOUND", 110,
+  popup->_soundButton = Toggle(frame.content, "SoundButton", popup->_soundOn, "Settings.SOUND", 0,
                                &popup->_soundIcon);
+  popup->_fairDealsButton = Toggle(frame.content, "FairDealsButton", popup->_fairDealsOff, "Settings.FAIR_DEALS",
+                                   ToggleGap, &popup->_fairDealsIcon);
   for (int i = 0; i < ButtonCount; ++i) {
     const ButtonLook& look = Looks[i];
     Node* node = UITheme::MakeButton(frame.content, look.name, UITheme::Localized(look.label), look.style, {0.5f, 1},
@@ -111,6 +114,7 @@ void SettingPopup::Initialize() {
   };
   listen(_musicButton, [this] { OnMusicButton(); });
   listen(_soundButton, [this] { OnSoundButton(); });
+  listen(_fairDealsButton, [this] { OnFairDealsButton(); });
   listen(_closeButton, [this] { Hide(false); });
   listen(GetButton(ButtonType::RATE), [this] { OnRateButton(); });
   listen(GetButton(ButtonType::REPLAY), [this] { OnReplayButton(); });
@@ -197,6 +201,11 @@ void SettingPopup::OnSoundButton() {
   if (SoundManager* sound = SoundManager::Instance()) sound->MuteSource(true);
 }
 
+void SettingPopup::OnFairDealsButton() {
+  GameSetting::SetFairDeals(!GameSetting::FairDeals());
+  RefreshSoundIcons();
+}
+
 void SettingPopup::OnRateButton() {
   UrlOpener::Open(ServiceSettings::Current().StorePageUrl);
   Hide(false);
@@ -228,6 +237,7 @@ void SettingPopup::OnLeaderboardButton() {
 void SettingPopup::RefreshSoundIcons() {
   if (_musicIcon != nullptr) _musicIcon->SetPicture(GameSetting::MuteMusic() ? _musicOff : _musicOn);
   if (_soundIcon != nullptr) _soundIcon->SetPicture(GameSetting::MuteSound() ? _soundOff : _soundOn);
+  if (_fairDealsIcon != nullptr) _fairDealsIcon->SetPicture(GameSetting::FairDeals() ? _fairDealsOn : _fairDealsOff);
 }
 
 void SettingPopup::RefreshLeaderboardLook() {

@@ -2,7 +2,7 @@
 // ButtonType values, the buttons to show (the menu asks for RATE, HOME and LEADERBOARD; the game
 // screens for RATE, REPLAY and HOME); none, or an empty array, leaves the buttons as they were.
 // It always offers the music and sound toggles (GameSetting, saved at once, applied to the sound
-// service) and shows the application version with the content version. Players under the ad
+// service) and the "Fair deals" toggle (GameSetting, read by the next classic refill), and shows the application version with the content version. Players under the ad
 // consent requirement (AdmobUmpManager::IsNotRequiredUser false) get the privacy options form from
 // the leaderboard button, which then wears the privacy picture. Replay raises GameEvent's restart
 // request for the running mode. Below the buttons, the options other parts of the game add with
@@ -37,6 +37,10 @@ class SettingPopup : public Popup {
   std::string _musicOff = "icon_music_off";
   std::string _soundOn = "icon_sound";
   std::string _soundOff = "icon_sound_off";
+  UIButton* _fairDealsButton = nullptr;
+  Image* _fairDealsIcon = nullptr;
+  std::string _fairDealsOn = "icon_check";
+  std::string _fairDealsOff = "icon_cross";
   Text* _versionText = nullptr;
   // The leaderboard button's picture and label, and what replaces them for consent-bound players.
   Image* _leaderboardImage = nullptr;
@@ -81,6 +85,7 @@ class SettingPopup : public Popup {
 
   void OnMusicButton();
   void OnSoundButton();
+  void OnFairDealsButton();
   void OnRateButton();
   void OnReplayButton();
   void OnHomeButton();
