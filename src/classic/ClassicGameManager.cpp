@@ -7,23 +7,28 @@
 #include "classic/TreasureBox.h"
 #include "classic/TreasureEvent.h"
 #include "common/DateUtil.h"
+#include "engine/BlockColors.h"
 #include "engine/BoardInstance.h"
 #include "engine/EngineSound.h"
 #include "engine/GameEvent.h"
 #include "engine/PlayEngine.h"
 #include "engine/PlayEngineEvent.h"
 #include "runtime/Log.h"
+#include "runtime/Random.h"
 #include "runtime/Node.h"
+#include "runtime/SceneManager.h"
 #include "services/RemoteConfigManager.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/screens/CurrencyAccountDisplayWidget.h"
 #include "ui/screens/ProgressBar.h"
 #include "ui/screens/ScreenManager.h"
+#include "ui/sounds/GameSetting.h"
 #include "ui/theme/UITheme.h"
 
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 constexpr float Infinity = std::numeric_limits<float>::infinity();
@@ -101,10 +106,12 @@ void ClassicGameManager::StartClassicGame() {
   const int continueChances = Config().ClassicContinueChances();
   _game = ClassicDataManager::GetGameInstance();
   _newGame = false;
-  if (!_game || _game->IsDeadGame()) {
+  std::optional<ClassicGameCode> code = std::exchange(_codeForNextStart, std::nullopt);
+  if (!_game || _game->IsDeadGame() || code) {
     _statistics.ResetRecordBreakStats();
     _game = ClassicDataManager::CreateGameInstance();
     _game->ReviveChances = continueChances;
+    if (code) _game->GameCode = code->ToText();
     _newGame = true;
   }
   // Records made elsewhere (the first-run import) carry -1.
@@ -113,8 +120,11 @@ void ClassicGameManager::StartClassicGame() {
   _streakCounter = std::make_unique<StreakCounter>([this](int streak) { _scoring.OnStreak(streak); });
   _lastClearPosition = {Infinity, Infinity, Infinity};
   _gameOver.Reset();
-  _strategy = ClassicPieceGenerator::SelectStrategy(Config().ClassicPieceStrategy());
+  EnsureGameCode();
+  // A coded game deals with its code's strategy whatever remote configuration says today.
+  _strategy = _code ? _code->Strategy : ClassicPieceGenerator::SelectStrategy(Config().ClassicPieceStrategy());
 
+  BlockColors::SetColourful(GameSetting::ColourfulBlocks());
   PlayEngineConfig config;
   config.Board = BoardNode;
   config.EnableStack = true;
@@ -163,6 +173,53 @@ void ClassicGameManager::RestartClassicGame() {
   ClassicDataManager::DeleteGameInstance();
   _game.reset();
   StartClassicGame();
+}
+
+void ClassicGameManager::EnsureGameCode() {
+  _code.reset();
+  if (!_game) return;
+  ClassicGameCode code;
+  if (ClassicGameCode::FromRecord(*_game, code)) {
+    _code = code;
+    return;
+  }
+  if (_game->GameCode && !_game->GameCode->empty()) {
+    Log::Warning("ClassicGameManager: the stored game code '{}' cannot be read; the game gets a new one", *_game->GameCode);
+  }
+  // A game from before codes existed keeps dealing by today's strategy, now from its own seed.
+  _code = ClassicGameCode::Fresh(ClassicPieceGenerator::SelectStrategy(Config().ClassicPieceStrategy()),
+                                 RunningContentVersion());
+  _game->GameCode = _code->ToText();
+}
+
+bool ClassicGameManager::SetColourfulBlocks(bool colourful) {
+  const bool saved = GameSetting::SetColourfulBlocks(colourful);
+  BlockColors::SetColourful(colourful, &SceneManager::ActiveRoot());
+  return saved;
+}
+
+std::string ClassicGameManager::CurrentGameCode() const { return _code ? _code->ToText() : std::string(); }
+
+std::string ClassicGameManager::RunningContentVersion() {
+  // The content layer reports no version yet; codes then carry none and match each other.
+  return "";
+}
+
+std::string ClassicGameManager::StartCodeGame(const std::string& codeText) {
+  ClassicGameCode code;
+  const std::string version = RunningContentVersion();
+  ClassicGameCode::ParseResult read = ClassicGameCode::Parse(codeText, version, code);
+  if (!read.IsOk()) {
+    std::string message = ClassicGameCode::Message(read, version);
+    Log::Warning("ClassicGameManager: game code refused: {}", message);
+    return message;
+  }
+  StopClassicGame();
+  ClassicDataManager::DeleteGameInstance();
+  _game.reset();
+  _codeForNextStart = code;
+  StartClassicGame();
+  return "";
 }
 
 void ClassicGameManager::HandleScreenSwitch(const std::string& current, const std::string& next) {
@@ -253,6 +310,10 @@ std::vector<PieceInstance*> ClassicGameManager::Refill(ClassicPieceGenerator::St
                                                        const std::vector<Node*>& containers) {
   if (!_game) return std::vector<PieceInstance*>(containers.size(), nullptr);
   const Bitboard occupancy = LiveOccupancy();
+  // Every draw of the refill comes from the game's own seed and the placements so far, so the
+  // same code and the same placements deal the same pieces.
+  std::optional<Random::ScopedSeed> seeded;
+  if (_code) seeded.emplace(_code->RefillSeed(_game->PiecePlaceCount));
   ClassicPieceGenerator generator(*_game, occupancy);
   return ClassicPieceGenerator::Create(generator.Generate(strategy, static_cast<int>(containers.size())), containers);
 }

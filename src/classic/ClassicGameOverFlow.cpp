@@ -142,6 +142,7 @@ void ClassicGameOverFlow::GameRevive() {
   const auto& sounds = StreakCounter::ClearingSounds();
   if (!sounds.empty()) EngineSound::PlayOneShot(sounds.front(), 1.0f);
   game->UpdateBlocksOnBoard(board->GetBlocksOnBoard());
+  game->UpdateBlockColorsOnBoard(board->GetBlockColorsOnBoard());
   _manager.SaveGame();
   _handling = false;
   if (PlayEngine* engine = _manager.Engine()) engine->ResumePlaying();

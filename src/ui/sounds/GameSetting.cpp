@@ -44,6 +44,12 @@ bool GameSetting::SetMuteSound(bool mute) {
   return Save();
 }
 
+bool GameSetting::SetColourfulBlocks(bool colourful) {
+  Get();
+  _record.colourfulBlocks = colourful;
+  return Save();
+}
+
 void GameSetting::Reset() {
   _record = GameSettingRecord{};
   _loaded = false;
