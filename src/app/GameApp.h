@@ -32,6 +32,8 @@ class GameApp {
   static std::string ContentProblem(const std::string& folder);
 
  private:
+  // A --game-code is checked once the content (its version, the string tables) is loaded.
+  bool PrepareGameCode();
   bool PrepareSettings();
   bool PrepareStorage();
   void PrepareClockAndRandom();

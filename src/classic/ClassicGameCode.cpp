@@ -12,11 +12,21 @@ namespace {
 constexpr int PayloadLength = ClassicGameCode::Length - 1;
 constexpr uint64_t Base = 32;
 
-// Payload bits, high to low: strategy (2), major (5), minor (8), patch (8), seed (32) = 55 bits,
-// exactly the 11 characters before the check.
+// Payload bits, high to low: strategy (2), major (5), minor (8), patch (8) — masked by the seed
+// — then the seed (32): 55 bits, exactly the 11 characters before the check.
 constexpr int SeedBits = 32;
 constexpr int PartBits = 8;
 constexpr int MajorBits = 5;
+
+constexpr int HeaderBits = 2 + MajorBits + 2 * PartBits;
+
+// The header (strategy and version) is masked by bits drawn from the seed, so codes of one
+// version do not all start alike; the seed is read first and the mask undone.
+uint64_t HeaderMask(uint32_t seed) {
+  uint64_t z = static_cast<uint64_t>(seed) * 0x9E3779B97F4A7C15ull;
+  z ^= z >> 29;
+  return (z >> 17) & ((uint64_t{1} << HeaderBits) - 1);
+}
 
 int ValueOf(char c) {
   const size_t at = ClassicGameCode::Alphabet.find(c);
@@ -95,6 +105,7 @@ std::string ClassicGameCode::ToText() const {
   bits = (bits << MajorBits) | version.Major;
   bits = (bits << PartBits) | version.Minor;
   bits = (bits << PartBits) | version.Patch;
+  bits ^= HeaderMask(Seed);
   bits = (bits << SeedBits) | Seed;
   std::array<int, PayloadLength> values{};
   for (int i = PayloadLength - 1; i >= 0; --i) {
@@ -136,6 +147,7 @@ ClassicGameCode::ParseResult ClassicGameCode::Parse(std::string_view text, const
   ClassicGameCode code;
   code.Seed = static_cast<uint32_t>(bits & 0xFFFFFFFFu);
   bits >>= SeedBits;
+  bits ^= HeaderMask(code.Seed);
   const uint64_t patch = bits & 0xFFu;
   bits >>= PartBits;
   const uint64_t minor = bits & 0xFFu;

@@ -107,6 +107,8 @@ void ClassicGameManager::StartClassicGame() {
   _game = ClassicDataManager::GetGameInstance();
   _newGame = false;
   std::optional<ClassicGameCode> code = std::exchange(_codeForNextStart, std::nullopt);
+  // A shared code is played as it was dealt, so the tutorial's own pieces do not come first.
+  if (code && _statistics.TutorialIndex >= 0) _statistics.TutorialIndex = -1;
   if (!_game || _game->IsDeadGame() || code) {
     _statistics.ResetRecordBreakStats();
     _game = ClassicDataManager::CreateGameInstance();

@@ -3,6 +3,7 @@
 #include "classic/ClassicDataManager.h"
 #include "classic/ClassicGameManager.h"
 #include "content/LocalizationManager.h"
+#include "engine/BlockColors.h"
 #include "runtime/StateDump.h"
 #include "services/CurrencyManager.h"
 
@@ -51,7 +52,9 @@ nlohmann::json ClassicStateDump::DescribeFlow() {
           {"NewGame", manager->IsNewGame()},
           {"Strategy", static_cast<int>(manager->CurrentStrategy())},
           {"RevivedTimes", manager->GameOverFlow().RevivedTimes()},
-          {"HandlingNoSpace", manager->GameOverFlow().IsHandlingNoSpace()}};
+          {"HandlingNoSpace", manager->GameOverFlow().IsHandlingNoSpace()},
+          {"GameCode", manager->CurrentGameCode()},
+          {"ColourfulBlocks", BlockColors::IsColourful()}};
 }
 
 nlohmann::json ClassicStateDump::DescribeWallet() {

@@ -43,7 +43,7 @@ class ClassicGameCodeSceneTest : public ClassicFlowTest {
     return true;
   }
 
-  // The shape ids offered after each of `placements` placements of a game started from `code`.
+  // The shape ids, score and placement count at each step of a game started from `code`.
   std::vector<std::vector<int>> Deals(const std::string& code, int placements) {
     EXPECT_EQ(_manager->StartCodeGame(code), "");
     Step(3);
@@ -51,6 +51,8 @@ class ClassicGameCodeSceneTest : public ClassicFlowTest {
     for (int i = 0; i < placements; ++i) {
       std::vector<int> offered;
       for (const auto& piece : _manager->CurrentGame()->PiecesOnPanel) offered.push_back(piece ? piece->PieceShapeId : 0);
+      offered.push_back(_manager->CurrentGame()->Score);
+      offered.push_back(_manager->CurrentGame()->PiecePlaceCount);
       deals.push_back(offered);
       if (!PlayOne()) break;
     }
@@ -61,6 +63,9 @@ class ClassicGameCodeSceneTest : public ClassicFlowTest {
 };
 
 TEST_F(ClassicGameCodeSceneTest, TheSameCodeAndPlacementsDealTheSamePieces) {
+  // The treasure box pays points by the player's lifetime score, which the strategies then read;
+  // it is kept shut here so both runs are the same player at the same stage.
+  UseRemoteConfig(R"({"classic_accumaltive_award_target_score": 1000000})");
   BuildScene();
   ClassicGameCode code;
   code.Seed = 0xC0DE5EEDu;
