@@ -58,6 +58,7 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   // A code the next StartClassicGame starts a new game with (the command line's --game-code);
   // it must have been checked with ClassicGameCode::Parse.
   static void SetCodeForNextStart(const ClassicGameCode& code) { _codeForNextStart = code; }
+  static bool HasCodeForNextStart() { return _codeForNextStart.has_value(); }
   // The running game's code ("" when it has none, as games stored by older versions).
   std::string CurrentGameCode() const;
   // Switches the block look (colourful or classic), stores it in the game settings and redraws
