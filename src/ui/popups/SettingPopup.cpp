@@ -22,6 +22,8 @@ constexpr float ButtonsTop = 236;     // first action button's top, below the co
 constexpr float ButtonStep = 112;
 constexpr float ButtonWidth = 460;
 constexpr float FooterHeight = 84;    // the version line under the buttons
+constexpr float CodeLineHeight = 44;  // the game code's line above it, when there is a code
+constexpr float ToggleGap = 200;      // between the centres of the three toggles
 
 struct ButtonLook {
   const char* name;
@@ -37,20 +39,22 @@ constexpr ButtonLook Looks[SettingPopup::ButtonCount] = {
     {"LeaderboardButton", "Settings.LEADERBOARD", "icon_leaderboard", ButtonStyle::Secondary},
 };
 
-float CardHeight(int shownButtons) {
-  return UITheme::HeaderHeight + 40 + ButtonsTop + ButtonStep * static_cast<float>(shownButtons) + FooterHeight;
+float CardHeight(int shownButtons, bool codeLine = false) {
+  return UITheme::HeaderHeight + 40 + ButtonsTop + ButtonStep * static_cast<float>(shownButtons) + FooterHeight +
+         (codeLine ? CodeLineHeight : 0);
 }
 
 UIButton* Toggle(Node* content, const std::string& name, const std::string& icon, const std::string& label, float x,
-                 Image** iconOut) {
+                 Image** iconOut, Text** labelOut = nullptr) {
   Node* node = UITheme::MakeIconButton(content, name, icon, ButtonStyle::Primary, {0.5f, 1}, ToggleSize,
                                        {x, -(ToggleTop + ToggleSize / 2)});
   if (Node* face = node->FindChild("Face")) {
     if (Node* glyph = face->FindChild("Icon")) *iconOut = glyph->GetComponent<Image>();
   }
-  UITheme::Label(content, name + "Label", UITheme::Localized(label), {0.5f, 1}, {200, 44},
-                 {x, -(ToggleTop + ToggleSize + 30)}, UITheme::CaptionSize, UITheme::InkSoft, TextAlign::MiddleCenter,
-                 true);
+  Text* text = UITheme::Label(content, name + "Label", UITheme::Localized(label), {0.5f, 1}, {190, 44},
+                              {x, -(ToggleTop + ToggleSize + 30)}, UITheme::CaptionSize, UITheme::InkSoft,
+                              TextAlign::MiddleCenter, true);
+  if (labelOut != nullptr) *labelOut = text;
   return node->GetComponent<UIButton>();
 }
 }  // namespace
@@ -63,10 +67,12 @@ SettingPopup* SettingPopup::Create(Node* layerOrParent) {
   auto* popup = Popup::AttachTo<SettingPopup>(frame);
   popup->_card = frame.container->FindChild("Card");
   popup->_shadow = frame.container->FindChild("Shadow");
-  popup->_musicButton = Toggle(frame.content, "MusicButton", popup->_musicOn, "Settings.MUSIC", -110,
+  popup->_musicButton = Toggle(frame.content, "MusicButton", popup->_musicOn, "Settings.MUSIC", -ToggleGap,
                                &popup->_musicIcon);
-  popup->_soundButton = Toggle(frame.content, "SoundButton", popup->_soundOn, "Settings.SOUND", 110,
+  popup->_soundButton = Toggle(frame.content, "SoundButton", popup->_soundOn, "Settings.SOUND", 0,
                                &popup->_soundIcon);
+  popup->_blocksButton = Toggle(frame.content, "BlocksButton", popup->_blocksColourful, "BlockLook.COLOURFUL",
+                                ToggleGap, &popup->_blocksIcon, &popup->_blocksLabel);
   for (int i = 0; i < ButtonCount; ++i) {
     const ButtonLook& look = Looks[i];
     Node* node = UITheme::MakeButton(frame.content, look.name, UITheme::Localized(look.label), look.style, {0.5f, 1},
@@ -80,6 +86,8 @@ SettingPopup* SettingPopup::Create(Node* layerOrParent) {
   }
   popup->_versionText = UITheme::Label(frame.content, "Version", "", {0.5f, 0}, {520, 40}, {0, 24},
                                        UITheme::CaptionSize, UITheme::InkSoft);
+  popup->_gameCodeText = UITheme::Label(frame.content, "GameCode", "", {0.5f, 0}, {520, 40}, {0, 24 + CodeLineHeight},
+                                        UITheme::CaptionSize, UITheme::Ink);
   // The close cross sits on the header's right end.
   Node* close = UITheme::MakeIconButton(frame.container, "CloseButton", "icon_cross", ButtonStyle::Danger, {1, 1}, 76,
                                         {-52, -52});
@@ -107,6 +115,7 @@ void SettingPopup::Initialize() {
   };
   listen(_musicButton, [this] { OnMusicButton(); });
   listen(_soundButton, [this] { OnSoundButton(); });
+  listen(_blocksButton, [this] { OnBlocksButton(); });
   listen(_closeButton, [this] { Hide(false); });
   listen(GetButton(ButtonType::RATE), [this] { OnRateButton(); });
   listen(GetButton(ButtonType::REPLAY), [this] { OnReplayButton(); });
@@ -130,6 +139,9 @@ void SettingPopup::OnShowing(const PopupData* inData) {
   // The consent status may have been settled since the popup started.
   RefreshLeaderboardLook();
   RefreshSoundIcons();
+  RefreshBlockLook();
+  RefreshGameCode();
+  Relayout();
   Popup::OnShowing(inData);
 }
 
@@ -139,6 +151,7 @@ void SettingPopup::OnEnable() {
 
 void SettingPopup::Start() {
   RefreshSoundIcons();
+  RefreshBlockLook();
   RefreshLeaderboardLook();
 }
 
@@ -152,6 +165,28 @@ void SettingPopup::OnSoundButton() {
   GameSetting::SetMuteSound(!GameSetting::MuteSound());
   RefreshSoundIcons();
   if (SoundManager* sound = SoundManager::Instance()) sound->MuteSource(true);
+}
+
+void SettingPopup::OnBlocksButton() {
+  const bool colourful = !GameSetting::ColourfulBlocks();
+  GameSetting::SetColourfulBlocks(colourful);
+  RefreshBlockLook();
+  if (onBlockLookChanged) onBlockLookChanged(colourful);
+}
+
+void SettingPopup::RefreshBlockLook() {
+  const bool colourful = GameSetting::ColourfulBlocks();
+  if (_blocksIcon != nullptr) _blocksIcon->SetPicture(colourful ? _blocksColourful : _blocksClassic);
+  if (_blocksLabel != nullptr) {
+    _blocksLabel->SetText(UITheme::Localized(colourful ? "BlockLook.COLOURFUL" : "BlockLook.CLASSIC"));
+  }
+}
+
+void SettingPopup::RefreshGameCode() {
+  const std::string code = gameCode ? gameCode() : std::string();
+  if (_gameCodeText == nullptr) return;
+  _gameCodeText->GetNode().SetActive(!code.empty());
+  if (!code.empty()) _gameCodeText->SetText(UITheme::Localized("GameCode.TITLE") + ": " + code);
 }
 
 void SettingPopup::OnRateButton() {
@@ -204,7 +239,8 @@ void SettingPopup::Relayout() {
     rect->SetAnchoredPosition({0, -(ButtonsTop + ButtonStep * static_cast<float>(shown) + UITheme::ButtonHeight / 2)});
     ++shown;
   }
-  const float height = CardHeight(shown);
+  const bool codeLine = _gameCodeText != nullptr && _gameCodeText->GetNode().IsActiveSelf();
+  const float height = CardHeight(shown, codeLine);
   if (animContainer != nullptr) {
     if (auto* rect = animContainer->GetComponent<RectTransform>()) rect->SetSizeDelta({UITheme::PopupWidth, height});
   }

@@ -2,7 +2,9 @@
 // ButtonType values, the buttons to show (the menu asks for RATE, HOME and LEADERBOARD; the game
 // screens for RATE, REPLAY and HOME); none, or an empty array, leaves the buttons as they were.
 // It always offers the music and sound toggles (GameSetting, saved at once, applied to the sound
-// service) and shows the application version with the content version. Players under the ad
+// service), the block look toggle (colourful or classic, saved in GameSetting; onBlockLookChanged
+// lets the running game redraw its blocks), the running game's code when there is one (gameCode),
+// and the application version with the content version. Players under the ad
 // consent requirement (AdmobUmpManager::IsNotRequiredUser false) get the privacy options form from
 // the leaderboard button, which then wears the privacy picture. Replay raises GameEvent's restart
 // request for the running mode. Closes not cancelled, with no out-data. Main thread only.
@@ -27,6 +29,12 @@ class SettingPopup : public Popup {
   std::array<UIButton*, ButtonCount> _buttons{};
   UIButton* _musicButton = nullptr;
   UIButton* _soundButton = nullptr;
+  UIButton* _blocksButton = nullptr;
+  Image* _blocksIcon = nullptr;
+  Text* _blocksLabel = nullptr;
+  std::string _blocksColourful = "block_orange";
+  std::string _blocksClassic = "block_blue";
+  Text* _gameCodeText = nullptr;
   UIButton* _closeButton = nullptr;
   Image* _musicIcon = nullptr;
   Image* _soundIcon = nullptr;
@@ -43,6 +51,10 @@ class SettingPopup : public Popup {
   // The application version, and where the loaded content's version comes from ("" for none).
   std::string applicationVersion;
   std::function<std::string()> contentVersion;
+  // The running game's code ("" or unset: none shown), and who redraws the blocks after the look
+  // changed (the new look: true for colourful).
+  std::function<std::string()> gameCode;
+  std::function<void(bool colourful)> onBlockLookChanged;
 
   SettingPopup();
 
@@ -62,6 +74,7 @@ class SettingPopup : public Popup {
 
   void OnMusicButton();
   void OnSoundButton();
+  void OnBlocksButton();
   void OnRateButton();
   void OnReplayButton();
   void OnHomeButton();
@@ -69,6 +82,8 @@ class SettingPopup : public Popup {
 
  private:
   void RefreshSoundIcons();
+  void RefreshBlockLook();
+  void RefreshGameCode();
   // The leaderboard or the privacy look, by the player's consent requirement.
   void RefreshLeaderboardLook();
   // Stacks the shown buttons from the top and fits the card to them.
