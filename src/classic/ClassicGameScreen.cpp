@@ -7,6 +7,7 @@
 #include "classic/ClassicTutorialPopup.h"
 #include "classic/TreasureBox.h"
 #include "classic/GameOverPopup.h"
+#include "classic/PlayCodePopup.h"
 #include "classic/SecondChancePopup.h"
 #include "engine/BlockColors.h"
 #include "engine/BoardDriver.h"
@@ -175,6 +176,18 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
     return game != nullptr && game->IsRunning() && onGame ? game->CurrentGameCode() : std::string();
   };
   settingPopup->onBlockLookChanged = [](bool colourful) { BlockColors::SetColourful(colourful, &SceneManager::ActiveRoot()); };
+  PlayCodePopup* playCode = PlayCodePopup::Create(layer);
+  playCode->onSubmit = [](const std::string& code) -> std::string {
+    ClassicGameManager* game = ClassicGameManager::Instance();
+    if (game == nullptr) return "?";
+    // Checked first, so a refused code leaves the player where they were.
+    ClassicGameCode parsed;
+    const std::string version = ClassicGameManager::RunningContentVersion();
+    ClassicGameCode::ParseResult read = ClassicGameCode::Parse(code, version, parsed);
+    if (!read.IsOk()) return ClassicGameCode::Message(read, version);
+    if (ScreenManager* screens = ScreenManager::Instance()) screens->Show(ScreenId);
+    return game->StartCodeGame(code);
+  };
   popups->popupInfos = {{PopupName::CONFIRMATION, ConfirmationPopup::Create(layer)},
                         {PopupName::SECOND_CHANCE_CONTINUE, SecondChancePopup::Create(layer)},
                         {PopupName::GAME_OVER, gameOver},
@@ -182,6 +195,7 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
                         {PopupName::NO_PLACE_FOR_MORE_PIECES, CommonTextPopup::Create(layer, "Common.NO_SPACE")},
                         {PopupName::ADS_LOADING, AdsLoadingPopup::Create(layer)},
                         {PopupName::SETTING, settingPopup},
+                        {PopupName::PLAY_CODE, playCode},
                         {PopupName::RATE, RatePopup::Create(layer)}};
 
   auto* screens = services->CreateChild("ScreenManager")->AddComponent<ScreenManager>();

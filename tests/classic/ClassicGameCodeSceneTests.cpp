@@ -3,6 +3,7 @@
 // record without colours shows the classic look.
 #include "ClassicFlowFixture.h"
 #include "classic/ClassicBotPlayer.h"
+#include "classic/PlayCodePopup.h"
 #include "engine/BlockColors.h"
 #include "engine/BoardDriver.h"
 #include "engine/BoardInstance.h"
@@ -162,5 +163,37 @@ TEST_F(ClassicGameCodeSceneTest, AnOlderRecordWithoutColoursShowsTheClassicLook)
   // The older game is kept and gets a code of its own.
   EXPECT_EQ(_manager->CurrentGame()->BlocksOnBoard, older.BlocksOnBoard);
   EXPECT_FALSE(_manager->CurrentGameCode().empty());
+}
+}  // namespace
+
+namespace {
+// "Play a code" on the real screen: a refused code keeps the game, an accepted one starts it.
+TEST_F(ClassicGameCodeSceneTest, PlayACodeFromThePopupStartsItsGame) {
+  BuildScene();
+  ASSERT_TRUE(PlayOne());
+  const GameInstanceData before = *_manager->CurrentGame();
+  PlayCodePopup* popup = nullptr;
+  for (PopupInfo& info : PopupManager::Instance()->popupInfos) {
+    if (info.popupId == PopupName::PLAY_CODE) popup = dynamic_cast<PlayCodePopup*>(info.popup);
+  }
+  ASSERT_NE(popup, nullptr);
+  PopupManager::Instance()->Show(PopupName::PLAY_CODE);
+  Step(30);
+  ClassicGameCode code;
+  code.Seed = 31337;
+  std::string text = code.ToText();
+  std::string typo = text;
+  typo[1] = typo[1] == 'A' ? 'B' : 'A';
+  for (char c : typo) popup->Type(c);
+  popup->Submit();
+  EXPECT_NE(popup->_messageText->String(), "");
+  EXPECT_EQ(*_manager->CurrentGame(), before);
+  while (!popup->Typed().empty()) popup->Backspace();
+  for (char c : text) popup->Type(c);
+  popup->Submit();
+  Step(30);
+  EXPECT_EQ(_manager->CurrentGameCode(), text);
+  EXPECT_EQ(_manager->CurrentGame()->PiecePlaceCount, 0);
+  EXPECT_TRUE(_manager->IsRunning());
 }
 }  // namespace

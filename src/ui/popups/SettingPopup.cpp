@@ -9,6 +9,7 @@
 #include "services/GooglePlayManager.h"
 #include "services/ServiceSettings.h"
 #include "ui/popups/GameEvent.h"
+#include "ui/popups/PopupManager.h"
 #include "ui/screens/ScreenManager.h"
 #include "ui/screens/UIButton.h"
 #include "ui/sounds/GameSetting.h"
@@ -37,6 +38,7 @@ constexpr ButtonLook Looks[SettingPopup::ButtonCount] = {
     {"ReplayButton", "Settings.REPLAY", "icon_replay", ButtonStyle::Primary},
     {"HomeButton", "Settings.HOME", "icon_home", ButtonStyle::Secondary},
     {"LeaderboardButton", "Settings.LEADERBOARD", "icon_leaderboard", ButtonStyle::Secondary},
+    {"PlayCodeButton", "GameCode.PLAY_A_CODE", "icon_play", ButtonStyle::Primary},
 };
 
 float CardHeight(int shownButtons, bool codeLine = false) {
@@ -62,7 +64,7 @@ UIButton* Toggle(Node* content, const std::string& name, const std::string& icon
 SettingPopup::SettingPopup() : applicationVersion(TESSERA_VERSION) {}
 
 SettingPopup* SettingPopup::Create(Node* layerOrParent) {
-  PopupFrame frame = UITheme::BuildPopupFrame(layerOrParent, "SettingPopup", {UITheme::PopupWidth, CardHeight(4)},
+  PopupFrame frame = UITheme::BuildPopupFrame(layerOrParent, "SettingPopup", {UITheme::PopupWidth, CardHeight(ButtonCount)},
                                               UITheme::Localized("Settings.TITLE"), "icon_gear");
   auto* popup = Popup::AttachTo<SettingPopup>(frame);
   popup->_card = frame.container->FindChild("Card");
@@ -121,6 +123,7 @@ void SettingPopup::Initialize() {
   listen(GetButton(ButtonType::REPLAY), [this] { OnReplayButton(); });
   listen(GetButton(ButtonType::HOME), [this] { OnHomeButton(); });
   listen(GetButton(ButtonType::LEADERBOARD), [this] { OnLeaderboardButton(); });
+  listen(GetButton(ButtonType::PLAY_CODE), [this] { OnPlayCodeButton(); });
 }
 
 void SettingPopup::OnShowing(const PopupData* inData) {
@@ -215,6 +218,11 @@ void SettingPopup::OnLeaderboardButton() {
     return;
   }
   if (GooglePlayManager* play = GooglePlayManager::Instance()) play->ShowLeaderBoardUI();
+}
+
+void SettingPopup::OnPlayCodeButton() {
+  Hide(false);
+  if (PopupManager* popups = PopupManager::Instance()) popups->Show(PopupName::PLAY_CODE);
 }
 
 void SettingPopup::RefreshSoundIcons() {

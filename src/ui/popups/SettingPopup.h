@@ -1,6 +1,6 @@
 // SettingPopup: the settings dialog of the menu and of both game screens. In-data: any number of
-// ButtonType values, the buttons to show (the menu asks for RATE, HOME and LEADERBOARD; the game
-// screens for RATE, REPLAY and HOME); none, or an empty array, leaves the buttons as they were.
+// ButtonType values, the buttons to show (the menu asks for RATE, PLAY_CODE and LEADERBOARD; the
+// game screens for RATE, REPLAY and HOME); none, or an empty array, leaves the buttons as they were.
 // It always offers the music and sound toggles (GameSetting, saved at once, applied to the sound
 // service), the block look toggle (colourful or classic, saved in GameSetting; onBlockLookChanged
 // lets the running game redraw its blocks), the running game's code when there is one (gameCode),
@@ -23,8 +23,8 @@ class UIButton;
 
 class SettingPopup : public Popup {
  public:
-  enum class ButtonType : int { RATE = 0, REPLAY = 1, HOME = 2, LEADERBOARD = 3 };
-  static constexpr int ButtonCount = 4;
+  enum class ButtonType : int { RATE = 0, REPLAY = 1, HOME = 2, LEADERBOARD = 3, PLAY_CODE = 4 };
+  static constexpr int ButtonCount = 5;
 
   std::array<UIButton*, ButtonCount> _buttons{};
   UIButton* _musicButton = nullptr;
@@ -79,6 +79,8 @@ class SettingPopup : public Popup {
   void OnReplayButton();
   void OnHomeButton();
   void OnLeaderboardButton();
+  // Opens popup PLAY_CODE ("Play a code").
+  void OnPlayCodeButton();
 
  private:
   void RefreshSoundIcons();
