@@ -139,30 +139,46 @@ TEST_F(ClassicGameCodeSceneTest, PlacedBlocksKeepTheirColoursThroughARestart) {
   ASSERT_TRUE(ClassicGameManager::SetColourfulBlocks(true));
 }
 
+// An older record (no colours), and colours that do not fit the board or name no palette colour,
+// all show the classic look, and the game itself is kept.
 TEST_F(ClassicGameCodeSceneTest, AnOlderRecordWithoutColoursShowsTheClassicLook) {
-  ClassicDataManager::Initialize();
-  GameInstanceData older;
-  older.StartApplicationVersion = "test";
-  older.PieceShapeProbabilityPresetName = "Default";
-  older.ReviveChances = 1;
-  for (int k : {0, 1, 2, 10, 11}) older.BlocksOnBoard[static_cast<size_t>(k)] = std::string(ClassicBlockId);
-  nlohmann::json stored = older.ToJson();
-  stored.erase("GameCode");
-  stored.erase("BlockColorsOnBoard");
-  ASSERT_TRUE(SaveFile::SaveJson(std::string(ClassicDataManager::GameInstanceKey), stored,
-                                 ClassicDataManager::SaveFilePath()).IsOk());
-  BuildScene();
-  BoardInstance* board = _manager->Board();
-  for (int k : {0, 1, 2, 10, 11}) {
-    BlockInstance* block = board->Tiles()[static_cast<size_t>(k)]->GetTopBlock();
-    ASSERT_NE(block, nullptr) << k;
-    EXPECT_EQ(block->Tint(), "");
-    EXPECT_EQ(PictureOf(block), "blockso_" + std::string(ClassicBlockId));
+  const std::vector<int> filled = {0, 1, 2, 10, 11};
+  nlohmann::json shortList = nlohmann::json::array();
+  for (int k = 0; k < 99; ++k) shortList.push_back(k < 3 ? "red" : "");
+  nlohmann::json unknown = nlohmann::json::array();
+  for (int k = 0; k < 100; ++k) unknown.push_back(k < 12 ? "magenta" : "");
+  for (const nlohmann::json& colours : {nlohmann::json(), shortList, unknown}) {
+    SCOPED_TRACE(colours.dump().substr(0, 40));
+    ClassicDataManager::Initialize();
+    GameInstanceData older;
+    older.StartApplicationVersion = "test";
+    older.PieceShapeProbabilityPresetName = "Default";
+    older.ReviveChances = 1;
+    for (int k : filled) older.BlocksOnBoard[static_cast<size_t>(k)] = std::string(ClassicBlockId);
+    nlohmann::json stored = older.ToJson();
+    stored.erase("GameCode");
+    stored.erase("BlockColorsOnBoard");
+    if (!colours.is_null()) stored["BlockColorsOnBoard"] = colours;
+    ASSERT_TRUE(SaveFile::SaveJson(std::string(ClassicDataManager::GameInstanceKey), stored,
+                                   ClassicDataManager::SaveFilePath()).IsOk());
+    if (_manager == nullptr) {
+      BuildScene();
+    } else {
+      _manager->StopClassicGame();
+      _manager->StartClassicGame();
+      Step(2);
+    }
+    BoardInstance* board = _manager->Board();
+    for (int k : filled) {
+      BlockInstance* block = board->Tiles()[static_cast<size_t>(k)]->GetTopBlock();
+      ASSERT_NE(block, nullptr) << k;
+      EXPECT_EQ(block->Tint(), "");
+      EXPECT_EQ(PictureOf(block), "blockso_" + std::string(ClassicBlockId));
+    }
+    // The older game is kept and gets a code of its own.
+    EXPECT_EQ(_manager->CurrentGame()->BlocksOnBoard, older.BlocksOnBoard);
+    EXPECT_FALSE(_manager->CurrentGameCode().empty());
   }
-  EXPECT_FALSE(_manager->CurrentGame()->BlockColorsOnBoard);
-  // The older game is kept and gets a code of its own.
-  EXPECT_EQ(_manager->CurrentGame()->BlocksOnBoard, older.BlocksOnBoard);
-  EXPECT_FALSE(_manager->CurrentGameCode().empty());
 }
 }  // namespace
 
