@@ -189,7 +189,10 @@ void SettingPopup::RefreshGameCode() {
   const std::string code = gameCode ? gameCode() : std::string();
   if (_gameCodeText == nullptr) return;
   _gameCodeText->GetNode().SetActive(!code.empty());
-  if (!code.empty()) _gameCodeText->SetText(UITheme::Localized("GameCode.TITLE") + ": " + code);
+  if (code.empty()) return;
+  std::string line = UITheme::Localized("GameCode.LINE");
+  if (size_t at = line.find("{0}"); at != std::string::npos) line.replace(at, 3, code);
+  _gameCodeText->SetText(line);
 }
 
 void SettingPopup::OnRateButton() {
