@@ -6,6 +6,8 @@
 #include "app/PlayScene.h"
 #include "app/QuitSignals.h"
 #include "app/SavingOffNotice.h"
+#include "classic/ClassicGameCode.h"
+#include "classic/ClassicGameManager.h"
 #include "classic/ClassicStateDump.h"
 #include "daily/DailyGameManager.h"
 #include "daily/DailyGameScreen.h"
@@ -222,6 +224,20 @@ bool GameApp::PrepareContent() {
   return true;
 }
 
+bool GameApp::PrepareGameCode() {
+  if (_options.GameCode.empty()) return true;
+  ClassicGameCode code;
+  const std::string version = ClassicGameManager::RunningContentVersion();
+  ClassicGameCode::ParseResult read = ClassicGameCode::Parse(_options.GameCode, version, code);
+  if (!read.IsOk()) {
+    // The message is the player's own (in the chosen language); the typed text is not echoed.
+    Log::Error("--game-code: {}", ClassicGameCode::Message(read, version));
+    return false;
+  }
+  ClassicGameManager::SetCodeForNextStart(code);
+  return true;
+}
+
 bool GameApp::PrepareSettings() {
   ServiceSettings settings;
   // Load and ApplyOverride log each problem themselves, once, with secrets redacted.
@@ -312,6 +328,7 @@ int GameApp::Run() {
   });
   _startSavesHeld = true;
   if (!PrepareContent()) return 1;
+  if (!PrepareGameCode()) return 2;
   Canvas::RegisterStateSection();
   UiScriptCommands::RegisterStateSections();
   ClassicStateDump::Register();

@@ -37,6 +37,8 @@ class GameApp {
   std::string FirstScreenName() const;
 
  private:
+  // A --game-code is checked once the content (its version, the string tables) is loaded.
+  bool PrepareGameCode();
   bool PrepareSettings();
   bool PrepareStorage();
   void PrepareClockAndRandom();
