@@ -74,6 +74,12 @@ Run RunOnce(const fs::path& dataDir, const std::vector<std::string>& extra) {
   return run;
 }
 
+// Set when a run could not be measured, so the smoke check in ctest fails too.
+bool& Failed() {
+  static bool failed = false;
+  return failed;
+}
+
 int& MenuFrames() {
   static int frames = 0;
   return frames;
@@ -103,6 +109,7 @@ void MenuStart(benchmark::State& state) {
   // Once per program: the benchmark runs this function more than once, and the first session can
   // only be played on an empty folder.
   static const std::string problem = PrepareReturningPlayer(data);
+  Failed() = !problem.empty();
   if (!problem.empty()) {
     state.SkipWithError(problem.c_str());
     return;
@@ -113,6 +120,7 @@ void MenuStart(benchmark::State& state) {
   for (auto _ : state) {
     Run run = RunOnce(data, {"--script", (BenchRoot() / "menu.script").string()});
     if (!run.Ok) {
+      Failed() = true;
       state.SkipWithError("tessera did not start and exit cleanly");
       return;
     }
@@ -146,5 +154,5 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::error_code ignored;
   fs::remove_all(BenchRoot(), ignored);
-  return 0;
+  return Failed() ? 1 : 0;
 }
