@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "app/DailyScriptCommands.h"
 #include "app/GameScriptCommands.h"
 #include "app/GameServices.h"
 #include "app/PlayScene.h"
@@ -8,6 +9,8 @@
 #include "classic/ClassicGameCode.h"
 #include "classic/ClassicGameManager.h"
 #include "classic/ClassicStateDump.h"
+#include "daily/DailyGameManager.h"
+#include "daily/DailyGameScreen.h"
 #include "content/ContentDefinitionLoader.h"
 #include "content/LocalizationManager.h"
 #include "content/Level.h"
@@ -258,14 +261,17 @@ bool GameApp::RegisterScenes() {
   }
   BoardPlayground::Register(_options.LevelFile);
   // The game starts in the loading scene, which enters "Play" (the first screen) once the content is in.
-  LoadManager::Register(contentFolder, [] { return FirstScreenName(); });
+  LoadManager::Register(contentFolder, [this] { return FirstScreenName(); });
   PopupGallery::Register(contentFolder);
   PlayScene::Register();
+  DailyGameScreen::Register([this] { return _options.DailyDay; });
   return true;
 }
 
-std::string GameApp::FirstScreenName() {
-  // "Play": the classic game with the menu and the consent screen.
+std::string GameApp::FirstScreenName() const {
+  // --daily opens the daily challenge's own scene; otherwise "Play": the classic game with the
+  // menu and the consent screen.
+  if (_options.Daily) return DailyGameScreen::SceneName;
   return PlayScene::SceneName;
 }
 
@@ -280,6 +286,7 @@ std::string GameApp::StartSceneName() const {
 
 void GameApp::RegisterScriptCommands() {
   GameScriptCommands::Register(_script, [this](const std::string& path) { return WriteScreenshot(path); });
+  DailyScriptCommands::Register(_script);
 }
 
 bool GameApp::WriteScreenshot(const std::string& path) {

@@ -9,6 +9,7 @@
 #include "runtime/StateDump.h"
 #include "services/LocalAdNetwork.h"
 #include "ui/UiScriptCommands.h"
+#include "ui/sounds/GameSetting.h"
 
 #include <algorithm>
 #include <chrono>
@@ -149,6 +150,17 @@ void GameScriptCommands::Register(ScriptRunner& script, std::function<bool(const
                context.RunFrames(2);
                return "";
              }});
+  // A player's setting straight from a script, without opening the settings popup.
+  script.RegisterCommand(
+      "setting", {"setting fair-deals on|off",
+                  [](const std::vector<std::string>& words) -> std::string {
+                    return words.size() == 3 && words[1] == "fair-deals" && (words[2] == "on" || words[2] == "off")
+                               ? ""
+                               : "expected 'setting fair-deals on' or 'setting fair-deals off'";
+                  },
+                  [](const std::vector<std::string>& words, ScriptContext&) -> std::string {
+                    return GameSetting::SetFairDeals(words[2] == "on") ? "" : "the setting could not be saved";
+                  }});
   script.RegisterCommand(
       "play-code", {"play-code CODE",
                     [](const std::vector<std::string>& words) -> std::string {

@@ -1,9 +1,11 @@
 #include "classic/ClassicGameManager.h"
 
 #include "classic/ClassicDataManager.h"
+#include "classic/ClassicFairDeal.h"
 #include "classic/ClassicGameStartEvent.h"
 #include "classic/ClassicTutorialEvent.h"
 #include "classic/ClassicTutorialManager.h"
+#include "classic/NoRoomMark.h"
 #include "classic/TreasureBox.h"
 #include "classic/TreasureEvent.h"
 #include "common/DateUtil.h"
@@ -14,12 +16,12 @@
 #include "engine/GameEvent.h"
 #include "engine/PlayEngine.h"
 #include "engine/PlayEngineEvent.h"
+#include "engine/ReplayConfirmation.h"
 #include "runtime/Log.h"
 #include "runtime/Random.h"
 #include "runtime/Node.h"
 #include "runtime/SceneManager.h"
 #include "services/RemoteConfigManager.h"
-#include "ui/popups/PopupManager.h"
 #include "ui/screens/CurrencyAccountDisplayWidget.h"
 #include "ui/screens/ProgressBar.h"
 #include "ui/screens/ScreenManager.h"
@@ -122,6 +124,7 @@ void ClassicGameManager::StartClassicGame() {
     _statistics.ResetRecordBreakStats();
     _game = ClassicDataManager::CreateGameInstance();
     _game->ReviveChances = continueChances;
+    _game->FairDeals = GameSetting::FairDeals();
     if (code) _game->GameCode = code->ToText();
     _newGame = true;
   }
@@ -131,6 +134,8 @@ void ClassicGameManager::StartClassicGame() {
   _streakCounter = std::make_unique<StreakCounter>([this](int streak) { _scoring.OnStreak(streak); });
   _lastClearPosition = {Infinity, Infinity, Infinity};
   _gameOver.Reset();
+  _placementLog.Clear();
+  NoRoomMark::HideOn(MarkedContainers());
   EnsureGameCode();
   // A coded game deals with its code's strategy whatever remote configuration says today.
   _strategy = _code ? _code->Strategy : ClassicPieceGenerator::SelectStrategy(Config().ClassicPieceStrategy());
@@ -151,6 +156,7 @@ void ClassicGameManager::StartClassicGame() {
   engine->StartPlaying();
   _board = BoardNode != nullptr ? BoardNode->GetComponent<BoardInstance>() : nullptr;
   _running = true;
+  NotePosition(true);
 
   if (TutorialRuns()) {
     _tutorialSubscription = EventBus::Subscribe<ClassicTutorialEvent>(
@@ -238,20 +244,10 @@ void ClassicGameManager::HandleScreenSwitch(const std::string& current, const st
   if (current == "game" && next != "game") StopClassicGame();
 }
 
-void ClassicGameManager::StartRecordDuration() { _durationStart = DateUtil::NowString(); }
+void ClassicGameManager::StartRecordDuration() { _duration.Open(); }
 
 void ClassicGameManager::StopRecordDuration() {
-  if (_durationStart.empty()) return;
-  std::optional<DateTime> start = DateUtil::Parse(_durationStart, DateUtil::TimePattern);
-  _durationStart.clear();
-  if (!start || !_game) return;
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(DateUtil::Now() - *start).count();
-  // A clock set back while playing adds nothing.
-  if (seconds > 0) {
-    const long long total = static_cast<long long>(_game->PlayDuration) + seconds;
-    _game->PlayDuration = static_cast<int>(std::min<long long>(total, std::numeric_limits<int>::max()));
-  }
-  SaveGame();
+  if (_duration.Close(_game ? &*_game : nullptr)) SaveGame();
 }
 
 void ClassicGameManager::SaveGame() {
@@ -266,12 +262,19 @@ void ClassicGameManager::SaveGameAndStatistics() {
 void ClassicGameManager::OnPlayEngineEvent(const PlayEngineEvent& event) {
   switch (event.eventType) {
     case PlayEngineEventType::PIECE_PLACED_BACK: EngineSound::PlayOneShot("block_miss"); break;
-    case PlayEngineEventType::PIECE_PLACED_ON_BOARD: _scoring.OnPiecePlaced(event.piece, event.blockDestroy.get()); break;
+    case PlayEngineEventType::PIECE_PLACED_ON_BOARD:
+      LogPlacement(event);
+      _scoring.OnPiecePlaced(event.piece, event.blockDestroy.get());
+      break;
     case PlayEngineEventType::PIECE_PLACED_ON_STACK:
       EngineSound::PlayOneShot("block_miss");
+      NotePosition(false);
       SaveGame();
       break;
-    case PlayEngineEventType::PIECE_IN_PANEL_REFRESHED: SaveGame(); break;
+    case PlayEngineEventType::PIECE_IN_PANEL_REFRESHED:
+      NotePosition(true);
+      SaveGame();
+      break;
     case PlayEngineEventType::NO_SPACE_FOR_EXISTING_PIECES: _gameOver.OnNoSpace(); break;
     default: break;
   }
@@ -279,21 +282,7 @@ void ClassicGameManager::OnPlayEngineEvent(const PlayEngineEvent& event) {
 
 void ClassicGameManager::OnGameEvent(const GameEvent& event) {
   if (event.EventType != GameEventType::RequestGameRestart || event.CurrentScreen != "game") return;
-  PlayEngine* engine = Engine();
-  if (engine != nullptr) engine->PausePlaying();
-  PopupManager* popups = PopupManager::Instance();
-  if (popups == nullptr) {
-    if (engine != nullptr) engine->ResumePlaying();
-    return;
-  }
-  PopupData inData{UITheme::Localized("Confirmation.RETRY_TITLE"), UITheme::Localized("Confirmation.RETRY_CONTENT")};
-  popups->Show(PopupName::CONFIRMATION, &inData, [this](bool cancelled, const PopupData*) {
-    if (!cancelled) {
-      RestartClassicGame();
-    } else if (PlayEngine* playing = Engine()) {
-      playing->ResumePlaying();
-    }
-  });
+  ReplayConfirmation::Ask([this] { RestartClassicGame(); });
 }
 
 void ClassicGameManager::OnTreasureEvent(const TreasureEvent& event) {
@@ -323,11 +312,51 @@ std::vector<PieceInstance*> ClassicGameManager::Refill(ClassicPieceGenerator::St
   if (!_game) return std::vector<PieceInstance*>(containers.size(), nullptr);
   const Bitboard occupancy = LiveOccupancy();
   // Every draw of the refill comes from the game's own seed and the placements so far, so the
-  // same code and the same placements deal the same pieces.
+  // same code and the same placements deal the same pieces (fair deals included).
   std::optional<Random::ScopedSeed> seeded;
   if (_code) seeded.emplace(_code->RefillSeed(_game->PiecePlaceCount));
+  const int count = static_cast<int>(containers.size());
+  if (GameSetting::FairDeals() && count >= 1 && count <= 3) {
+    ClassicFairDeal::Result deal = ClassicFairDeal::Deal(*_game, occupancy, strategy, count);
+    if (deal.From == ClassicFairDeal::Source::Unfair) Log::Warning("ClassicGameManager: no fair deal exists on this board");
+    return ClassicPieceGenerator::Create(deal.Pieces, containers);
+  }
+  // A refill without the check: the game is no longer played with fair deals.
+  _game->FairDeals = false;
   ClassicPieceGenerator generator(*_game, occupancy);
-  return ClassicPieceGenerator::Create(generator.Generate(strategy, static_cast<int>(containers.size())), containers);
+  return ClassicPieceGenerator::Create(generator.Generate(strategy, count), containers);
+}
+
+std::vector<Node*> ClassicGameManager::MarkedContainers() const {
+  std::vector<Node*> containers = PieceContainerList;
+  containers.push_back(StackContainer);
+  return containers;
+}
+
+void ClassicGameManager::NotePosition(bool newDeal) {
+  PlayEngine* engine = Engine();
+  if (!_game || engine == nullptr) return;
+  RecentPlacementLog::Position position;
+  position.Board = Bitboard::FromBlocksOnBoard(_game->BlocksOnBoard).Bits();
+  const std::vector<PieceInstance*> panel = engine->PanelPieces();
+  for (size_t i = 0; i < panel.size() && i < position.Panel.size(); ++i) {
+    if (panel[i] != nullptr) position.Panel[i] = panel[i]->PreparedShape();
+  }
+  if (PieceInstance* stacked = engine->StackPiece()) position.Stack = stacked->PreparedShape();
+  _placementLog.SetPosition(position, newDeal);
+}
+
+void ClassicGameManager::LogPlacement(const PlayEngineEvent& event) {
+  PlayEngine* engine = Engine();
+  if (!_game || engine == nullptr || event.piece == nullptr) return;
+  BoardBits cleared = 0;
+  if (event.blockDestroy) {
+    for (const BlockAnimation& block : *event.blockDestroy) {
+      if (block.X >= 0 && block.X < 10 && block.Y >= 0 && block.Y < 10) cleared |= board_bits::One << (10 * block.X + block.Y);
+    }
+  }
+  const BoardBits after = Bitboard::FromBlocksOnBoard(_game->BlocksOnBoard).Bits();
+  _placementLog.RecordPlacement(after, cleared, event.piece->PreparedShape(), engine->StackPiece() == event.piece);
 }
 
 std::vector<PieceInstance*> ClassicGameManager::AdaptivePieceGenerator(const std::vector<Node*>& containers) {

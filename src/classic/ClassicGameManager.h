@@ -15,8 +15,10 @@
 #include "classic/ClassicGameStatistics.h"
 #include "classic/ClassicPieceGenerator.h"
 #include "classic/ClassicPlacementScoring.h"
+#include "classic/RecentPlacementLog.h"
 #include "common/SingletonComponent.h"
 #include "engine/GameInstanceData.h"
+#include "engine/PlayDurationStretch.h"
 #include "engine/StreakCounter.h"
 #include "runtime/EventBus.h"
 
@@ -90,7 +92,7 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   bool IsNewGame() const { return _newGame; }
   ClassicPieceGenerator::Strategy CurrentStrategy() const { return _strategy; }
   const Vector3& LastClearPosition() const { return _lastClearPosition; }
-  const std::string& DurationStart() const { return _durationStart; }
+  const std::string& DurationStart() const { return _duration.Start(); }
   BoardInstance* Board() const { return _board; }
   PlayEngine* Engine() const;
   CurrencyAccountDisplayWidget* GoldWidget() const { return _goldWidget; }
@@ -99,6 +101,12 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   // The revive and game-end half of the flow.
   ClassicGameOverFlow& GameOverFlow() { return _gameOver; }
   ClassicPlacementScoring& Scoring() { return _scoring; }
+  // The last placements of this game, for the game-over hint (in memory only).
+  const RecentPlacementLog& PlacementLog() const { return _placementLog; }
+  // Tells the log the position now (board and panel); `newDeal` after a refill or a revive.
+  void NotePosition(bool newDeal);
+  // The panel containers and the stack container: where no-room marks may show.
+  std::vector<Node*> MarkedContainers() const;
 
   // Saves the game (when there is one) and the statistics.
   void SaveGameAndStatistics();
@@ -129,6 +137,7 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   void LinkScreens();
   Bitboard LiveOccupancy() const;
   std::vector<PieceInstance*> Refill(ClassicPieceGenerator::Strategy strategy, const std::vector<Node*>& containers);
+  void LogPlacement(const PlayEngineEvent& event);
 
   // Gives a game without a code (new, or stored by an older version) a fresh one.
   void EnsureGameCode();
@@ -139,7 +148,7 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   ClassicGameStatistics _statistics;
   std::unique_ptr<StreakCounter> _streakCounter;
   Vector3 _lastClearPosition;
-  std::string _durationStart;
+  PlayDurationStretch _duration;
   bool _running = false;
   bool _newGame = false;
   ClassicPieceGenerator::Strategy _strategy = ClassicPieceGenerator::Strategy::V1;
@@ -153,4 +162,5 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   Subscription _tutorialSubscription;
   ClassicPlacementScoring _scoring{*this};
   ClassicGameOverFlow _gameOver{*this};
+  RecentPlacementLog _placementLog;
 };

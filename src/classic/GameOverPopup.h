@@ -1,6 +1,8 @@
 // GameOverPopup (popup GAME_OVER): the end of a classic game. In-data: [0] score (int32), [1] the
 // best-ever record (int32), [2] the longest period beaten in this game (ScoreRecordType), [3] the
-// play duration in seconds (not shown). It shows a header by [2], the score growing in, the best
+// play duration in seconds (not shown), [4] whether the game was played with fair deals (bool;
+// says so under the best score), [5] the hindsight hint (std::optional<ClassicHindsight::Hint>;
+// when there is one, "Show me" swaps the results for the board view and back). It shows a header by [2], the score growing in, the best
 // score, and the game's lines cleared, combos and pieces placed (read from the stored game)
 // revealed one by one above a sliding ornament line; "GameOverNewRecord" plays in its animation
 // container when [2] names a record, "GameOverCommon" otherwise. One second after the last item,
@@ -12,6 +14,8 @@
 // stored game) for another player to play the same pieces. Create() builds it in the game's look on a popup layer. Main thread.
 #pragma once
 
+#include "classic/ClassicHindsight.h"
+#include "classic/HindsightBoardView.h"
 #include "classic/ScoreRecordType.h"
 #include "runtime/Ease.h"
 #include "runtime/Sequence.h"
@@ -19,7 +23,9 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 class Node;
 class Text;
@@ -46,6 +52,16 @@ class GameOverPopup : public Popup {
   Node* _lowerLine = nullptr;
   UIButton* _newGameButton = nullptr;
   Node* _animationContainer = nullptr;
+  // "Played with fair deals", shown for such games.
+  Node* _fairDealsNote = nullptr;
+  // "Show me" (and "Back" while the hint shows); shown when there is a hint.
+  UIButton* _showMeButton = nullptr;
+  Text* _showMeText = nullptr;
+  // The score, its caption and the best score: swapped out while the hint shows.
+  std::vector<Node*> _resultNodes;
+  // The badge halo and the animation container: hidden while the hint shows.
+  std::vector<Node*> _badgeNodes;
+  HindsightBoardView _hindsight;
   // The game's code, so it can be shared (hidden for a game without one).
   Node* _gameCodeRow = nullptr;
   Text* _gameCodeText = nullptr;
@@ -69,13 +85,23 @@ class GameOverPopup : public Popup {
 
   void OnEventReplay();
   void OnScoreAnimationComplete();
+  // Shows the hint in place of the results, or the results again.
+  void OnEventShowMe();
 
   ScoreRecordType RecordType() const { return _recordType; }
+  const std::optional<ClassicHindsight::Hint>& Hint() const { return _hint; }
+  bool IsShowingHint() const { return _hindsight.IsShown(); }
+  const HindsightBoardView& HindsightView() const { return _hindsight; }
 
  private:
   void KillTweens();
 
+  void ShowResults(bool results);
+  void LayOutButtons(bool withHint);
+
   ScoreRecordType _recordType = ScoreRecordType::NONE;
+  std::optional<ClassicHindsight::Hint> _hint;
+  bool _fairDeals = false;
   Sequence _sequence;
   Tween _scoreTween;
   Sequence _buttonSequence;

@@ -37,6 +37,8 @@ class GameInstanceData {
   int PiecePlaceCount = 0;
   int ComboCount = 0;
   int PlayDuration = 0;
+  // Every refill of this game was a fair deal (ClassicFairDeal); older records read as false.
+  bool FairDeals = false;
   // Added later, both optional so older readers skip them and older records read as before:
   // the classic game's code (seed, strategy, content version; ClassicGameCode), and the colour of
   // each board block in board-string form (palette names bottom to top joined by ";", "" for a
@@ -87,6 +89,6 @@ class GameInstanceData {
 };
 // Keys listed in name order, so the compact text the save-file library writes is the same as the
 // JSON tree's (whose keys are sorted).
-JSON_RECORD(GameInstanceData, BlockColorsOnBoard, BlocksOnBoard, ComboCount, GameCode, LineClearCount, PieceInStack, PiecePlaceCount, PieceSequence,
+JSON_RECORD(GameInstanceData, BlockColorsOnBoard, BlocksOnBoard, ComboCount, FairDeals, GameCode, LineClearCount, PieceInStack, PiecePlaceCount, PieceSequence,
             PieceShapeProbabilityPresetName, PiecesOnPanel, PlayDuration, PossibleSpecialBlocks, ReviveChances, Score,
             StartApplicationVersion, StartTime, TargetInfo)

@@ -220,7 +220,7 @@ TEST(HeadlessEndToEnd, AGameCodeStartsItsGameAndAMistypedOneIsRefused) {
 
   TempDir folder;
   const std::string state = (folder.Path() / "state.json").string();
-  const std::string script = WriteScript(folder, "frames 5\nawait screen consent\npress ContinueButton\nawait screen game\nframes 5\n"
+  const std::string script = WriteScript(folder, "await screen consent 60\npress ContinueButton\nawait screen game\nframes 5\n"
                                                  "state " + state + "\n");
   RunResult run = RunGame(folder, "--game-code '" + loose + "' --script '" + script + "'");
   ASSERT_EQ(run.ExitCode, 0) << run.Output;
@@ -245,7 +245,7 @@ TEST(HeadlessEndToEnd, AGameCodeStartsItsGameAndAMistypedOneIsRefused) {
   other.ContentVersion = "9.9.9";
   TempDir second;
   const std::string secondState = (second.Path() / "state.json").string();
-  const std::string secondScript = WriteScript(second, "frames 5\nawait screen consent\npress ContinueButton\nawait screen game\nframes 5\n"
+  const std::string secondScript = WriteScript(second, "await screen consent 60\npress ContinueButton\nawait screen game\nframes 5\n"
                                                        "state " + secondState + "\n");
   RunResult refused = RunGame(second, "--game-code " + other.ToText() + " --script '" + secondScript + "'");
   ASSERT_EQ(refused.ExitCode, 0) << refused.Output;

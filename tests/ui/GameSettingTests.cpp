@@ -27,7 +27,8 @@ TEST_F(GameSettingTest, FirstStartMutesMusicKeepsSoundAndSavesAtOnce) {
   EXPECT_TRUE(GameSetting::MuteMusic());
   EXPECT_FALSE(GameSetting::MuteSound());
   EXPECT_TRUE(GameSetting::ColourfulBlocks());
-  EXPECT_EQ(Stored(), (nlohmann::json{{"muteMusic", true}, {"muteSound", false}, {"colourfulBlocks", true}}));
+  EXPECT_EQ(Stored(),
+            (nlohmann::json{{"muteMusic", true}, {"muteSound", false}, {"fairDeals", false}, {"colourfulBlocks", true}}));
 }
 
 // A record written before the block look existed keeps its sound settings and reads as colourful;
@@ -71,6 +72,20 @@ TEST_F(GameSettingTest, DamagedRecordGivesDefaultsAndIsKeptUntilAChange) {
     EXPECT_EQ(PreferenceStore::GetString("GameSetting"), c.Text);
   }
   GameSetting::SetMuteSound(true);
-  EXPECT_EQ(Stored(), (nlohmann::json{{"muteMusic", true}, {"muteSound", true}, {"colourfulBlocks", true}}));
+  EXPECT_EQ(Stored(),
+            (nlohmann::json{{"muteMusic", true}, {"muteSound", true}, {"fairDeals", false}, {"colourfulBlocks", true}}));
+}
+
+TEST_F(GameSettingTest, FairDealsAreOffInAnOlderRecordAndKeptOnceTurnedOn) {
+  ASSERT_TRUE(PreferenceStore::SetString("GameSetting", "{\"muteMusic\":false,\"muteSound\":true}").IsOk());
+  GameSetting::Load();
+  EXPECT_FALSE(GameSetting::FairDeals());
+  EXPECT_FALSE(GameSetting::MuteMusic()) << "the older fields are read as they were";
+  ASSERT_TRUE(GameSetting::SetFairDeals(true));
+  EXPECT_EQ(Stored()["fairDeals"], true);
+  GameSetting::Reset();
+  PreferenceStore::Reload();
+  EXPECT_TRUE(GameSetting::FairDeals());
+  EXPECT_TRUE(GameSetting::MuteSound());
 }
 }  // namespace

@@ -210,6 +210,16 @@ TEST_F(MenuAndSettingsTest, SoundTogglesFlipSaveAndShowTheirState) {
   EXPECT_TRUE(GameSetting::MuteSound());
 }
 
+TEST_F(MenuAndSettingsTest, TheFairDealsToggleIsOffAtFirstAndFlipsAndSavesTheSetting) {
+  Open({ButtonType::HOME});
+  EXPECT_EQ(_setting->_fairDealsIcon->PictureName(), _setting->_fairDealsOff);
+  Click(_setting->_fairDealsButton);
+  EXPECT_EQ(_setting->_fairDealsIcon->PictureName(), _setting->_fairDealsOn);
+  GameSetting::Reset();  // read back what was stored
+  EXPECT_TRUE(GameSetting::FairDeals());
+  EXPECT_TRUE(GameSetting::MuteMusic()) << "the sound settings are left as they were";
+}
+
 TEST_F(MenuAndSettingsTest, TheBlockLookToggleFlipsSavesAndTellsTheGame) {
   std::vector<bool> told;
   _setting->onBlockLookChanged = [&told](bool colourful) { told.push_back(colourful); };

@@ -9,22 +9,22 @@
 #include "services/GooglePlayManager.h"
 #include "services/ServiceSettings.h"
 #include "ui/popups/GameEvent.h"
-#include "ui/popups/PopupManager.h"
 #include "ui/screens/ScreenManager.h"
 #include "ui/screens/UIButton.h"
 #include "ui/sounds/GameSetting.h"
 #include "ui/sounds/SoundManager.h"
 #include "ui/theme/UITheme.h"
+#include "ui/popups/PopupManager.h"
 
 namespace {
 constexpr float ToggleTop = 20;       // below the content's top
 constexpr float ToggleSize = 124;
+constexpr float ToggleGap = 140;      // between the centres of the four toggles
+constexpr float CodeLineHeight = 44;  // the game code's line above the footer, when there is a code
 constexpr float ButtonsTop = 236;     // first action button's top, below the content's top
 constexpr float ButtonStep = 112;
 constexpr float ButtonWidth = 460;
 constexpr float FooterHeight = 84;    // the version line under the buttons
-constexpr float CodeLineHeight = 44;  // the game code's line above it, when there is a code
-constexpr float ToggleGap = 200;      // between the centres of the three toggles
 constexpr float EntryStep = 92;       // one option row
 constexpr float EntryButtonWidth = 190;
 
@@ -55,7 +55,7 @@ UIButton* Toggle(Node* content, const std::string& name, const std::string& icon
   if (Node* face = node->FindChild("Face")) {
     if (Node* glyph = face->FindChild("Icon")) *iconOut = glyph->GetComponent<Image>();
   }
-  Text* text = UITheme::Label(content, name + "Label", UITheme::Localized(label), {0.5f, 1}, {190, 44},
+  Text* text = UITheme::Label(content, name + "Label", UITheme::Localized(label), {0.5f, 1}, {ToggleGap - 6, 44},
                               {x, -(ToggleTop + ToggleSize + 30)}, UITheme::CaptionSize, UITheme::InkSoft,
                               TextAlign::MiddleCenter, true);
   if (labelOut != nullptr) *labelOut = text;
@@ -66,19 +66,20 @@ UIButton* Toggle(Node* content, const std::string& name, const std::string& icon
 SettingPopup::SettingPopup() : applicationVersion(TESSERA_VERSION) {}
 
 SettingPopup* SettingPopup::Create(Node* layerOrParent) {
-  PopupFrame frame = UITheme::BuildPopupFrame(layerOrParent, "SettingPopup",
-                                              {UITheme::PopupWidth, CardHeight(ButtonCount, 0)},
+  PopupFrame frame = UITheme::BuildPopupFrame(layerOrParent, "SettingPopup", {UITheme::PopupWidth, CardHeight(ButtonCount, 0)},
                                               UITheme::Localized("Settings.TITLE"), "icon_gear");
   auto* popup = Popup::AttachTo<SettingPopup>(frame);
   popup->_content = frame.content;
   popup->_card = frame.container->FindChild("Card");
   popup->_shadow = frame.container->FindChild("Shadow");
-  popup->_musicButton = Toggle(frame.content, "MusicButton", popup->_musicOn, "Settings.MUSIC", -ToggleGap,
+  popup->_musicButton = Toggle(frame.content, "MusicButton", popup->_musicOn, "Settings.MUSIC", -1.5f * ToggleGap,
                                &popup->_musicIcon);
-  popup->_soundButton = Toggle(frame.content, "SoundButton", popup->_soundOn, "Settings.SOUND", 0,
+  popup->_soundButton = Toggle(frame.content, "SoundButton", popup->_soundOn, "Settings.SOUND", -0.5f * ToggleGap,
                                &popup->_soundIcon);
+  popup->_fairDealsButton = Toggle(frame.content, "FairDealsButton", popup->_fairDealsOff, "Settings.FAIR_DEALS",
+                                   0.5f * ToggleGap, &popup->_fairDealsIcon);
   popup->_blocksButton = Toggle(frame.content, "BlocksButton", popup->_blocksColourful, "BlockLook.COLOURFUL",
-                                ToggleGap, &popup->_blocksIcon, &popup->_blocksLabel);
+                                1.5f * ToggleGap, &popup->_blocksIcon, &popup->_blocksLabel);
   for (int i = 0; i < ButtonCount; ++i) {
     const ButtonLook& look = Looks[i];
     Node* node = UITheme::MakeButton(frame.content, look.name, UITheme::Localized(look.label), look.style, {0.5f, 1},
@@ -90,10 +91,10 @@ SettingPopup* SettingPopup::Create(Node* layerOrParent) {
       if (Node* label = node->Find("Face/Label")) popup->_leaderboardLabel = label->GetComponent<Text>();
     }
   }
-  popup->_versionText = UITheme::Label(frame.content, "Version", "", {0.5f, 0}, {520, 40}, {0, 24},
-                                       UITheme::CaptionSize, UITheme::InkSoft);
   popup->_gameCodeText = UITheme::Label(frame.content, "GameCode", "", {0.5f, 0}, {520, 40}, {0, 24 + CodeLineHeight},
                                         UITheme::CaptionSize, UITheme::Ink);
+  popup->_versionText = UITheme::Label(frame.content, "Version", "", {0.5f, 0}, {520, 40}, {0, 24},
+                                       UITheme::CaptionSize, UITheme::InkSoft);
   // The close cross sits on the header's right end.
   Node* close = UITheme::MakeIconButton(frame.container, "CloseButton", "icon_cross", ButtonStyle::Danger, {1, 1}, 76,
                                         {-52, -52});
@@ -121,6 +122,7 @@ void SettingPopup::Initialize() {
   };
   listen(_musicButton, [this] { OnMusicButton(); });
   listen(_soundButton, [this] { OnSoundButton(); });
+  listen(_fairDealsButton, [this] { OnFairDealsButton(); });
   listen(_blocksButton, [this] { OnBlocksButton(); });
   listen(_closeButton, [this] { Hide(false); });
   listen(GetButton(ButtonType::RATE), [this] { OnRateButton(); });
@@ -143,13 +145,12 @@ void SettingPopup::OnShowing(const PopupData* inData) {
     }
   }
   RefreshEntries();
+  RefreshBlockLook();
+  RefreshGameCode();
   Relayout();
   // The consent status may have been settled since the popup started.
   RefreshLeaderboardLook();
   RefreshSoundIcons();
-  RefreshBlockLook();
-  RefreshGameCode();
-  Relayout();
   Popup::OnShowing(inData);
 }
 
@@ -213,6 +214,11 @@ void SettingPopup::OnSoundButton() {
   if (SoundManager* sound = SoundManager::Instance()) sound->MuteSource(true);
 }
 
+void SettingPopup::OnFairDealsButton() {
+  GameSetting::SetFairDeals(!GameSetting::FairDeals());
+  RefreshSoundIcons();
+}
+
 void SettingPopup::OnBlocksButton() {
   const bool colourful = !GameSetting::ColourfulBlocks();
   GameSetting::SetColourfulBlocks(colourful);
@@ -274,6 +280,7 @@ void SettingPopup::OnPlayCodeButton() {
 void SettingPopup::RefreshSoundIcons() {
   if (_musicIcon != nullptr) _musicIcon->SetPicture(GameSetting::MuteMusic() ? _musicOff : _musicOn);
   if (_soundIcon != nullptr) _soundIcon->SetPicture(GameSetting::MuteSound() ? _soundOff : _soundOn);
+  if (_fairDealsIcon != nullptr) _fairDealsIcon->SetPicture(GameSetting::FairDeals() ? _fairDealsOn : _fairDealsOff);
 }
 
 void SettingPopup::RefreshLeaderboardLook() {

@@ -2,9 +2,10 @@
 // ButtonType values, the buttons to show (the menu asks for RATE, PLAY_CODE and LEADERBOARD; the
 // game screens for RATE, REPLAY and HOME); none, or an empty array, leaves the buttons as they were.
 // It always offers the music and sound toggles (GameSetting, saved at once, applied to the sound
-// service), the block look toggle (colourful or classic, saved in GameSetting; onBlockLookChanged
-// lets the running game redraw its blocks), the running game's code when there is one (gameCode),
-// and the application version with the content version. Players under the ad
+// service), the "Fair deals" toggle (GameSetting, read by the next classic refill), the block look
+// toggle (colourful or classic, saved in GameSetting; onBlockLookChanged lets the running game
+// redraw its blocks), the running game's code when there is one (gameCode), and the application
+// version with the content version. Players under the ad
 // consent requirement (AdmobUmpManager::IsNotRequiredUser false) get the privacy options form from
 // the leaderboard button, which then wears the privacy picture. Replay raises GameEvent's restart
 // request for the running mode. Below the buttons, the options other parts of the game add with
@@ -45,6 +46,10 @@ class SettingPopup : public Popup {
   std::string _musicOff = "icon_music_off";
   std::string _soundOn = "icon_sound";
   std::string _soundOff = "icon_sound_off";
+  UIButton* _fairDealsButton = nullptr;
+  Image* _fairDealsIcon = nullptr;
+  std::string _fairDealsOn = "icon_check";
+  std::string _fairDealsOff = "icon_cross";
   Text* _versionText = nullptr;
   // The leaderboard button's picture and label, and what replaces them for consent-bound players.
   Image* _leaderboardImage = nullptr;
@@ -93,6 +98,7 @@ class SettingPopup : public Popup {
 
   void OnMusicButton();
   void OnSoundButton();
+  void OnFairDealsButton();
   void OnBlocksButton();
   void OnRateButton();
   void OnReplayButton();

@@ -44,6 +44,12 @@ bool GameSetting::SetMuteSound(bool mute) {
   return Save();
 }
 
+bool GameSetting::SetFairDeals(bool on) {
+  Get();
+  _record.fairDeals = on;
+  return Save();
+}
+
 bool GameSetting::SetColourfulBlocks(bool colourful) {
   Get();
   _record.colourfulBlocks = colourful;
