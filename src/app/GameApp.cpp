@@ -227,11 +227,11 @@ bool GameApp::PrepareContent() {
 bool GameApp::PrepareGameCode() {
   if (_options.GameCode.empty()) return true;
   ClassicGameCode code;
-  const std::string version = ClassicGameManager::RunningContentVersion();
-  ClassicGameCode::ParseResult read = ClassicGameCode::Parse(_options.GameCode, version, code);
+  // The content version is known once the loading scene has run, so the game's start checks it.
+  ClassicGameCode::ParseResult read = ClassicGameCode::Read(_options.GameCode, code);
   if (!read.IsOk()) {
     // The message is the player's own (in the chosen language); the typed text is not echoed.
-    Log::Error("--game-code: {}", ClassicGameCode::Message(read, version));
+    Log::Error("--game-code: {}", ClassicGameCode::Message(read, ""));
     return false;
   }
   ClassicGameManager::SetCodeForNextStart(code);

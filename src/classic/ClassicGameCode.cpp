@@ -123,6 +123,21 @@ std::string ClassicGameCode::ToText() const {
 
 ClassicGameCode::ParseResult ClassicGameCode::Parse(std::string_view text, const std::string& runningVersion,
                                                     ClassicGameCode& out) {
+  ClassicGameCode code;
+  ParseResult read = Read(text, code);
+  if (!read.IsOk()) return read;
+  ParseResult version = code.CheckVersion(runningVersion);
+  if (!version.IsOk()) return version;
+  out = code;
+  return {};
+}
+
+ClassicGameCode::ParseResult ClassicGameCode::CheckVersion(const std::string& runningVersion) const {
+  if (ContentVersion != KeptVersion(runningVersion)) return {Problem::OtherContentVersion, ContentVersion};
+  return {};
+}
+
+ClassicGameCode::ParseResult ClassicGameCode::Read(std::string_view text, ClassicGameCode& out) {
   std::string plain;
   for (char c : text) {
     if (c == '-' || c == ' ') continue;
@@ -157,7 +172,6 @@ ClassicGameCode::ParseResult ClassicGameCode::Parse(std::string_view text, const
   if (bits < 1 || bits > 3) return {Problem::NotAGameCode, ""};
   code.Strategy = static_cast<ClassicPieceGenerator::Strategy>(bits);
   code.ContentVersion = KeptVersion(std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch));
-  if (code.ContentVersion != KeptVersion(runningVersion)) return {Problem::OtherContentVersion, code.ContentVersion};
   out = code;
   return {};
 }
@@ -166,13 +180,7 @@ bool ClassicGameCode::FromRecord(const GameInstanceData& game, ClassicGameCode& 
   if (!game.GameCode || game.GameCode->empty()) return false;
   ClassicGameCode code;
   // The record's own version is taken as it stands: a game goes on after a content update.
-  std::string version;
-  ParseResult read = Parse(*game.GameCode, version, code);
-  if (read.Error == Problem::OtherContentVersion) {
-    version = read.Detail;
-    read = Parse(*game.GameCode, version, code);
-  }
-  if (!read.IsOk()) return false;
+  if (!Read(*game.GameCode, code).IsOk()) return false;
   out = code;
   return true;
 }

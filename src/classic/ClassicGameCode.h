@@ -43,6 +43,10 @@ class ClassicGameCode {
   // Reads a typed code; `runningVersion` is this game's content version, which the code must
   // name. `out` changes only when the code is accepted.
   static ParseResult Parse(std::string_view text, const std::string& runningVersion, ClassicGameCode& out);
+  // Everything Parse checks but the content version (for a code read before the content is).
+  static ParseResult Read(std::string_view text, ClassicGameCode& out);
+  // Whether the code is for that content version; else the refusal that names both.
+  ParseResult CheckVersion(const std::string& runningVersion) const;
   // The code kept in a game record; false for a record without one (or a damaged one).
   static bool FromRecord(const GameInstanceData& game, ClassicGameCode& out);
 

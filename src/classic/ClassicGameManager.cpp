@@ -9,6 +9,7 @@
 #include "classic/TreasureBox.h"
 #include "classic/TreasureEvent.h"
 #include "common/DateUtil.h"
+#include "content/RemoteAssetManager.h"
 #include "engine/BlockColors.h"
 #include "engine/BoardInstance.h"
 #include "engine/EngineSound.h"
@@ -109,6 +110,14 @@ void ClassicGameManager::StartClassicGame() {
   _game = ClassicDataManager::GetGameInstance();
   _newGame = false;
   std::optional<ClassicGameCode> code = std::exchange(_codeForNextStart, std::nullopt);
+  if (code) {
+    // A code from the command line was read before the content's version was known.
+    const std::string version = RunningContentVersion();
+    if (ClassicGameCode::ParseResult checked = code->CheckVersion(version); !checked.IsOk()) {
+      Log::Error("--game-code: {}", ClassicGameCode::Message(checked, version));
+      code.reset();
+    }
+  }
   // A shared code is played as it was dealt, so the tutorial's own pieces do not come first.
   if (code && _statistics.TutorialIndex >= 0) _statistics.TutorialIndex = -1;
   if (!_game || _game->IsDeadGame() || code) {
@@ -209,8 +218,9 @@ bool ClassicGameManager::SetColourfulBlocks(bool colourful) {
 std::string ClassicGameManager::CurrentGameCode() const { return _code ? _code->ToText() : std::string(); }
 
 std::string ClassicGameManager::RunningContentVersion() {
-  // The content layer reports no version yet; codes then carry none and match each other.
-  return "";
+  // "" when no content-version record loaded; codes then carry none and match only each other.
+  const RemoteAssetManager* registry = RemoteAssetManager::Instance();
+  return registry != nullptr ? registry->GetRemoteContentVersion() : std::string();
 }
 
 std::string ClassicGameManager::StartCodeGame(const std::string& codeText) {

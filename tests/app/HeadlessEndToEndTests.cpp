@@ -1,5 +1,6 @@
 // Runs the real program headless, as other tools do, against a fresh data folder.
 #include "GameProcess.h"
+#include "classic/ClassicGameCode.h"
 #include "support/TestSupport.h"
 
 #include <nlohmann/json.hpp>
@@ -203,24 +204,55 @@ TEST(HeadlessEndToEnd, ASettingsProblemIsLoggedOnce) {
   EXPECT_EQ(run.Output.find("remote_config_url must be a string", first + 1), std::string::npos) << run.Output;
 }
 
-// A shared code starts its game straight away, past the menu and the tutorial, and a mistyped one
-// stops the start with the player's message, in the chosen language.
+// A shared code starts its game straight away, past the menu and the tutorial; a mistyped one
+// stops the start with the player's message, in the chosen language; and a code of another content
+// version is refused by name once the content is loaded, the game starting without it.
 TEST(HeadlessEndToEnd, AGameCodeStartsItsGameAndAMistypedOneIsRefused) {
+  const nlohmann::json shipped =
+      nlohmann::json::parse(ReadFileText(std::filesystem::path(TESSERA_SOURCE_DIR) / "content" / "version.json"));
+  ClassicGameCode code;
+  code.Seed = 0x5EED;
+  code.Strategy = ClassicPieceGenerator::Strategy::V3;
+  code.ContentVersion = ClassicGameCode::KeptVersion(shipped["ContentVersion"].get<std::string>());
+  const std::string text = code.ToText();
+  std::string loose = text;
+  for (char& c : loose) c = c == '-' ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+
   TempDir folder;
   const std::string state = (folder.Path() / "state.json").string();
   const std::string script = WriteScript(folder, "await screen consent 60\npress ContinueButton\nawait screen game\nframes 5\n"
                                                  "state " + state + "\n");
-  RunResult run = RunGame(folder, "--game-code 'q3wx gzhc-qwjh' --script '" + script + "'");
+  RunResult run = RunGame(folder, "--game-code '" + loose + "' --script '" + script + "'");
   ASSERT_EQ(run.ExitCode, 0) << run.Output;
   nlohmann::json dump = nlohmann::json::parse(ReadFileText(state));
-  EXPECT_EQ(dump["classic"]["Flow"]["GameCode"], "Q3WX-GZHC-QWJH");
-  EXPECT_EQ(dump["classic"]["Game"]["GameCode"], "Q3WX-GZHC-QWJH");
+  EXPECT_EQ(dump["classic"]["Flow"]["GameCode"], text);
+  EXPECT_EQ(dump["classic"]["Flow"]["Strategy"], 3);
+  EXPECT_EQ(dump["classic"]["Game"]["GameCode"], text);
   EXPECT_EQ(dump["classic"]["TutorialIndex"], -1);
 
-  RunResult typo = RunGame(folder, "--game-code Q3WX-GZHC-QWJK --frames 2");
-  EXPECT_EQ(typo.ExitCode, 2);
-  EXPECT_NE(typo.Output.find("This code has a typing mistake"), std::string::npos) << typo.Output;
-  RunResult german = RunGame(folder, "--locale de --game-code Q3WX-GZHC-QW0H --frames 2");
+  std::string typo = text;
+  typo[3] = typo[3] == 'A' ? 'B' : 'A';
+  RunResult mistyped = RunGame(folder, "--game-code " + typo + " --frames 2");
+  EXPECT_EQ(mistyped.ExitCode, 2);
+  EXPECT_NE(mistyped.Output.find("This code has a typing mistake"), std::string::npos) << mistyped.Output;
+  std::string zero = text;
+  zero[1] = '0';
+  RunResult german = RunGame(folder, "--locale de --game-code " + zero + " --frames 2");
   EXPECT_EQ(german.ExitCode, 2);
   EXPECT_NE(german.Output.find("„0“ kommt in Spielcodes nie vor"), std::string::npos) << german.Output;
+
+  ClassicGameCode other = code;
+  other.ContentVersion = "9.9.9";
+  TempDir second;
+  const std::string secondState = (second.Path() / "state.json").string();
+  const std::string secondScript = WriteScript(second, "await screen consent 60\npress ContinueButton\nawait screen game\nframes 5\n"
+                                                       "state " + secondState + "\n");
+  RunResult refused = RunGame(second, "--game-code " + other.ToText() + " --script '" + secondScript + "'");
+  ASSERT_EQ(refused.ExitCode, 0) << refused.Output;
+  EXPECT_NE(refused.Output.find("This code is for content version 9.9.9; this game has version " +
+                                code.ContentVersion),
+            std::string::npos)
+      << refused.Output;
+  nlohmann::json refusedDump = nlohmann::json::parse(ReadFileText(secondState));
+  EXPECT_NE(refusedDump["classic"]["Flow"]["GameCode"], other.ToText());
 }
