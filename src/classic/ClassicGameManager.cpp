@@ -136,7 +136,10 @@ void ClassicGameManager::StartClassicGame() {
   engine->StartPlaying();
   _board = BoardNode != nullptr ? BoardNode->GetComponent<BoardInstance>() : nullptr;
   _running = true;
-  NotePosition(true);
+  // A resumed panel with a piece gone was partly played before this run.
+  int offered = 0;
+  for (PieceInstance* piece : engine->PanelPieces()) offered += piece != nullptr ? 1 : 0;
+  NotePosition(true, offered == GameInstanceData::PanelSize);
 
   if (TutorialRuns()) {
     _tutorialSubscription = EventBus::Subscribe<ClassicTutorialEvent>(
@@ -285,7 +288,7 @@ std::vector<Node*> ClassicGameManager::MarkedContainers() const {
   return containers;
 }
 
-void ClassicGameManager::NotePosition(bool newDeal) {
+void ClassicGameManager::NotePosition(bool newDeal, bool seenFromItsStart) {
   PlayEngine* engine = Engine();
   if (!_game || engine == nullptr) return;
   RecentPlacementLog::Position position;
@@ -295,7 +298,7 @@ void ClassicGameManager::NotePosition(bool newDeal) {
     if (panel[i] != nullptr) position.Panel[i] = panel[i]->PreparedShape();
   }
   if (PieceInstance* stacked = engine->StackPiece()) position.Stack = stacked->PreparedShape();
-  _placementLog.SetPosition(position, newDeal);
+  _placementLog.SetPosition(position, newDeal, seenFromItsStart);
 }
 
 void ClassicGameManager::LogPlacement(const PlayEngineEvent& event) {
