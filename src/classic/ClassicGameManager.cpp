@@ -13,6 +13,7 @@
 #include "engine/EngineSound.h"
 #include "engine/GameEvent.h"
 #include "engine/PlayEngine.h"
+#include "engine/PieceInstance.h"
 #include "engine/PlayEngineEvent.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
