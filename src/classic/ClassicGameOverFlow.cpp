@@ -151,6 +151,7 @@ void ClassicGameOverFlow::GameRevive() {
   const auto& sounds = StreakCounter::ClearingSounds();
   if (!sounds.empty()) EngineSound::PlayOneShot(sounds.front(), 1.0f);
   game->UpdateBlocksOnBoard(board->GetBlocksOnBoard());
+  game->UpdateBlockColorsOnBoard(board->GetBlockColorsOnBoard());
   _manager.SaveGame();
   NoRoomMark::HideOn(_manager.MarkedContainers());
   // Moves before the revive are not second-guessed at the next game over.

@@ -5,6 +5,7 @@
 #include "classic/ClassicHindsight.h"
 #include "classic/NoRoomMark.h"
 #include "content/LocalizationManager.h"
+#include "engine/BlockColors.h"
 #include "runtime/StateDump.h"
 #include "services/CurrencyManager.h"
 #include "ui/sounds/GameSetting.h"
@@ -64,7 +65,9 @@ nlohmann::json ClassicStateDump::DescribeFlow() {
           {"RevivedTimes", manager->GameOverFlow().RevivedTimes()},
           {"HandlingNoSpace", manager->GameOverFlow().IsHandlingNoSpace()},
           {"NoRoomMarks", marks},
-          {"Hint", std::move(hint)}};
+          {"Hint", std::move(hint)},
+          {"GameCode", manager->CurrentGameCode()},
+          {"ColourfulBlocks", BlockColors::IsColourful()}};
 }
 
 nlohmann::json ClassicStateDump::DescribeWallet() {

@@ -103,6 +103,13 @@ GameOverPopup* GameOverPopup::Create(Node* layer) {
   ruleImage->SetRaycastTarget(false);
   UITheme::Icon(popup->_lowerLine, "Diamond", "icon_gem", {0.5f, 0.5f}, 26, {0, 0}, UITheme::Secondary);
 
+  popup->_gameCodeRow = UITheme::UiNode(content, "GameCode", {0.5f, 0}, {460, 50}, {0, 163});
+  UITheme::Panel(popup->_gameCodeRow, UITheme::CardInset, 1.0f)->SetRaycastTarget(false);
+  UITheme::Label(popup->_gameCodeRow, "Caption", UITheme::Localized("GameCode.TITLE"), {0, 0.5f}, {200, 44}, {116, 0},
+                 UITheme::CaptionSize, UITheme::InkSoft, TextAlign::MiddleLeft, true);
+  popup->_gameCodeText = UITheme::Label(popup->_gameCodeRow, "Code", "", {1, 0.5f}, {240, 44}, {-134, 0},
+                                        UITheme::BodySize, UITheme::Ink, TextAlign::MiddleRight, true);
+
   popup->_newGameButton = UITheme::MakeButton(content, "NewGameButton", UITheme::Localized("Common.REPLAY"),
                                               ButtonStyle::Primary, {0.5f, 0}, {380, UITheme::ButtonHeight + 8},
                                               {0, 72})
@@ -205,6 +212,9 @@ void GameOverPopup::OnShowing(const PopupData* inData) {
   if (_lineClearText != nullptr) _lineClearText->SetText(std::to_string(game ? game->LineClearCount : 0));
   if (_comboText != nullptr) _comboText->SetText(std::to_string(game ? game->ComboCount : 0));
   if (_piecePlaceText != nullptr) _piecePlaceText->SetText(std::to_string(game ? game->PiecePlaceCount : 0));
+  const std::string code = game && game->GameCode ? *game->GameCode : std::string();
+  if (_gameCodeText != nullptr) _gameCodeText->SetText(code);
+  if (_gameCodeRow != nullptr) _gameCodeRow->SetActive(!code.empty());
 
   if (_lineClearItem != nullptr && _comboItem != nullptr && _piecePlaceItem != nullptr && _lowerLine != nullptr) {
     for (Node* item : {_lineClearItem, _comboItem, _piecePlaceItem}) AnimationArt::SetScale(item, 0);

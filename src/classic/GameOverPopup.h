@@ -10,7 +10,8 @@
 // when there is one) and "ButtonPopup" plays; and when the rate prompt is due (SystemManager)
 // after a game that beat a record, popup RATE opens. Replay hides the popup (not cancelled) and
 // then calls onReplay, which the classic screen points at the classic restart. Its tweens run on
-// real time, as popups do. Create() builds it in the game's look on a popup layer. Main thread.
+// real time, as popups do. Above the replay button it shows the game's code (read from the
+// stored game) for another player to play the same pieces. Create() builds it in the game's look on a popup layer. Main thread.
 #pragma once
 
 #include "classic/ClassicHindsight.h"
@@ -61,6 +62,9 @@ class GameOverPopup : public Popup {
   // The badge halo and the animation container: hidden while the hint shows.
   std::vector<Node*> _badgeNodes;
   HindsightBoardView _hindsight;
+  // The game's code, so it can be shared (hidden for a game without one).
+  Node* _gameCodeRow = nullptr;
+  Text* _gameCodeText = nullptr;
 
   // Scene values of the result animation.
   float scoreAnimationDuration = 0.45f;

@@ -50,6 +50,12 @@ bool GameSetting::SetFairDeals(bool on) {
   return Save();
 }
 
+bool GameSetting::SetColourfulBlocks(bool colourful) {
+  Get();
+  _record.colourfulBlocks = colourful;
+  return Save();
+}
+
 void GameSetting::Reset() {
   _record = GameSettingRecord{};
   _loaded = false;
