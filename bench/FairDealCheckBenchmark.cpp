@@ -5,8 +5,8 @@
 // many repetitions) as median_us and p99_us; the goals are 20 us and 100 us, and a run over
 // either reports an error instead of its figures. BM_FairDealRefill
 // is the whole fair refill (draw, check, redraws, search) beside BM_StrategyRefill, the plain
-// draw, on the same boards; BM_FairDealRefillWhenNoSetPasses is the slowest case, a board on
-// which no set of the preset can pass.
+// draw, on the same boards; BM_FairDealRefillWhenNoSetPasses is a board on which no set of the
+// preset can pass, where every redraw is spent.
 #include "ClassicBenchScene.h"
 #include "classic/ClassicBotPlayer.h"
 #include "classic/ClassicFairDeal.h"
@@ -134,8 +134,8 @@ void Refills(benchmark::State& state, bool fair) {
   }
 }
 
-// The slowest refill there is: a board where only single blocks fit and the preset ("Hard")
-// gives them no weight, so every redraw fails and the search walks every combination in vain.
+// A refill that cannot be fair: a board where only single blocks fit and the preset ("Hard")
+// gives them no weight, so every redraw fails and so does the search.
 void BM_FairDealRefillWhenNoSetPasses(benchmark::State& state) {
   ClassicBenchScene scene;
   BoardBits bits = board_bits::AllCells;

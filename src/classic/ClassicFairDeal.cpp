@@ -76,7 +76,10 @@ std::optional<PieceList> ClassicFairDeal::SearchFairSet(const Bitboard& board, c
     Candidate candidate{piece.get(), ShapeMask::FromPieceSO(*piece), weight};
     if (!candidate.Shape.IsEmpty()) candidates.push_back(candidate);
   }
-  if (candidates.empty()) return std::nullopt;
+  // Whatever order a passing set is placed in, its first piece fits on the board as it is now.
+  const bool anyFitsNow = std::any_of(candidates.begin(), candidates.end(),
+                                      [&](const Candidate& candidate) { return board.CanPlace(candidate.Shape); });
+  if (!anyFitsNow) return std::nullopt;
 
   // Weighted draws keep the deal close to what the preset would offer.
   std::vector<float> weights;

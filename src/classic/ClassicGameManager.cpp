@@ -15,6 +15,7 @@
 #include "engine/EngineSound.h"
 #include "engine/GameEvent.h"
 #include "engine/PlayEngine.h"
+#include "engine/PieceInstance.h"
 #include "engine/PlayEngineEvent.h"
 #include "engine/ReplayConfirmation.h"
 #include "runtime/Log.h"
@@ -156,7 +157,10 @@ void ClassicGameManager::StartClassicGame() {
   engine->StartPlaying();
   _board = BoardNode != nullptr ? BoardNode->GetComponent<BoardInstance>() : nullptr;
   _running = true;
-  NotePosition(true);
+  // A resumed panel with a piece gone was partly played before this run.
+  int offered = 0;
+  for (PieceInstance* piece : engine->PanelPieces()) offered += piece != nullptr ? 1 : 0;
+  NotePosition(true, offered == GameInstanceData::PanelSize);
 
   if (TutorialRuns()) {
     _tutorialSubscription = EventBus::Subscribe<ClassicTutorialEvent>(
@@ -333,7 +337,7 @@ std::vector<Node*> ClassicGameManager::MarkedContainers() const {
   return containers;
 }
 
-void ClassicGameManager::NotePosition(bool newDeal) {
+void ClassicGameManager::NotePosition(bool newDeal, bool seenFromItsStart) {
   PlayEngine* engine = Engine();
   if (!_game || engine == nullptr) return;
   RecentPlacementLog::Position position;
@@ -343,7 +347,7 @@ void ClassicGameManager::NotePosition(bool newDeal) {
     if (panel[i] != nullptr) position.Panel[i] = panel[i]->PreparedShape();
   }
   if (PieceInstance* stacked = engine->StackPiece()) position.Stack = stacked->PreparedShape();
-  _placementLog.SetPosition(position, newDeal);
+  _placementLog.SetPosition(position, newDeal, seenFromItsStart);
 }
 
 void ClassicGameManager::LogPlacement(const PlayEngineEvent& event) {

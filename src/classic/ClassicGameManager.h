@@ -103,8 +103,9 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   ClassicPlacementScoring& Scoring() { return _scoring; }
   // The last placements of this game, for the game-over hint (in memory only).
   const RecentPlacementLog& PlacementLog() const { return _placementLog; }
-  // Tells the log the position now (board and panel); `newDeal` after a refill or a revive.
-  void NotePosition(bool newDeal);
+  // Tells the log the position now (board and panel); `newDeal` after a refill or a revive;
+  // `seenFromItsStart` false for a resumed panel that was partly played before.
+  void NotePosition(bool newDeal, bool seenFromItsStart = true);
   // The panel containers and the stack container: where no-room marks may show.
   std::vector<Node*> MarkedContainers() const;
 

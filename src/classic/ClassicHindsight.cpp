@@ -41,6 +41,8 @@ std::optional<ClassicHindsight::Hint> ClassicHindsight::Analyse(const RecentPlac
       return hint;
     }
   }
+  // Moves of this deal made before the log began are unknown, so nothing can be ruled out.
+  if (!log.IsDealSeenFromItsStart()) return std::nullopt;
   Hint none;
   none.Board = log.Current()->Board;
   return none;

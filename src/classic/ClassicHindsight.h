@@ -6,7 +6,8 @@
 // free stack, or one freed by placing the stacked piece too). The first such placement is the
 // hint: that board and a ghost of the better first move. When no placement of the last deal has
 // one, the answer is that no different move would have helped, true of those pieces there.
-// With no position in the log (a game resumed after a restart), there is nothing to say.
+// With no position in the log, or no hint in a deal the log did not see from its start (a stored
+// game resumed with its panel half played), there is nothing to say.
 #pragma once
 
 #include "classic/RecentPlacementLog.h"

@@ -4,11 +4,15 @@ void RecentPlacementLog::Clear() {
   _entries.clear();
   _current.reset();
   _deal = 0;
+  _dealSeenFromItsStart = true;
 }
 
-void RecentPlacementLog::SetPosition(const Position& position, bool newDeal) {
+void RecentPlacementLog::SetPosition(const Position& position, bool newDeal, bool seenFromItsStart) {
   _current = position;
-  if (newDeal) ++_deal;
+  if (newDeal) {
+    ++_deal;
+    _dealSeenFromItsStart = seenFromItsStart;
+  }
 }
 
 bool RecentPlacementLog::RecordPlacement(BoardBits boardAfter, BoardBits clearedTiles, const ShapeMask& shape,

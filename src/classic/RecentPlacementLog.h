@@ -39,8 +39,9 @@ class RecentPlacementLog {
 
   // Forgets everything (a new or restored game).
   void Clear();
-  // The position now; `newDeal` after a refill or a revive.
-  void SetPosition(const Position& position, bool newDeal);
+  // The position now; `newDeal` after a refill or a revive. `seenFromItsStart` false when the
+  // deal began before the log (a stored game resumed with a panel half played).
+  void SetPosition(const Position& position, bool newDeal, bool seenFromItsStart = true);
   // A placement: the board after its clears, the tiles cleared, the shape placed, and whether
   // it came from the stack. Answers false (and empties the log) when it does not fit the log.
   bool RecordPlacement(BoardBits boardAfter, BoardBits clearedTiles, const ShapeMask& shape, bool fromStack);
@@ -48,10 +49,13 @@ class RecentPlacementLog {
   bool HasPosition() const { return _current.has_value(); }
   const std::optional<Position>& Current() const { return _current; }
   int CurrentDeal() const { return _deal; }
+  // Whether every placement of the current deal is in the log.
+  bool IsDealSeenFromItsStart() const { return _dealSeenFromItsStart; }
   const std::deque<Entry>& Entries() const { return _entries; }
 
  private:
   std::deque<Entry> _entries;
   std::optional<Position> _current;
   int _deal = 0;
+  bool _dealSeenFromItsStart = true;
 };

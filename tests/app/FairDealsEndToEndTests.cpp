@@ -3,6 +3,8 @@
 // would have survived, so the state dump shows the no-room marks and the hint.
 #include "GameProcess.h"
 #include "content/BlockTypes.h"
+#include "runtime/Picture.h"
+#include "runtime/platform/SdlPictures.h"
 #include "support/TestSupport.h"
 
 #include <nlohmann/json.hpp>
@@ -97,6 +99,66 @@ TEST(FairDealsEndToEnd, TheSettingComesFromAScriptAndTheLostGameShowsItsMarksAnd
   EXPECT_TRUE(gameOver) << end["popups"].dump();
   const nlohmann::json preferences = nlohmann::json::parse(ReadFileText(data / "preferences.json"));
   EXPECT_NE(preferences.dump().find("fairDeals\\\":true"), std::string::npos) << preferences.dump();
+}
+
+// Pixels of the screenshot above the popup's buttons (the top three quarters) within a small
+// distance of the colour.
+int PixelsNear(const Picture& shot, Rgba8 colour) {
+  int count = 0;
+  for (int y = 0; y < shot.Height() * 3 / 4; ++y) {
+    for (int x = 0; x < shot.Width(); ++x) {
+      const Rgba8 p = shot.At(x, y);
+      count += std::abs(p.r - colour.r) + std::abs(p.g - colour.g) + std::abs(p.b - colour.b) < 40 ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+TEST(FairDealsEndToEnd, ShowMeDrawsTheBoardWithThePlayersMoveAndTheGhostOnPhoneAndTabletScreens) {
+  struct Case {
+    const char* Size;
+    float Scale;  // of the 720 x 1280 canvas on that screen
+  };
+  for (const Case& c : {Case{"720x1280", 1.0f}, Case{"1536x2048", 1.6f}}) {
+    TempDir folder;
+    const std::filesystem::path data = folder.Path() / "data";
+    WriteNearlyLostGame(data);
+    const std::string results = (folder.Path() / "results.png").string();
+    const std::string hint = (folder.Path() / "hint.png").string();
+    const std::string script = (folder.Path() / "script.txt").string();
+    WriteFileText(script, "await screen consent 60\n"
+                          "press ContinueButton\n"
+                          "await screen menu 20\n"
+                          "press PlayButton\n"
+                          "await screen game\n"
+                          "frames 20\n"
+                          "drag panel:1 tile:0,0\n"
+                          "await popup GAME_OVER 20\n"
+                          "wait 6\n"
+                          "ad close\n"
+                          "wait 2\n"
+                          "screenshot " + results + "\n"
+                          "press ShowMeButton\n"
+                          "wait 0.5\n"
+                          "screenshot " + hint + "\n"
+                          "quit\n");
+    GameRun run = GameProcess::Run(folder,
+                                   std::string("--headless --size ") + c.Size + " --data-dir '" + data.string() +
+                                       "' --script '" + script + "'",
+                                   "env SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(run.ExitCode, 0) << c.Size << "\n" << run.Output;
+    Picture before, after;
+    ASSERT_EQ(SdlPictures::Load(results, before), "");
+    ASSERT_EQ(SdlPictures::Load(hint, after), "");
+    // The ghost: a green square inside each of the square's four tiles (20 canvas units across),
+    // one of them over the red tile the single took.
+    const float area = c.Scale * c.Scale;
+    const Rgba8 ghost = Rgba8::From(Color::Hex(0x43C66A));
+    const Rgba8 played = Rgba8::From(Color::Hex(0xEC5A52));
+    EXPECT_GT(PixelsNear(after, ghost), static_cast<int>(4 * 16 * 16 * area)) << c.Size;
+    EXPECT_GT(PixelsNear(after, played), static_cast<int>(300 * area)) << c.Size;
+    EXPECT_LT(PixelsNear(before, played), static_cast<int>(300 * area)) << c.Size << ": the results show no red tile";
+  }
 }
 
 TEST(FairDealsEndToEnd, ABadSettingLineIsRefusedBeforeAnythingRuns) {

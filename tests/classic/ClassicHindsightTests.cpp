@@ -109,7 +109,12 @@ TEST(ClassicHindsight, OnlyTheLastDealIsSecondGuessedAndTheLatestBetterMoveWins)
 
 TEST(ClassicHindsight, ALogOutOfStepOrEmptySaysNothing) {
   RecentPlacementLog log;
-  EXPECT_FALSE(ClassicHindsight::Analyse(log)) << "a resumed game has no position";
+  EXPECT_FALSE(ClassicHindsight::Analyse(log)) << "no position yet";
+  // A resumed panel half played: no hint in what the log saw proves nothing about earlier moves.
+  RecentPlacementLog resumed;
+  resumed.SetPosition(At(OneHoleBoard(), {Square, Square}), true, false);
+  ASSERT_TRUE(resumed.RecordPlacement(OneHoleBoard() | Square.Cells(), 0, Square, false));
+  EXPECT_FALSE(ClassicHindsight::Analyse(resumed));
   const BoardBits board = OneHoleBoard();
   log.SetPosition(At(board, {Square, Single}), true);
   // The tiles that changed are not a square's: the log empties rather than reason from them.
