@@ -1,5 +1,6 @@
 #include "app/GameScriptCommands.h"
 
+#include "classic/ClassicAutoplay.h"
 #include "engine/BoardDriver.h"
 #include "runtime/AtomicFile.h"
 #include "runtime/Canvas.h"
@@ -33,7 +34,9 @@ constexpr int SettleFrames = 10;
 constexpr int GameOverFrames = 70;
 
 // Plays the board for about `seconds` of frames: each time the first panel piece that fits
-// anywhere is dragged to the first place it fits; when nothing fits, a tap starts a new game.
+// anywhere is dragged to the first place it fits; when nothing fits, a tap starts a new game. On
+// the classic screen the tutorial is played step by step, the revive offer is declined and the
+// game-over popup starts the next game.
 std::string Autoplay(double seconds, ScriptContext& context) {
   const long long total = static_cast<long long>(std::ceil(seconds / context.StepSeconds()));
   long long played = 0;
@@ -43,6 +46,21 @@ std::string Autoplay(double seconds, ScriptContext& context) {
   };
   const Vector2 middle{Canvas::ReferenceWidth / 2, Canvas::ReferenceHeight / 2};
   while (played < total && !context.IsQuit()) {
+    // A full-screen ad between games is closed as a player would.
+    if (auto* network = dynamic_cast<LocalAdNetwork*>(AdNetwork::Current()); network && network->IsShowingFullScreen()) {
+      network->CloseShowingAd();
+      run(2);
+      continue;
+    }
+    // The classic screen's tutorial and popups first.
+    std::string problem;
+    const ClassicAutoplay::Outcome classic = ClassicAutoplay::Act(run, problem);
+    if (classic == ClassicAutoplay::Outcome::Failed) return problem;
+    if (classic == ClassicAutoplay::Outcome::Acted) continue;
+    if (classic == ClassicAutoplay::Outcome::Waiting) {
+      run(SettleFrames);
+      continue;
+    }
     if (std::optional<BoardDriver::DragCommand> move = BoardDriver::FindPlacement()) {
       if (std::string problem = BoardDriver::Perform(*move, run); !problem.empty()) return problem;
       run(SettleFrames);
