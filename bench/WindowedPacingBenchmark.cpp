@@ -328,6 +328,13 @@ void AutoplayWindow(benchmark::State& state) {
     state.counters["work_p50_ms"] = stats["work"]["p50_ms"].get<double>();
     state.counters["work_p99_ms"] = stats["work"]["p99_ms"].get<double>();
     state.counters["work_max_ms"] = stats["work"]["max_ms"].get<double>();
+    // The work split: the game's own part (update, collection, draw calls) and the present.
+    if (stats.contains("present")) {
+      state.counters["game_p99_ms"] = stats["game"]["p99_ms"].get<double>();
+      state.counters["game_max_ms"] = stats["game"]["max_ms"].get<double>();
+      state.counters["present_p50_ms"] = stats["present"]["p50_ms"].get<double>();
+      state.counters["present_p99_ms"] = stats["present"]["p99_ms"].get<double>();
+    }
     state.counters["interval_p50_ms"] = stats["interval"]["p50_ms"].get<double>();
     state.counters["interval_p99_ms"] = stats["interval"]["p99_ms"].get<double>();
     state.SetIterationTime(durationSeconds);
