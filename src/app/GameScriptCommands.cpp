@@ -1,6 +1,8 @@
 #include "app/GameScriptCommands.h"
 
 #include "classic/ClassicAutoplay.h"
+#include "classic/ClassicGameManager.h"
+#include "classic/ClassicTutorialManager.h"
 #include "engine/BoardDriver.h"
 #include "runtime/AtomicFile.h"
 #include "runtime/Canvas.h"
@@ -8,10 +10,13 @@
 #include "runtime/StateDump.h"
 #include "services/LocalAdNetwork.h"
 #include "ui/UiScriptCommands.h"
+#include "ui/sounds/GameSetting.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 namespace {
 // A dump goes through the atomic write, so a full disk or a device like /dev/full is a failure
@@ -36,8 +41,8 @@ constexpr int GameOverFrames = 70;
 // Plays the board for about `seconds` of frames: each time the first panel piece that fits
 // anywhere is dragged to the first place it fits; when nothing fits, a tap starts a new game. On
 // the classic screen the tutorial is played step by step, the revive offer is declined and the
-// game-over popup starts the next game.
-std::string Autoplay(double seconds, ScriptContext& context) {
+// game-over popup starts the next game. With `untilPopup` it stops early when a popup is open.
+std::string Autoplay(double seconds, bool untilPopup, ScriptContext& context) {
   const long long total = static_cast<long long>(std::ceil(seconds / context.StepSeconds()));
   long long played = 0;
   auto run = [&](int frames) {
@@ -46,6 +51,8 @@ std::string Autoplay(double seconds, ScriptContext& context) {
   };
   const Vector2 middle{Canvas::ReferenceWidth / 2, Canvas::ReferenceHeight / 2};
   while (played < total && !context.IsQuit()) {
+    // A popup (the revive offer, the game over) is then the script's to answer.
+    if (untilPopup && !UiScriptCommands::DescribePopups().empty()) return "";
     // A full-screen ad between games is closed as a player would.
     if (auto* network = dynamic_cast<LocalAdNetwork*>(AdNetwork::Current()); network && network->IsShowingFullScreen()) {
       network->CloseShowingAd();
@@ -75,6 +82,28 @@ std::string Autoplay(double seconds, ScriptContext& context) {
   return "";
 }
 
+// Whether `what` ("screen" or "popup") named `name` is showing: the current screen, or an open popup.
+bool IsShowing(const std::string& what, const std::string& name) {
+  if (what == "screen") return UiScriptCommands::DescribeScreens().value("current", "") == name;
+  for (const nlohmann::json& popup : UiScriptCommands::DescribePopups()) {
+    if (popup.value("name", "") == name) return true;
+  }
+  return false;
+}
+
+// Runs frames until the screen or popup shows, for at most `seconds` of game time. Each frame
+// also lets a little real time pass, so work on other threads (the service check, a fetch) can
+// finish while the game waits for it, as it would on a device.
+std::string Await(const std::string& what, const std::string& name, double seconds, ScriptContext& context) {
+  const long long limit = static_cast<long long>(std::ceil(seconds / context.StepSeconds()));
+  for (long long frame = 0; !IsShowing(what, name); ++frame) {
+    if (frame >= limit || context.IsQuit()) return "the " + what + " " + name + " did not show within " + std::to_string(seconds) + " s";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    context.RunFrames(1);
+  }
+  return "";
+}
+
 }  // namespace
 
 void GameScriptCommands::Register(ScriptRunner& script, std::function<bool(const std::string& path)> screenshot) {
@@ -99,17 +128,18 @@ void GameScriptCommands::Register(ScriptRunner& script, std::function<bool(const
                  return BoardDriver::Perform(command, [&context](int frames) { context.RunFrames(frames); });
                }});
   script.RegisterCommand(
-      "autoplay", {"autoplay SECONDS",
+      "autoplay", {"autoplay SECONDS [until-popup]",
                    [](const std::vector<std::string>& words) -> std::string {
                      double seconds = 0;
-                     if (words.size() != 2 || !ParseScriptNumber(words[1], seconds) || seconds < 0 || seconds > 86400)
-                       return "expected 'autoplay SECONDS' with 0 to 86400 seconds";
+                     const bool sized = words.size() == 2 || (words.size() == 3 && words[2] == "until-popup");
+                     if (!sized || !ParseScriptNumber(words[1], seconds) || seconds < 0 || seconds > 86400)
+                       return "expected 'autoplay SECONDS [until-popup]' with 0 to 86400 seconds";
                      return "";
                    },
                    [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
                      double seconds = 0;
                      ParseScriptNumber(words[1], seconds);
-                     return Autoplay(seconds, context);
+                     return Autoplay(seconds, words.size() == 3, context);
                    }});
   script.RegisterCommand("press", {"press NAME", oneFile("press NAME"),
                                     [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
@@ -137,6 +167,66 @@ void GameScriptCommands::Register(ScriptRunner& script, std::function<bool(const
                context.RunFrames(2);
                return "";
              }});
+  // A player's setting straight from a script, without opening the settings popup.
+  script.RegisterCommand(
+      "setting", {"setting fair-deals on|off",
+                  [](const std::vector<std::string>& words) -> std::string {
+                    return words.size() == 3 && words[1] == "fair-deals" && (words[2] == "on" || words[2] == "off")
+                               ? ""
+                               : "expected 'setting fair-deals on' or 'setting fair-deals off'";
+                  },
+                  [](const std::vector<std::string>& words, ScriptContext&) -> std::string {
+                    return GameSetting::SetFairDeals(words[2] == "on") ? "" : "the setting could not be saved";
+                  }});
+  script.RegisterCommand(
+      "play-code", {"play-code CODE",
+                    [](const std::vector<std::string>& words) -> std::string {
+                      return words.size() >= 2 ? "" : "expected 'play-code CODE'";
+                    },
+                    [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
+                      ClassicGameManager* manager = ClassicGameManager::Instance();
+                      if (manager == nullptr) return "no classic game in this scene";
+                      // The tutorial deals its own pieces; a code is played once it is over.
+                      if (ClassicTutorialManager* tutorial = ClassicTutorialManager::Instance(); tutorial && tutorial->IsRunning()) {
+                        return "the tutorial is running: finish it first, or start with --game-code CODE";
+                      }
+                      // A code may be typed in groups with spaces.
+                      std::string code;
+                      for (size_t i = 1; i < words.size(); ++i) code += words[i];
+                      std::string refused = manager->StartCodeGame(code);
+                      if (!refused.empty()) return "the game code was refused: " + refused;
+                      context.RunFrames(2);
+                      return "";
+                    }});
+  script.RegisterCommand(
+      "blocks", {"blocks colourful | blocks classic",
+                 [](const std::vector<std::string>& words) -> std::string {
+                   return words.size() == 2 && (words[1] == "colourful" || words[1] == "classic")
+                              ? ""
+                              : "expected 'blocks colourful' or 'blocks classic'";
+                 },
+                 [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
+                   if (!ClassicGameManager::SetColourfulBlocks(words[1] == "colourful")) {
+                     return "the block look could not be saved";
+                   }
+                   context.RunFrames(1);
+                   return "";
+                 }});
+  script.RegisterCommand(
+      "await", {"await screen|popup NAME [SECONDS]",
+                [](const std::vector<std::string>& words) -> std::string {
+                  double seconds = 10;
+                  const bool kindOk = words.size() >= 3 && (words[1] == "screen" || words[1] == "popup");
+                  if (!kindOk || words.size() > 4 ||
+                      (words.size() == 4 && (!ParseScriptNumber(words[3], seconds) || seconds <= 0 || seconds > 3600)))
+                    return "expected 'await screen|popup NAME [SECONDS]' with 0 to 3600 seconds";
+                  return "";
+                },
+                [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
+                  double seconds = 10;
+                  if (words.size() == 4) ParseScriptNumber(words[3], seconds);
+                  return Await(words[1], words[2], seconds, context);
+                }});
   script.RegisterCommand("state", {"state FILE", oneFile("state FILE"),
                                     [](const std::vector<std::string>& words, ScriptContext&) -> std::string {
                                       return WriteWholeFile(words[1], StateDump::Collect().dump(2) + "\n");

@@ -1,10 +1,12 @@
 #include "app/GameServices.h"
 
 #include "app/LocalPlatformServices.h"
-#include "app/ServicesStartup.h"
 #include "classic/ClassicDataManager.h"
+#include "daily/DailyGameManager.h"
 #include "content/ContentDefinitionLoader.h"
+#include "content/LoadUtils.h"
 #include "content/LocalizationManager.h"
+#include "content/RemoteAssetDownloader.h"
 #include "content/RemoteAssetManager.h"
 #include "engine/EngineSound.h"
 #include "runtime/AudioSource.h"
@@ -36,9 +38,13 @@ Node* GameServices::Create(const std::string& contentFolder, const std::string& 
   // Services that live through every scene: the definition registry and localisation.
   Node* services = SceneManager::PersistentRoot().CreateChild("Services");
   auto* registry = services->AddComponent<RemoteAssetManager>();
+  // Fetches the catalogue's content for the loading scene and the download popup.
+  services->AddComponent<RemoteAssetDownloader>();
+  LoadUtils::SetApplicationVersion(TESSERA_VERSION);
   // Without its blocks, pieces and texts the game would show an empty, unplayable board.
   if (!ContentDefinitionLoader::LoadBuiltInDefinitions(contentFolder, *registry)) return nullptr;
   registry->RegisterLocalAssets();
+  ContentDefinitionLoader::LoadDailyLevelGroups(contentFolder, *registry);
 
   std::filesystem::path strings = std::filesystem::path(contentFolder) / "strings";
   LocalizationManager::SetStringTablesFolder(strings);
@@ -56,7 +62,6 @@ Node* GameServices::Create(const std::string& contentFolder, const std::string& 
   services->AddComponent<AnalyticsManager>();
   services->AddComponent<SystemManager>();
   LocalPlatformServices::Install(services);
-  services->AddComponent<ServicesStartup>();
 
   // One sound service for every scene; it follows the player's mute settings, and the play
   // engine's one-shots go through it too.
@@ -73,6 +78,7 @@ Node* GameServices::Create(const std::string& contentFolder, const std::string& 
 
   // Classic data before anything reads it: the save file exists, older records are imported once.
   ClassicDataManager::SetApplicationVersion(TESSERA_VERSION);
+  DailyGameManager::SetApplicationVersion(TESSERA_VERSION);
   ClassicDataManager::Initialize();
 
   EngineSound::SetPlayer([](const std::string& clip, float volume) {

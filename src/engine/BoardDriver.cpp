@@ -1,7 +1,5 @@
 #include "engine/BoardDriver.h"
 
-#include "engine/Bitboard.h"
-#include "engine/BoardInstance.h"
 #include "engine/GameInstanceData.h"
 #include "engine/PlayEngine.h"
 #include "runtime/Camera.h"
@@ -99,10 +97,12 @@ std::string BoardDriver::Perform(const DragCommand& command, const InjectPointer
 
 std::optional<BoardDriver::DragCommand> BoardDriver::FindPlacement() {
   PlayEngine* engine = PlayEngine::Instance();
-  if (!engine || !engine->GetConfig().GameInstanceData || !engine->Board()) return std::nullopt;
-  // The tiles as the engine judges a drop, not the record: the record may lag behind a board
-  // that was laid out directly (a tutorial step's board until the first placement).
-  const Bitboard& board = engine->Board()->Occupancy();
+  if (!engine || !engine->GetConfig().GameInstanceData) return std::nullopt;
+  // The board the player sees: a mode may show a board its record does not hold yet (the
+  // tutorial's last board until the first placement after it).
+  const std::vector<std::string> board = engine->Board() != nullptr ? engine->Board()->GetBlocksOnBoard()
+                                                                    : engine->GetConfig().GameInstanceData->BlocksOnBoard;
+  if (board.size() != 100) return std::nullopt;
   for (int slot = 0; slot < 3; ++slot) {
     const PieceInstance* piece = engine->PanelPiece(slot);
     if (!piece) continue;
@@ -116,7 +116,7 @@ std::optional<BoardDriver::DragCommand> BoardDriver::FindPlacement() {
         if (!flags[cell]) continue;
         const int tileX = x + cell / 5 - anchor / 5;
         const int tileY = y + cell % 5 - anchor % 5;
-        if (tileX < 0 || tileX > 9 || tileY < 0 || tileY > 9 || board.IsOccupied(tileX, tileY)) return false;
+        if (tileX < 0 || tileX > 9 || tileY < 0 || tileY > 9 || !board[tileX * 10 + tileY].empty()) return false;
       }
       return true;
     };

@@ -86,6 +86,22 @@ TEST(ServiceSettings, CommandLineOverrides) {
   EXPECT_EQ(settings.RemoteConfigUrl, "file:///tmp/dev.json");
 }
 
+TEST(ServiceSettings, WebPagesMustBeWebAddresses) {
+  std::vector<std::string> errors;
+  ServiceSettings settings = ServiceSettings::FromJson(
+      {{"store_page_url", "https://store.example/tessera"},
+       {"privacy_policy_url", "file:///etc/passwd"},
+       {"terms_of_service_url", "javascript:alert(1)"}},
+      &errors);
+  EXPECT_EQ(settings.StorePageUrl, "https://store.example/tessera");
+  EXPECT_EQ(settings.PrivacyPolicyUrl, ServiceSettings{}.PrivacyPolicyUrl);
+  EXPECT_EQ(settings.TermsOfServiceUrl, ServiceSettings{}.TermsOfServiceUrl);
+  EXPECT_EQ(errors.size(), 2u);
+  EXPECT_FALSE(settings.ApplyOverride("store_page_url=https://a b"));
+  EXPECT_TRUE(settings.ApplyOverride("store_page_url=https://other.example"));
+  EXPECT_EQ(settings.StorePageUrl, "https://other.example");
+}
+
 TEST(ServiceSettings, RejectedValuesAreEchoedWithoutTheirSecrets) {
   struct Case {
     std::string Assignment;
@@ -120,4 +136,14 @@ TEST(ServiceSettings, AnalyticsFileCannotBeOneOfTheGamesOwnFiles) {
   ServiceSettings settings;
   EXPECT_TRUE(settings.ApplyOverride("analytics_file_name=events.jsonl"));
   EXPECT_EQ(settings.AnalyticsFileName, "events.jsonl");
+}
+
+TEST(ServiceSettings, TheContentTokenIsNeverTakenFromTheCommandLine) {
+  LogCapture capture;
+  ServiceSettings settings;
+  EXPECT_FALSE(settings.ApplyOverride("content_token=cmdline-secret-42"));
+  EXPECT_EQ(settings.GetString("content_token"), "");
+  for (const LogLine& line : capture.Lines()) EXPECT_EQ(line.Message.find("cmdline-secret-42"), std::string::npos);
+  ServiceSettings fromFile = ServiceSettings::FromJson({{"content_token", "file-secret"}});
+  EXPECT_EQ(fromFile.GetString("content_token"), "file-secret");
 }
