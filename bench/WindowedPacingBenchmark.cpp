@@ -17,6 +17,8 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -47,45 +49,111 @@ pid_t Spawn(const std::vector<std::string>& words, const std::vector<std::string
   return pid;
 }
 
-// An Xvfb server on a display number it picks itself.
+// Whether an X server answers on the unix socket of display `number`: the connection set-up
+// (no authorisation, as Xvfb runs here) must come back with "success". A socket file alone is not
+// enough: another program's server may have left it, or ours may not take connections yet.
+bool XServerAnswers(int number) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof(address.sun_path), "/tmp/.X11-unix/X%d", number);
+  bool answered = false;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+    // Little-endian byte order, protocol 11.0, no authorisation name or data.
+    const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    pollfd readable{fd, POLLIN, 0};
+    unsigned char reply = 0;
+    answered = write(fd, setup, sizeof(setup)) == static_cast<ssize_t>(sizeof(setup)) && poll(&readable, 1, 5000) == 1 &&
+               read(fd, &reply, 1) == 1 && reply == 1;
+  }
+  close(fd);
+  return answered;
+}
+
+// An Xvfb server of our own. Other programs on a shared machine start and stop X servers on the
+// low display numbers (and may clean up their sockets and lock files), so each try takes a number
+// from a high range that few use, waits for the server to say it is ready, and checks that it
+// answers; a failed try is stopped and the next number tried.
 class VirtualDisplay {
  public:
   VirtualDisplay() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    _pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1400x24", "-nolisten", "tcp"}, {},
-                 &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    pollfd ready{fds[0], POLLIN, 0};
-    if (_pid > 0 && poll(&ready, 1, 10000) == 1) {
-      char text[32] = {0};
-      ssize_t got = read(fds[0], text, sizeof(text) - 1);
-      if (got > 0) _display = ":" + std::string(text, static_cast<size_t>(got)).substr(0, std::strcspn(text, "\n"));
+    char logPath[] = "/tmp/tessera-xvfb-XXXXXX";
+    const int logFd = mkstemp(logPath);
+    if (logFd >= 0) {
+      close(logFd);
+      _log = logPath;
     }
-    close(fds[0]);
-    // The number can come a moment before the server takes connections on its socket.
-    const std::string socket = "/tmp/.X11-unix/X" + _display.substr(_display.empty() ? 0 : 1);
-    for (int i = 0; i < 500 && !_display.empty() && !std::filesystem::exists(socket); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int first = 400 + static_cast<int>(getpid() % 500) * 4;
+    for (int attempt = 0; attempt < MaxAttempts && _display.empty(); ++attempt) {
+      if (std::string why = Start(first + attempt); !why.empty()) {
+        std::fprintf(stderr, "Xvfb on :%d %s; trying another display\n", first + attempt, why.c_str());
+      }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (_display.empty() && !_log.empty()) {
+      std::ifstream log(_log);
+      std::fprintf(stderr, "Xvfb did not start; its last output:\n%s\n",
+                   std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>()).c_str());
+    }
   }
   ~VirtualDisplay() {
-    if (_pid <= 0) return;
-    kill(_pid, SIGTERM);
-    waitpid(_pid, nullptr, 0);
+    Stop();
+    if (!_log.empty()) unlink(_log.c_str());
   }
   const std::string& Display() const { return _display; }
 
  private:
+  static constexpr int MaxAttempts = 5;
+
+  // "" once the server answers on display `number`, else what went wrong (the server is stopped).
+  std::string Start(int number) {
+    int fds[2];
+    if (pipe(fds) != 0) return "could not get a pipe";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, _log.empty() ? "/dev/null" : _log.c_str(), O_WRONLY | O_APPEND, 0);
+    _pid = Spawn({"Xvfb", ":" + std::to_string(number), "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                  "1280x1400x24", "-nolisten", "tcp"},
+                 {}, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    // The server writes its number once it listens; it exits at once when the number is taken.
+    pollfd ready{fds[0], POLLIN, 0};
+    char text[32] = {0};
+    const bool told = _pid > 0 && poll(&ready, 1, 20000) == 1 && read(fds[0], text, sizeof(text) - 1) > 0;
+    close(fds[0]);
+    std::string why = "did not say it was ready";
+    if (told && std::atoi(text) != number) why = "reported display " + std::string(text, std::strcspn(text, "\n"));
+    if (told && std::atoi(text) == number) {
+      why = "did not answer a connection";
+      for (int i = 0; i < 100; ++i) {
+        if (XServerAnswers(number)) {
+          _display = ":" + std::to_string(number);
+          return "";
+        }
+        if (waitpid(_pid, nullptr, WNOHANG) == _pid) {
+          _pid = -1;
+          why = "exited";
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
+    Stop();
+    return why;
+  }
+  void Stop() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGTERM);
+    waitpid(_pid, nullptr, 0);
+    _pid = -1;
+  }
+
   pid_t _pid = -1;
   std::string _display;
+  std::string _log;
 };
 
 struct Usage {
@@ -237,7 +305,7 @@ void AutoplayWindow(benchmark::State& state) {
     if (fd < 0) return state.SkipWithError("cannot write the script");
     // A new player's session: consent, the four tutorial steps, then the classic game.
     const std::string script =
-        "await screen consent 30\npress ContinueButton\nawait screen game 30\n"
+        "await screen consent 60\npress ContinueButton\nawait screen game 30\n"
         "drag panel:1 tile:4,3\nwait 3\ndrag panel:1 tile:3,5\nwait 3\ndrag panel:1 tile:2,4\nwait 5\n"
         "drag panel:1 stack\nwait 3\nautoplay " +
         std::to_string(WarmUpSeconds + durationSeconds + 1) + "\nquit\n";
@@ -265,6 +333,13 @@ void AutoplayWindow(benchmark::State& state) {
     state.counters["work_p50_ms"] = stats["work"]["p50_ms"].get<double>();
     state.counters["work_p99_ms"] = stats["work"]["p99_ms"].get<double>();
     state.counters["work_max_ms"] = stats["work"]["max_ms"].get<double>();
+    // The work split: the game's own part (update, collection, draw calls) and the present.
+    if (stats.contains("present")) {
+      state.counters["game_p99_ms"] = stats["game"]["p99_ms"].get<double>();
+      state.counters["game_max_ms"] = stats["game"]["max_ms"].get<double>();
+      state.counters["present_p50_ms"] = stats["present"]["p50_ms"].get<double>();
+      state.counters["present_p99_ms"] = stats["present"]["p99_ms"].get<double>();
+    }
     state.counters["interval_p50_ms"] = stats["interval"]["p50_ms"].get<double>();
     state.counters["interval_p99_ms"] = stats["interval"]["p99_ms"].get<double>();
     state.SetIterationTime(durationSeconds);

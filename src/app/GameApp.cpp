@@ -410,7 +410,8 @@ int GameApp::RunWindowed() {
     double seconds = std::min(std::chrono::duration<double>(start - last).count(), 0.1);
     _app->Iterate(frames == 0 ? 1.0 / limiter.Hz() : seconds);
     auto drawn = Clock::now();
-    stats.Add(std::chrono::duration<double>(drawn - start).count(), frames == 0 ? 0.0 : seconds);
+    stats.Add(std::chrono::duration<double>(drawn - start).count(), frames == 0 ? 0.0 : seconds,
+              window.LastPresentSeconds());
     last = start;
     ++frames;
     limiter.Wait();

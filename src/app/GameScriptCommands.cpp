@@ -1,5 +1,6 @@
 #include "app/GameScriptCommands.h"
 
+#include "classic/ClassicAutoplay.h"
 #include "classic/ClassicGameManager.h"
 #include "classic/ClassicTutorialManager.h"
 #include "engine/BoardDriver.h"
@@ -38,8 +39,9 @@ constexpr int SettleFrames = 10;
 constexpr int GameOverFrames = 70;
 
 // Plays the board for about `seconds` of frames: each time the first panel piece that fits
-// anywhere is dragged to the first place it fits; when nothing fits, a tap starts a new game.
-// With `untilPopup` it stops early when a popup is open.
+// anywhere is dragged to the first place it fits; when nothing fits, a tap starts a new game. On
+// the classic screen the tutorial is played step by step, the revive offer is declined and the
+// game-over popup starts the next game. With `untilPopup` it stops early when a popup is open.
 std::string Autoplay(double seconds, bool untilPopup, ScriptContext& context) {
   const long long total = static_cast<long long>(std::ceil(seconds / context.StepSeconds()));
   long long played = 0;
@@ -51,6 +53,21 @@ std::string Autoplay(double seconds, bool untilPopup, ScriptContext& context) {
   while (played < total && !context.IsQuit()) {
     // A popup (the revive offer, the game over) is then the script's to answer.
     if (untilPopup && !UiScriptCommands::DescribePopups().empty()) return "";
+    // A full-screen ad between games is closed as a player would.
+    if (auto* network = dynamic_cast<LocalAdNetwork*>(AdNetwork::Current()); network && network->IsShowingFullScreen()) {
+      network->CloseShowingAd();
+      run(2);
+      continue;
+    }
+    // The classic screen's tutorial and popups first.
+    std::string problem;
+    const ClassicAutoplay::Outcome classic = ClassicAutoplay::Act(run, problem);
+    if (classic == ClassicAutoplay::Outcome::Failed) return problem;
+    if (classic == ClassicAutoplay::Outcome::Acted) continue;
+    if (classic == ClassicAutoplay::Outcome::Waiting) {
+      run(SettleFrames);
+      continue;
+    }
     if (std::optional<BoardDriver::DragCommand> move = BoardDriver::FindPlacement()) {
       if (std::string problem = BoardDriver::Perform(*move, run); !problem.empty()) return problem;
       run(SettleFrames);

@@ -14,10 +14,14 @@ void FrameStats::Put(Histogram& histogram, double seconds) {
   histogram.MaxMilliseconds = std::max(histogram.MaxMilliseconds, milliseconds);
 }
 
-void FrameStats::Add(double workSeconds, double intervalSeconds) {
+void FrameStats::Add(double workSeconds, double intervalSeconds, double presentSeconds) {
   ++_frames;
   if (workSeconds * _targetHz > 1) ++_late;
   Put(_work, workSeconds);
+  if (!std::isfinite(presentSeconds) || presentSeconds < 0) presentSeconds = 0;
+  presentSeconds = std::min(presentSeconds, std::isfinite(workSeconds) ? std::max(workSeconds, 0.0) : 0.0);
+  Put(_present, presentSeconds);
+  Put(_game, workSeconds - presentSeconds);
   // The first frame has no previous one.
   if (intervalSeconds > 0) Put(_intervals, intervalSeconds);
 }
@@ -42,5 +46,6 @@ nlohmann::json FrameStats::Summary() const {
                           {"max_ms", histogram.MaxMilliseconds}};
   };
   return {{"frames", _frames}, {"target_hz", _targetHz}, {"late_frames", _late},
-          {"work", describe(_work)}, {"interval", describe(_intervals)}};
+          {"work", describe(_work)}, {"interval", describe(_intervals)}, {"present", describe(_present)},
+          {"game", describe(_game)}};
 }

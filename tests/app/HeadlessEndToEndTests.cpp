@@ -63,6 +63,22 @@ TEST(HeadlessEndToEnd, AutoplayKeepsPlacingPiecesThroughGameOvers) {
   EXPECT_GT(dump["board"]["Score"].get<int>(), 300);
 }
 
+TEST(HeadlessEndToEnd, AutoplayPlaysTheClassicTutorialAndThenWholeGames) {
+  TempDir folder;
+  const std::string state = (folder.Path() / "state.json").string();
+  const std::string script = WriteScript(
+      folder, "await screen consent 60\npress ContinueButton\nawait screen game 30\nautoplay 90\nstate " + state + "\n");
+  RunResult run = RunGame(folder, "--seed 7 --script '" + script + "'");
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  nlohmann::json dump = nlohmann::json::parse(ReadFileText(state));
+  EXPECT_EQ(dump["classic"]["TutorialIndex"], -1) << "the tutorial was played to its end";
+  // Each game ends at the revive offer (declined) and starts again from the game-over popup.
+  size_t ended = 0;
+  for (size_t at = run.Output.find("level_end"); at != std::string::npos; at = run.Output.find("level_end", at + 1)) ++ended;
+  EXPECT_GE(ended, 2u) << run.Output.substr(run.Output.size() > 3000 ? run.Output.size() - 3000 : 0);
+  EXPECT_EQ(run.Output.find("game_continue"), std::string::npos) << "the revive offer is declined, never taken";
+}
+
 TEST(HeadlessEndToEnd, AFirstStartWritesEachFileOnceAndAllOfThemBeforeItEnds) {
   TempDir folder;
   RunResult run = RunGame(folder, "--frames 1");

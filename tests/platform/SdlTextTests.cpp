@@ -167,3 +167,40 @@ TEST_F(SdlTextTest, TheOutlineFollowsTheFillLineByLine) {
     EXPECT_NEAR(band.outlineRight, band.right + width, 2) << "line at y " << band.top;
   }
 }
+
+TEST_F(SdlTextTest, ACountingLabelCannotFillTheCacheAndWhatAFrameDrawsStays) {
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(target, nullptr);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(renderer, nullptr);
+  {
+    SdlText text(renderer);
+    _text->SetFontSize(60);
+    _text->SetOutline({true, Color(0, 0, 0, 1), 3});
+    TextRun run;
+    run.Source = _text;
+    run.LocalToScreen = {1, 0, 0, -1, 0, 200};  // y up, one pixel a unit
+    run.LocalRect = {0, 0, 700, 200};
+    run.Tint = Color::White();
+    run.PixelSize = 60;
+    // A score counting up, one new number a frame, beside a label that stays.
+    Text label = *_text;
+    label.SetText("All time");
+    TextRun labelRun = run;
+    labelRun.Source = &label;
+    for (int frame = 0; frame < 150; ++frame) {
+      _text->SetText(std::to_string(100000 + frame * 37));
+      text.Draw(run);
+      text.Draw(labelRun);
+      text.EndFrame();
+      ASSERT_LE(text.CachedPixels(), SdlText::MaxCachedPixels) << "frame " << frame;
+    }
+    EXPECT_GT(text.CachedCount(), 4u) << "recent numbers stay cached";
+    // The label drawn every frame was never the one let go: drawing it again adds nothing.
+    const size_t count = text.CachedCount();
+    text.Draw(labelRun);
+    EXPECT_EQ(text.CachedCount(), count);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
+}

@@ -63,6 +63,22 @@ TEST(FrameLimiter, UnknownOrSillyRatesFallBackToSixty) {
   EXPECT_EQ(FrameLimiter(144).Hz(), 144);
 }
 
+TEST(FrameStats, ThePresentIsKeptApartFromTheGamesOwnWork) {
+  FrameStats stats(60);
+  for (int i = 0; i < 99; ++i) stats.Add(0.005, 1.0 / 60, 0.003);
+  stats.Add(0.030, 0.034, 0.028);  // a frame the renderer held up
+  // A present reported longer than the frame (or not a number) cannot make the game's part negative.
+  stats.Add(0.004, 1.0 / 60, 0.010);
+  stats.Add(0.004, 1.0 / 60, std::numeric_limits<double>::quiet_NaN());
+  // Percentiles answer a bucket's upper edge; a time right on an edge may land either side of it.
+  EXPECT_NEAR(stats.PresentPercentile(0.5), 3.0, 2 * FrameStats::BucketMilliseconds);
+  EXPECT_NEAR(stats.GamePercentile(0.5), 2.0, 2 * FrameStats::BucketMilliseconds);
+  const nlohmann::json summary = stats.Summary();
+  EXPECT_NEAR(summary["present"]["max_ms"].get<double>(), 28.0, 1e-9);
+  EXPECT_NEAR(summary["game"]["max_ms"].get<double>(), 4.0, 1e-9);
+  EXPECT_NEAR(summary["work"]["max_ms"].get<double>(), 30.0, 1e-9);
+}
+
 TEST(FrameStats, PercentilesAndLateFramesOfARun) {
   FrameStats stats(60);
   for (int i = 0; i < 990; ++i) stats.Add(0.004, 1.0 / 60);
@@ -75,6 +91,9 @@ TEST(FrameStats, PercentilesAndLateFramesOfARun) {
   EXPECT_EQ(summary["late_frames"], 10);
   EXPECT_NEAR(summary["work"]["max_ms"].get<double>(), 30.0, 1e-9);
   EXPECT_NEAR(summary["interval"]["p50_ms"].get<double>(), 1000.0 / 60, FrameStats::BucketMilliseconds);
+  // Without a present the whole work is the game's.
+  EXPECT_NEAR(stats.GamePercentile(0.995), 30.0, FrameStats::BucketMilliseconds);
+  EXPECT_EQ(summary["present"]["max_ms"], 0);
   // Times past the last bucket still count, and the maximum stays exact.
   stats.Add(2.0, 2.0);
   EXPECT_NEAR(stats.Summary()["work"]["max_ms"].get<double>(), 2000.0, 1e-9);

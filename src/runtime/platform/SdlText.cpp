@@ -240,6 +240,7 @@ const SdlText::Entry* SdlText::Rendered(const std::string& text, const TextLayou
   CHECK_WARN_OR_RETURN(entry.Texture != nullptr, nullptr,
                        "[SdlText] Could not make a text texture: {}", SDL_GetError());
   SDL_SetTextureBlendMode(entry.Texture, SDL_BLENDMODE_BLEND);
+  _cachedPixels += static_cast<size_t>(entry.Width) * static_cast<size_t>(entry.Height);
   return &_cache.emplace(std::move(key), entry).first->second;
 }
 
@@ -337,14 +338,30 @@ void SdlText::Draw(const TextRun& run) {
   DrawTexture(fillCopy, run, {0, 0}, run.Tint, 0);
 }
 
+void SdlText::Forget(std::unordered_map<std::string, Entry>::iterator it) {
+  SDL_DestroyTexture(it->second.Texture);
+  _cachedPixels -= static_cast<size_t>(it->second.Width) * static_cast<size_t>(it->second.Height);
+  _cache.erase(it);
+}
+
 void SdlText::EndFrame() {
+  const uint64_t drawnFrame = _frame;
   ++_frame;
   for (auto it = _cache.begin(); it != _cache.end();) {
-    if (_frame - it->second.LastFrame > kKeepFrames) {
-      SDL_DestroyTexture(it->second.Texture);
-      it = _cache.erase(it);
-    } else {
-      ++it;
+    auto next = std::next(it);
+    if (_frame - it->second.LastFrame > kKeepFrames) Forget(it);
+    it = next;
+  }
+  if (_cachedPixels > MaxCachedPixels) {
+    // Oldest first; what this frame drew stays.
+    std::vector<std::pair<uint64_t, std::unordered_map<std::string, Entry>::iterator>> old;
+    for (auto it = _cache.begin(); it != _cache.end(); ++it) {
+      if (it->second.LastFrame < drawnFrame) old.emplace_back(it->second.LastFrame, it);
+    }
+    std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [lastFrame, it] : old) {
+      if (_cachedPixels <= MaxCachedPixels) break;
+      Forget(it);
     }
   }
   for (auto it = _layouts.begin(); it != _layouts.end();) {

@@ -33,9 +33,16 @@ class SdlText {
   static TextLayoutResult Layout(const Text& text, Vector2 boxPixels, float pixelsPerUnit);
   // Metrics of the real font, for layouts made elsewhere.
   static TextMeasure& FontMeasure();
-  // Ends a frame: forgets textures not drawn for a while.
+  // Ends a frame: forgets textures not drawn for a while, and past MaxCachedPixels the least
+  // recently drawn ones (never one drawn in this frame).
   void EndFrame();
   size_t CachedCount() const { return _cache.size(); }
+  // Pixels of all cached textures.
+  size_t CachedPixels() const { return _cachedPixels; }
+  // A counting score makes a new texture every frame, each kept for a few seconds: without a
+  // bound they held ~7 million pixels (28 MB) in a played game. Two million hold every label of a
+  // screen many times over.
+  static constexpr size_t MaxCachedPixels = 2'000'000;
 
   // A folder searched first for DejaVuSans.ttf and DejaVuSans-Bold.ttf.
   static void SetFontFolder(const std::string& folder);
@@ -57,6 +64,8 @@ class SdlText {
 
   SDL_Renderer* _renderer;
   std::unordered_map<std::string, Entry> _cache;
+  size_t _cachedPixels = 0;
+  void Forget(std::unordered_map<std::string, Entry>::iterator it);
   struct LaidOut {
     TextLayoutResult Layout;
     uint64_t LastFrame = 0;

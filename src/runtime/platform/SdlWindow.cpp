@@ -8,6 +8,7 @@
 #include "runtime/platform/SdlRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -152,6 +153,7 @@ void SdlWindow::PollEvents() {
 }
 
 void SdlWindow::Present() {
+  _lastPresentSeconds = 0;
   if (_renderer == nullptr) return;
   _drawList.CollectFrame();
   // A frame like the one on screen is not drawn again: an idle game then costs next to nothing
@@ -159,7 +161,9 @@ void SdlWindow::Present() {
   const uint64_t fingerprint = _drawList.Fingerprint();
   if (!_mustRedraw && fingerprint == _shownFingerprint) return;
   _renderer->Draw(_drawList);
+  const auto presentStart = std::chrono::steady_clock::now();
   SDL_RenderPresent(_sdlRenderer);
+  _lastPresentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - presentStart).count();
   _shownFingerprint = fingerprint;
   _mustRedraw = false;
 }

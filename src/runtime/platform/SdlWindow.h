@@ -59,6 +59,9 @@ class SdlWindow {
   // The Draw stage: collects the frame, draws and presents it — unless it is the frame already
   // on screen and no window event (exposed, resized, shown) asked for a new one.
   void Present();
+  // Seconds the last Present spent in SDL_RenderPresent (0 when it drew nothing): with a software
+  // rasteriser that is where the pixels are filled and sent to the display.
+  double LastPresentSeconds() const { return _lastPresentSeconds; }
 
   // Handles one event as PollEvents does (pointer, keys, window, quit). Public so the pointer
   // rules can be checked without a display.
@@ -72,6 +75,7 @@ class SdlWindow {
 
  private:
   static int EventFilter(void* self, SDL_Event* event);
+  double _lastPresentSeconds = 0;
   void SetPaused(bool paused);
   void Quit();
   void ApplyHeldLifecycle();
