@@ -227,6 +227,7 @@ bool GameApp::RegisterScenes() {
   PopupGallery::Register();
   PlayScene::Register();
   DailyGameScreen::Register([this] { return _options.DailyDay; });
+  DailyGameScreen::SetHomeScene(PlayScene::SceneName);
   return true;
 }
 

@@ -6,6 +6,8 @@
 #include "daily/DailyDataEvent.h"
 #include "daily/DailyDataManager.h"
 #include "daily/DailyGameManager.h"
+#include "daily/DailyGameScreen.h"
+#include "runtime/SceneManager.h"
 #include "runtime/Canvas.h"
 #include "runtime/Image.h"
 #include "runtime/Node.h"
@@ -136,7 +138,12 @@ DailyCalendarScreen* DailyCalendarScreen::Create(Node* canvas) {
 
   Node* back = UITheme::MakeIconButton(node, "CalendarReturnButton", "icon_cross", ButtonStyle::Secondary, {0, 1}, 84, {62, -62});
   back->GetComponent<UIButton>()->AddListener([] {
-    if (ScreenManager* screens = ScreenManager::Instance()) screens->Home();
+    const std::string& home = DailyGameScreen::HomeScene();
+    if (!home.empty() && SceneManager::IsRegistered(home)) {
+      SceneManager::LoadScene(home);
+    } else if (ScreenManager* screens = ScreenManager::Instance()) {
+      screens->Home();
+    }
   });
   UITheme::Label(node, "CalendarHeading", UITheme::Localized("Daily.DAILY_CHALLENGE"), {0.5f, 1}, {440, 64}, {0, -62},
                  UITheme::TitleSize, UITheme::OnColor, TextAlign::MiddleCenter, true);

@@ -45,6 +45,7 @@
 
 namespace {
 std::function<std::string()> _startDay;
+std::string _homeScene;
 
 void OnClick(Node* buttonNode, std::function<void()> action) {
   if (auto* button = buttonNode->GetComponent<UIButton>()) button->AddListener(std::move(action));
@@ -151,8 +152,17 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
 
 void DailyGameScreen::Register(std::function<std::string()> startDay) {
   _startDay = std::move(startDay);
-  SceneManager::Register(SceneName, [](Node& root) { Build(root, _startDay ? _startDay() : std::string()); });
+  SceneManager::Register(SceneName, [](Node& root) {
+    // The day given at launch opens once; coming from the menu later opens the calendar.
+    std::string day = _startDay ? _startDay() : std::string();
+    _startDay = nullptr;
+    Build(root, day);
+  });
 }
+
+void DailyGameScreen::SetHomeScene(std::string sceneName) { _homeScene = std::move(sceneName); }
+
+const std::string& DailyGameScreen::HomeScene() { return _homeScene; }
 
 void DailyGameScreen::Awake() {
   _subscription = EventBus::Subscribe<DailyGameEvent>([this](const DailyGameEvent& event) { OnDailyGameEvent(event); });

@@ -33,6 +33,9 @@ class DailyGameScreen : public UIScreen {
   static DailyGameScreen* Build(Node& root, const std::string& startDay);
   // Registers the scene builder under SceneName; the day is read when the scene loads.
   static void Register(std::function<std::string()> startDay);
+  // The scene the calendar's return button loads (the menu's); "" keeps it in this scene.
+  static void SetHomeScene(std::string sceneName);
+  static const std::string& HomeScene();
 
   // Slides the pieces in from 470 units to the left (1 s, out-circ), then runs `callback`.
   void PlayPiecesInPanelAnimation(const std::vector<PieceInstance*>& pieces, std::function<void()> callback);
