@@ -4,7 +4,7 @@
 #include "classic/AwardPopup.h"
 #include "classic/ClassicGameManager.h"
 #include "classic/ClassicGameScreen.h"
-#include "daily/DailyGameScreen.h"
+#include "daily/DailyMenuEntrance.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
 #include "runtime/SceneManager.h"
@@ -13,8 +13,6 @@
 #include "ui/screens/ConsentScreen.h"
 #include "ui/screens/MenuScreen.h"
 #include "ui/screens/ScreenManager.h"
-#include "ui/screens/UIButton.h"
-#include "ui/theme/UITheme.h"
 
 namespace {
 void StartClassicGame() {
@@ -39,11 +37,8 @@ void PlayScene::Build(Node& root) {
   // Over the game screen on its canvas: one screen shows at a time.
   MenuScreen* menu = MenuScreen::Create(canvas);
   menu->startClassicGame = &StartClassicGame;
-  // The daily challenge is its own scene; the menu opens it and its calendar comes back here.
-  Node* daily = UITheme::MakeButton(&menu->GetNode(), "DailyChallengeButton", UITheme::Localized("Daily.DAILY_CHALLENGE"),
-                                    ButtonStyle::Accent, {0.5f, 0.33f}, {460, 92}, {0, 0});
-  UITheme::AddButtonIcon(daily, "icon_trophy");
-  daily->GetComponent<UIButton>()->AddListener([] { SceneManager::LoadScene(DailyGameScreen::SceneName); });
+  // The daily challenge is its own scene; the menu's panel opens it and its calendar comes back here.
+  DailyMenuEntrance::Create(&menu->GetNode(), {0.5f, 0.322f});
   screens->screens.push_back(menu);
   screens->screens.push_back(ConsentScreen::Create(canvas));
   screens->homeScreenId = MenuScreen::ScreenId;

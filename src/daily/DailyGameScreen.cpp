@@ -164,6 +164,11 @@ void DailyGameScreen::SetHomeScene(std::string sceneName) { _homeScene = std::mo
 
 const std::string& DailyGameScreen::HomeScene() { return _homeScene; }
 
+void DailyGameScreen::Open(const std::string& day) {
+  if (!day.empty()) _startDay = [day] { return day; };
+  SceneManager::LoadScene(SceneName);
+}
+
 void DailyGameScreen::Awake() {
   _subscription = EventBus::Subscribe<DailyGameEvent>([this](const DailyGameEvent& event) { OnDailyGameEvent(event); });
   _stateSection = DailyStateDump::Register();

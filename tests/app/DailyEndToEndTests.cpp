@@ -116,22 +116,28 @@ TEST_F(DailyEndToEndTest, TodayIsPlayedToCompletionAndAFailedDayIsReplayedAfresh
   EXPECT_EQ(replayed["daily"]["Month"]["CompletedLevelCount"], 1);
 }
 
-TEST_F(DailyEndToEndTest, TheMenuOpensTheDailyChallengeAndItsCalendarLeadsBackToTheMenu) {
+TEST_F(DailyEndToEndTest, TheMenuPanelPlaysTodayAndTheCalendarLeadsBackToTheMenu) {
   const std::string dir = _folder.String();
   // A new player: consent, the four tutorial steps, then home to the menu.
   GameRun run = Run("frames 5\npress ContinueButton\nawait screen game\n"
                     "drag panel:1 tile:4,3\nwait 5\ndrag panel:1 tile:3,5\nwait 5\ndrag panel:1 tile:2,4\nwait 6\n"
                     "drag panel:1 stack\nwait 5\npress SettingButton\nwait 1\npress HomeButton\nwait 2\n"
-                    "press DailyChallengeButton\nwait 2\n"
+                    "screenshot " + Shot("daily-menu-720x1280-en.png") + "\n"
+                    "press DailyMenuPlayButton\nwait 3\n"
+                    "state " + dir + "/game.json\n"
+                    "daily play 300\nwait 8\npress DailyCompleteContinueButton\nwait 2\n"
                     "state " + dir + "/calendar.json\n"
-                    "press DailyPlayButton\nwait 3\ndaily play 300\nwait 8\npress DailyCompleteContinueButton\nwait 2\n"
                     "press CalendarReturnButton\nwait 2\n"
                     "state " + dir + "/menu.json\n",
                     "", "data", "");
   ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  // The menu's panel plays today at once.
+  nlohmann::json game = State("game.json");
+  EXPECT_EQ(game["screen"]["current"], "DailyChallenge");
+  EXPECT_EQ(game["daily"]["Flow"]["Day"], "2026-12-24");
   nlohmann::json calendar = State("calendar.json");
   EXPECT_EQ(calendar["screen"]["current"], "DailyChallengeCalendar");
-  EXPECT_EQ(calendar["daily"]["Calendar"]["SelectedDay"], "2026-12-24");
+  EXPECT_EQ(calendar["daily"]["Month"]["CompletedLevelCount"], 1);
   nlohmann::json menu = State("menu.json");
   EXPECT_EQ(menu["screen"]["current"], "menu");
   EXPECT_FALSE(menu.contains("daily")) << "the daily scene is gone";

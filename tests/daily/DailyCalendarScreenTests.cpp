@@ -2,6 +2,7 @@
 // progress texts and fill, and the play button of the selected day.
 #include "DailySceneFixture.h"
 #include "common/DateUtil.h"
+#include "daily/DailyMenuEntrance.h"
 #include "daily/DailyTrophyUpgradePopup.h"
 #include "engine/BoardDriver.h"
 #include "ui/UiScriptCommands.h"
@@ -143,3 +144,17 @@ TEST_F(DailyCalendarTest, ADamagedMonthFileIsKeptAsideAndTheCalendarStillOpens) 
   EXPECT_TRUE(keptAside);
 }
 }  // namespace
+
+TEST(DailyMenuEntranceModes, TodaysRecordAndLevelPickThePanel) {
+  using Mode = DailyMenuEntrance::Mode;
+  struct Case {
+    bool HasRecord, Complete, HasLevel;
+    Mode Expected;
+  };
+  const Case cases[] = {{true, true, true, Mode::More},   {true, false, true, Mode::Continue}, {false, false, true, Mode::Play},
+                        {false, false, false, Mode::NoData}, {true, false, false, Mode::Continue}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(DailyMenuEntrance::ModeFor(c.HasRecord, c.Complete, c.HasLevel), c.Expected)
+        << c.HasRecord << c.Complete << c.HasLevel;
+  }
+}
