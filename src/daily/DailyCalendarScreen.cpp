@@ -145,6 +145,10 @@ DailyCalendarScreen* DailyCalendarScreen::Create(Node* canvas) {
       screens->Home();
     }
   });
+  Node* awards = UITheme::MakeIconButton(node, "CalendarAwardsButton", "icon_crown", ButtonStyle::Accent, {1, 1}, 84, {-62, -62});
+  awards->GetComponent<UIButton>()->AddListener([] {
+    if (PopupManager* popups = PopupManager::Instance()) popups->Show(PopupName::SCORE_BOARD);
+  });
   UITheme::Label(node, "CalendarHeading", UITheme::Localized("Daily.DAILY_CHALLENGE"), {0.5f, 1}, {440, 64}, {0, -62},
                  UITheme::TitleSize, UITheme::OnColor, TextAlign::MiddleCenter, true);
 

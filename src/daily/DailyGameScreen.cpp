@@ -2,6 +2,7 @@
 
 #include "common/DateUtil.h"
 #include "content/LocalizationManager.h"
+#include "daily/DailyAwardPopup.h"
 #include "daily/DailyBlockCollectTarget.h"
 #include "daily/DailyBlockCollectTargetBoard.h"
 #include "daily/DailyCalendarScreen.h"
@@ -133,6 +134,7 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
                         {PopupName::DAILY_GAME_OVER, DailyGameOverPopup::Create(layer)},
                         {PopupName::DAILY_GAME_COMPLETE, DailyGameCompletePopup::Create(layer)},
                         {PopupName::DAILY_TROPHY_UPGRADE, DailyTrophyUpgradePopup::Create(layer)},
+                        {PopupName::SCORE_BOARD, DailyAwardPopup::Create(layer)},
                         {PopupName::NO_PLACE_FOR_MORE_PIECES, CommonTextPopup::Create(layer, "Common.NO_SPACE")},
                         {PopupName::ADS_LOADING, AdsLoadingPopup::Create(layer)}};
 
