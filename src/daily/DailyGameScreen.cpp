@@ -146,6 +146,8 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
     manager.Show(DailyGameManager::CalendarScreenId, false, true);
     if (startDay.empty()) return;
     if (DailyCalendarScreen* shown = DailyCalendarScreen::Instance()) shown->SelectDay(startDay);
+    // A day already completed is shown on the calendar, not played again.
+    if (DailyCalendarScreen::SlotTypeOf(startDay) == CalendarDaySlotDisplayType::Completed) return;
     manager.Show(DailyGameManager::ScreenId, false, true);
     if (DailyGameManager* game = DailyGameManager::Instance()) game->StartDailyGame(startDay);
   };
