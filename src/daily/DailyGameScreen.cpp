@@ -99,11 +99,11 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
   Node* targets = nullptr;
   if (squat) {
     targets = UITheme::UiNode(screenNode, "DailyTargets", {0.5f, 1}, {560, 150}, {0, -66});
-    targets->SetLocalScale({0.72f, 0.72f, 1});
+    targets->SetLocalScale({0.66f, 0.66f, 1});
     auto* dayRect = screen->_dayText->GetNode().GetComponent<RectTransform>();
-    dayRect->Place({0, 1}, {170, 56}, {196, -62});
+    dayRect->Place({0, 1}, {180, 56}, {200, -62});
     screen->_dayText->SetAlignment(TextAlign::MiddleLeft);
-    screen->_dayText->SetFontSize(UITheme::BodySize);
+    screen->_dayText->SetFontSize(UITheme::CaptionSize + 2);
   } else {
     const float fit = std::clamp(band / 170.0f, 0.6f, 1.0f);
     targets = UITheme::UiNode(screenNode, "DailyTargets", {0.5f, boardTopAt}, {560, 150}, {0, band / 2 + 4});
