@@ -265,6 +265,7 @@ bool GameApp::RegisterScenes() {
   PopupGallery::Register(contentFolder);
   PlayScene::Register();
   DailyGameScreen::Register([this] { return _options.DailyDay; });
+  DailyGameScreen::SetHomeScene(PlayScene::SceneName);
   return true;
 }
 

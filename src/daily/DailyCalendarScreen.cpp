@@ -6,11 +6,14 @@
 #include "daily/DailyDataEvent.h"
 #include "daily/DailyDataManager.h"
 #include "daily/DailyGameManager.h"
+#include "daily/DailyGameScreen.h"
+#include "runtime/SceneManager.h"
 #include "runtime/Canvas.h"
 #include "runtime/Image.h"
 #include "runtime/Node.h"
 #include "runtime/Text.h"
 #include "runtime/Sequence.h"
+#include "ui/animations/TweenAnimationManager.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/screens/ProgressBar.h"
 #include "ui/screens/ScreenManager.h"
@@ -136,7 +139,16 @@ DailyCalendarScreen* DailyCalendarScreen::Create(Node* canvas) {
 
   Node* back = UITheme::MakeIconButton(node, "CalendarReturnButton", "icon_cross", ButtonStyle::Secondary, {0, 1}, 84, {62, -62});
   back->GetComponent<UIButton>()->AddListener([] {
-    if (ScreenManager* screens = ScreenManager::Instance()) screens->Home();
+    const std::string& home = DailyGameScreen::HomeScene();
+    if (!home.empty() && SceneManager::IsRegistered(home)) {
+      SceneManager::LoadScene(home);
+    } else if (ScreenManager* screens = ScreenManager::Instance()) {
+      screens->Home();
+    }
+  });
+  Node* awards = UITheme::MakeIconButton(node, "CalendarAwardsButton", "icon_crown", ButtonStyle::Accent, {1, 1}, 84, {-62, -62});
+  awards->GetComponent<UIButton>()->AddListener([] {
+    if (PopupManager* popups = PopupManager::Instance()) popups->Show(PopupName::SCORE_BOARD);
   });
   UITheme::Label(node, "CalendarHeading", UITheme::Localized("Daily.DAILY_CHALLENGE"), {0.5f, 1}, {440, 64}, {0, -62},
                  UITheme::TitleSize, UITheme::OnColor, TextAlign::MiddleCenter, true);
@@ -163,8 +175,16 @@ DailyCalendarScreen* DailyCalendarScreen::Create(Node* canvas) {
     const int row = i / 7, column = i % 7;
     Node* slot = UITheme::MakeButton(card, "DaySlot-" + std::to_string(i), "", ButtonStyle::Secondary, {0.5f, 1},
                                      {CellSize - 10, CellSize - 10}, {left + CellSize * column, -172 - CellSize * row});
-    Node* fill = UITheme::UiNode(slot, "Progress", {0.5f, 0}, {CellSize - 30, 8}, {0, 12});
-    fill->AddComponent<Image>()->SetColor(UITheme::Gold);
+    // The day's progress: a dim track with a gold fill from the left.
+    Node* fill = UITheme::UiNode(slot, "Progress", {0.5f, 0}, {CellSize - 30, 8}, {0, 14});
+    fill->AddComponent<Image>()->SetColor(UITheme::SecondaryLip.WithAlpha(0.5f));
+    Node* gold = UITheme::StretchNode(fill, "Fill");
+    auto* goldImage = gold->AddComponent<Image>();
+    goldImage->SetColor(UITheme::Gold);
+    goldImage->SetType(ImageType::Filled);
+    goldImage->SetFillMethod(FillMethod::Horizontal);
+    goldImage->SetFillOrigin(FillOrigin::Left);
+    goldImage->SetRaycastTarget(false);
     fill->SetActive(false);
     Image* done = UITheme::Icon(slot, "CompletedMark", "icon_check", {0.5f, 0.5f}, 54, {0, 0}, UITheme::OnColor);
     done->GetNode().SetActive(false);
@@ -243,6 +263,11 @@ void DailyCalendarScreen::PlayCompletion(const std::string& day, DailyTrophyType
         .SetUnscaledTime()
         .SetLink(mark);
   }
+  // The day's star flies to the month bar's star.
+  if (TweenAnimationManager* animations = TweenAnimationManager::Instance()) {
+    Node* star = _progressBar != nullptr && _progressBar->tailImage != nullptr ? &_progressBar->tailImage->GetNode() : nullptr;
+    if (star != nullptr) animations->Play("DailyCalendarStarAnimation", {star});
+  }
   const DailyTrophyType now = _trophy;
   if (now <= before) return;
   Tween::DelayedCall(CompletionDelay + 0.6f, [now] {
@@ -316,7 +341,9 @@ void DailyCalendarScreen::Refresh(bool afterCompletedDay) {
     if (fill != nullptr) {
       const bool inProgress = type == CalendarDaySlotDisplayType::InProgress || type == CalendarDaySlotDisplayType::InProgressAndSelected;
       fill->SetActive(inProgress);
-      if (inProgress) fill->SetLocalScale({std::max(progress, 0.08f), 1, 1});
+      Node* gold = fill->FindChild("Fill");
+      Image* goldImage = gold != nullptr ? gold->GetComponent<Image>() : nullptr;
+      if (inProgress && goldImage != nullptr) goldImage->SetFillAmount(std::max(progress, 0.08f));
     }
     if (Node* mark = slot->FindChild("CompletedMark")) mark->SetActive(type == CalendarDaySlotDisplayType::Completed);
   }

@@ -2,6 +2,11 @@
 // progress texts and fill, and the play button of the selected day.
 #include "DailySceneFixture.h"
 #include "common/DateUtil.h"
+#include "daily/AwardPopupDailyShowcaseLayer.h"
+#include "daily/DailyAwardPopup.h"
+#include "daily/DailyMenuEntrance.h"
+#include "runtime/Image.h"
+#include "runtime/Log.h"
 #include "daily/DailyTrophyUpgradePopup.h"
 #include "engine/BoardDriver.h"
 #include "ui/UiScriptCommands.h"
@@ -114,6 +119,35 @@ TEST_F(DailyCalendarTest, BackFromTheThirdCompletedDayTheMonthShowsBronzeAndTheU
   EXPECT_EQ(_calendar->GetNode().FindChild("MonthProgress")->FindChild("ProgressCount")->GetComponent<Text>()->String(), "3/31");
 }
 
+TEST_F(DailyCalendarTest, MonthButtonsLeadToMonthsWithGroupsButNeverPastTheCurrentMonth) {
+  RegisterGroup();
+  // November 2026 and January 2027 groups beside December's.
+  for (const char* month : {"2026-11", "2027-01"}) {
+    nlohmann::json group = nlohmann::json::parse(ReadFileText(std::string(TESSERA_SOURCE_DIR) + "/tests/daily/fixtures/2026-12.json"));
+    group["Month"] = month;
+    for (size_t i = 0; i < group["Levels"].size(); ++i) group["Levels"][i]["Name"] = fmt::format("{}-{:02}", month, i + 1);
+    ASSERT_TRUE(_registry->LoadDailyLevelGroup(group.dump()));
+  }
+  BuildScene();
+  Node* previous = _calendar->GetNode().FindChild("CalendarCard")->FindChild("CalendarPreviousMonthButton");
+  Node* next = _calendar->GetNode().FindChild("CalendarCard")->FindChild("CalendarNextMonthButton");
+  ASSERT_NE(previous, nullptr);
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(previous->IsActiveSelf());
+  EXPECT_FALSE(next->IsActiveSelf()) << "the current month has no next month, even with January loaded";
+  ASSERT_EQ(UiScriptCommands::Press("CalendarPreviousMonthButton"), "");
+  Step(2);
+  EXPECT_EQ(_calendar->ShownMonth(), "2026-11");
+  // A past month: every day is before today, so its last open day is selected.
+  EXPECT_EQ(_calendar->SelectedDay(), "2026-11-30");
+  EXPECT_FALSE(previous->IsActiveSelf());
+  EXPECT_TRUE(next->IsActiveSelf());
+  ASSERT_EQ(UiScriptCommands::Press("CalendarNextMonthButton"), "");
+  Step(2);
+  EXPECT_EQ(_calendar->ShownMonth(), "2026-12");
+  EXPECT_EQ(_calendar->SelectedDay(), Today);
+}
+
 TEST_F(DailyCalendarTest, ProgressTextsAndFill) {
   EXPECT_EQ(DailyCalendarScreen::ProgressText(5, 31, false), "5/31");
   EXPECT_EQ(DailyCalendarScreen::ProgressText(5, 31, true), "5 / 31");
@@ -143,3 +177,53 @@ TEST_F(DailyCalendarTest, ADamagedMonthFileIsKeptAsideAndTheCalendarStillOpens) 
   EXPECT_TRUE(keptAside);
 }
 }  // namespace
+
+TEST(DailyMenuEntranceModes, TodaysRecordAndLevelPickThePanel) {
+  using Mode = DailyMenuEntrance::Mode;
+  struct Case {
+    bool HasRecord, Complete, HasLevel;
+    Mode Expected;
+  };
+  const Case cases[] = {{true, true, true, Mode::More},   {true, false, true, Mode::Continue}, {false, false, true, Mode::Play},
+                        {false, false, false, Mode::NoData}, {true, false, false, Mode::Continue}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(DailyMenuEntrance::ModeFor(c.HasRecord, c.Complete, c.HasLevel), c.Expected)
+        << c.HasRecord << c.Complete << c.HasLevel;
+  }
+}
+
+TEST(DailyAwardRows, YearsAndMonthsNewestFirstThreeToARowTheYearTaggedOnce) {
+  using Row = AwardPopupDailyShowcaseLayer::Row;
+  const DailyTrophyType B = DailyTrophyType::Bronze, G = DailyTrophyType::Gold, N = DailyTrophyType::None;
+  std::vector<Row> rows = AwardPopupDailyShowcaseLayer::RowsFor({{2026, {{8, N}, {9, B}, {10, G}, {11, N}, {12, B}}}, {2025, {{12, G}}}});
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (Row{2026, {{12, B}, {11, N}, {10, G}}, true}));
+  EXPECT_EQ(rows[1], (Row{2026, {{9, B}, {8, N}}, false}));
+  EXPECT_EQ(rows[2], (Row{2025, {{12, G}}, true}));
+  EXPECT_TRUE(AwardPopupDailyShowcaseLayer::RowsFor({}).empty());
+}
+
+TEST_F(DailyCalendarTest, TheAwardsButtonShowsTheMonthsTrophiesAndARowRefusesTooManyMonths) {
+  RegisterGroup();
+  BuildScene();
+  Complete("2026-12-01");
+  Complete("2026-12-02");
+  Complete("2026-12-03");
+  ASSERT_EQ(UiScriptCommands::Press("CalendarAwardsButton"), "");
+  Step(3);
+  ASSERT_TRUE(PopupShowing(PopupName::SCORE_BOARD));
+  auto* popup = dynamic_cast<DailyAwardPopup*>(PopupManager::Instance()->GetPopupById(PopupName::SCORE_BOARD));
+  ASSERT_NE(popup, nullptr);
+  ASSERT_FALSE(popup->Rows().empty());
+  EXPECT_FALSE(popup->IsEmptyStateShown());
+  // The newest row holds December 2026 with its bronze trophy.
+  AwardPopupDailyShowcaseLayer* first = popup->Rows().front();
+  EXPECT_TRUE(first->yearTag->GetNode().IsActiveSelf());
+  EXPECT_EQ(first->yearTag->String(), "2026");
+  EXPECT_TRUE(first->trophyImages[0]->GetNode().IsActiveSelf());
+  EXPECT_EQ(first->trophyImages[0]->GetColor(), DailyTrophyUpgradePopup::TrophyColor(DailyTrophyType::Bronze));
+  LogCapture log;
+  first->Setup(2026, {{1, DailyTrophyType::None}, {2, DailyTrophyType::None}, {3, DailyTrophyType::None}, {4, DailyTrophyType::None}}, true);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Setup error, the number of initialized trophies is: 4"));
+  EXPECT_FALSE(first->trophyImages[0]->GetNode().IsActiveSelf());
+}
