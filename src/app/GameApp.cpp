@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "app/DailyCompletionSource.h"
 #include "app/GameScriptCommands.h"
 #include "app/GameServices.h"
 #include "app/QuitSignals.h"
@@ -222,6 +223,7 @@ bool GameApp::RegisterScenes() {
   BoardPlayground::Register(_options.LevelFile);
   PopupGallery::Register();
   ClassicGameScreen::Register();
+  DailyCompletionSource::Install();
   return true;
 }
 

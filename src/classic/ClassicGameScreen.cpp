@@ -26,6 +26,7 @@
 #include "ui/popups/CommonTextPopup.h"
 #include "ui/popups/ConfirmationPopup.h"
 #include "ui/popups/PopupManager.h"
+#include "ui/popups/StatisticsPopup.h"
 #include "ui/screens/CurrencyAccountDisplayWidget.h"
 #include "ui/screens/ProgressBar.h"
 #include "ui/screens/ScreenManager.h"
@@ -152,7 +153,8 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
                         {PopupName::GAME_OVER, gameOver},
                         {PopupName::TUTORIAL, ClassicTutorialPopup::Create(layer)},
                         {PopupName::NO_PLACE_FOR_MORE_PIECES, CommonTextPopup::Create(layer, "Common.NO_SPACE")},
-                        {PopupName::ADS_LOADING, AdsLoadingPopup::Create(layer)}};
+                        {PopupName::ADS_LOADING, AdsLoadingPopup::Create(layer)},
+                        {PopupName::STATISTICS, StatisticsPopup::Create(layer)}};
 
   auto* screens = services->CreateChild("ScreenManager")->AddComponent<ScreenManager>();
   screens->screens = {screen};
