@@ -42,6 +42,7 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, char** argv, int& ex
   cli.add_option("--size", size, "Window size WIDTHxHEIGHT (default 720x1280)");
   cli.add_flag("--fullscreen", options.Fullscreen, "Start in full screen");
   cli.add_flag("--windowed", windowed, "Start in a window (default)");
+  cli.add_flag("--nosound", options.NoSound, "Play without sound (no sound device is opened)");
   cli.add_option("--sample", options.Sample, "Open a sample scene: runtime, board, popups")
       ->expected(0, 1)
       ->default_str("runtime");
