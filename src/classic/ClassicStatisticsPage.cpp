@@ -2,6 +2,7 @@
 
 #include "classic/ClassicDataManager.h"
 #include "classic/ClassicGameManager.h"
+#include "engine/PlayEngine.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/popups/StatisticsPopup.h"
 
@@ -44,5 +45,12 @@ void ClassicStatisticsPage::Open() {
   StatisticsPageData page = Build(statistics);
   page.Months = StatisticsPopup::DailyMonths();
   PopupData inData{page};
-  popups->Show(PopupName::STATISTICS, &inData);
+  // Opened over a game, the game waits while the page is read (its play time too).
+  PlayEngine* engine = PlayEngine::Instance();
+  const bool wasPlaying = engine != nullptr && engine->IsPlaying();
+  if (wasPlaying) engine->PausePlaying();
+  popups->Show(PopupName::STATISTICS, &inData, [wasPlaying](bool, const PopupData*) {
+    PlayEngine* engine = PlayEngine::Instance();
+    if (wasPlaying && engine != nullptr && !engine->IsPlaying()) engine->ResumePlaying();
+  });
 }

@@ -12,6 +12,7 @@ class ClassicStatisticsPage {
   // The page's classic figures (no months) from `statistics`, rolled over to now.
   static StatisticsPageData Build(const ClassicGameStatistics& statistics);
   // Opens the STATISTICS popup with the live statistics of the running game (or the stored ones)
-  // and the daily months. Does nothing without a popup service.
+  // and the daily months; a game playing waits until the page closes. Does nothing without a
+  // popup service.
   static void Open();
 };

@@ -124,7 +124,9 @@ TEST(StatisticsPageEndToEnd, OpensFromTheRecordBoardAtEveryScreenShape) {
                            "press StatisticsButton\nwait 1\nstate " + (folder.Path() / "from-menu.json").string() +
                                "\npress StatisticsCloseButton\nwait 1\npress PlayButton\nawait screen game\n"
                                "wait 4\npress ClassicScoreRecordsDisplay\nwait 1\nstate " +
-                               (folder.Path() / "from-board.json").string() + "\nscreenshot " + shot + "\n");
+                               (folder.Path() / "from-board.json").string() + "\nscreenshot " + shot +
+                               "\npress StatisticsCloseButton\nwait 1\nstate " +
+                               (folder.Path() / "closed.json").string() + "\n");
     ASSERT_EQ(game.ExitCode, 0) << game.Output;
     EXPECT_EQ(game.Output.find("[error]"), std::string::npos) << game.Output;
     const nlohmann::json fromMenu = Dump(folder, "from-menu");
@@ -135,6 +137,11 @@ TEST(StatisticsPageEndToEnd, OpensFromTheRecordBoardAtEveryScreenShape) {
     EXPECT_TRUE(HasPopup(fromBoard, "STATISTICS"));
     EXPECT_EQ(fromBoard["classic"]["GamesPlayed"], 60);
     EXPECT_EQ(fromBoard["classic"]["RecentScores"].size(), 50u);
+    // The game waits under the page and goes on once it closes.
+    EXPECT_FALSE(fromBoard["board"]["Playing"]);
+    const nlohmann::json closed = Dump(folder, "closed");
+    EXPECT_FALSE(HasPopup(closed, "STATISTICS"));
+    EXPECT_TRUE(closed["board"]["Playing"]);
 
     if (const char* keep = std::getenv("TESSERA_SCREENSHOT_DIR")) {
       std::error_code ignored;
