@@ -1,12 +1,15 @@
 #include "app/GameApp.h"
 
 #include "app/DailyCompletionSource.h"
+#include "app/DailyScriptCommands.h"
 #include "app/GameScriptCommands.h"
 #include "app/GameServices.h"
 #include "app/PlayScene.h"
 #include "app/QuitSignals.h"
 #include "app/SavingOffNotice.h"
 #include "classic/ClassicStateDump.h"
+#include "daily/DailyGameManager.h"
+#include "daily/DailyGameScreen.h"
 #include "content/ContentDefinitionLoader.h"
 #include "content/LocalizationManager.h"
 #include "content/Level.h"
@@ -224,6 +227,7 @@ bool GameApp::RegisterScenes() {
   BoardPlayground::Register(_options.LevelFile);
   PopupGallery::Register();
   PlayScene::Register();
+  DailyGameScreen::Register([this] { return _options.DailyDay; });
   DailyCompletionSource::Install();
   return true;
 }
@@ -231,6 +235,7 @@ bool GameApp::RegisterScenes() {
 std::string GameApp::StartSceneName() const {
   if (_options.Sample == "runtime") return SampleScene::SceneName;
   if (_options.Sample == "board") return BoardPlayground::SceneName;
+  if (_options.Daily) return DailyGameScreen::SceneName;
   // A player meets the real game; the samples are for developers.
   if (_options.Sample.empty()) return PlayScene::SceneName;
   if (_options.Sample == "popups") return PopupGallery::SceneName;
@@ -239,6 +244,7 @@ std::string GameApp::StartSceneName() const {
 
 void GameApp::RegisterScriptCommands() {
   GameScriptCommands::Register(_script, [this](const std::string& path) { return WriteScreenshot(path); });
+  DailyScriptCommands::Register(_script);
 }
 
 bool GameApp::WriteScreenshot(const std::string& path) {

@@ -1,5 +1,7 @@
 #include "app/LaunchOptions.h"
 
+#include "common/DateUtil.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -48,12 +50,20 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, char** argv, int& ex
       ->default_str("runtime");
   cli.add_option("--level", options.LevelFile, "Start the board playground from a daily level file")
       ->check(CLI::ExistingFile);
+  auto* dailyOption = cli.add_option("--daily", options.DailyDay,
+                                     "Open the daily challenge: the calendar, or the day YYYY-MM-DD at once")
+                          ->expected(0, 1);
   cli.add_option("--settings", options.SettingsFile, "Deployment settings file (JSON)")->check(CLI::ExistingFile);
   cli.add_option("--set", options.SettingOverrides, "Override one deployment setting: key=value (repeatable)");
   cli.get_option("--fullscreen")->excludes(cli.get_option("--windowed"));
 
   try {
     cli.parse(argc, argv);
+    options.Daily = dailyOption->count() > 0;
+    if (!options.DailyDay.empty() && !DateUtil::IsDayPattern(options.DailyDay)) {
+      throw CLI::ValidationError("--daily", "expected a day YYYY-MM-DD, for example 2026-12-24, got '" + options.DailyDay + "'");
+    }
+    if (options.Daily && !options.Sample.empty()) throw CLI::ValidationError("--daily", "cannot be combined with --sample");
     if (!size.empty()) {
       std::smatch match;
       static const std::regex pattern(R"(^(\d{2,5})[xX](\d{2,5})$)");

@@ -24,6 +24,8 @@ struct LaunchOptions {
   bool NoSound = false;       // no sound device: the game plays silently
   std::string Sample;         // "" = the game; "runtime", "board", "popups", ...
   std::string LevelFile;      // a daily level to start the board playground from
+  bool Daily = false;         // open the daily challenge (calendar, or the day below at once)
+  std::string DailyDay;       // "yyyy-MM-dd" to start that day; empty for the calendar
   std::string SettingsFile;   // deployment settings (addresses, ids)
   std::vector<std::string> SettingOverrides;  // --set key=value, applied over the file
 

@@ -12,14 +12,13 @@
 #include "engine/GameEvent.h"
 #include "engine/PlayEngine.h"
 #include "engine/PlayEngineEvent.h"
+#include "engine/ReplayConfirmation.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
 #include "services/RemoteConfigManager.h"
-#include "ui/popups/PopupManager.h"
 #include "ui/screens/CurrencyAccountDisplayWidget.h"
 #include "ui/screens/ProgressBar.h"
 #include "ui/screens/ScreenManager.h"
-#include "ui/theme/UITheme.h"
 
 #include <chrono>
 #include <cmath>
@@ -169,20 +168,10 @@ void ClassicGameManager::HandleScreenSwitch(const std::string& current, const st
   if (current == "game" && next != "game") StopClassicGame();
 }
 
-void ClassicGameManager::StartRecordDuration() { _durationStart = DateUtil::NowString(); }
+void ClassicGameManager::StartRecordDuration() { _duration.Open(); }
 
 void ClassicGameManager::StopRecordDuration() {
-  if (_durationStart.empty()) return;
-  std::optional<DateTime> start = DateUtil::Parse(_durationStart, DateUtil::TimePattern);
-  _durationStart.clear();
-  if (!start || !_game) return;
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(DateUtil::Now() - *start).count();
-  // A clock set back while playing adds nothing.
-  if (seconds > 0) {
-    const long long total = static_cast<long long>(_game->PlayDuration) + seconds;
-    _game->PlayDuration = static_cast<int>(std::min<long long>(total, std::numeric_limits<int>::max()));
-  }
-  SaveGame();
+  if (_duration.Close(_game ? &*_game : nullptr)) SaveGame();
 }
 
 void ClassicGameManager::SaveGame() {
@@ -210,21 +199,7 @@ void ClassicGameManager::OnPlayEngineEvent(const PlayEngineEvent& event) {
 
 void ClassicGameManager::OnGameEvent(const GameEvent& event) {
   if (event.EventType != GameEventType::RequestGameRestart || event.CurrentScreen != "game") return;
-  PlayEngine* engine = Engine();
-  if (engine != nullptr) engine->PausePlaying();
-  PopupManager* popups = PopupManager::Instance();
-  if (popups == nullptr) {
-    if (engine != nullptr) engine->ResumePlaying();
-    return;
-  }
-  PopupData inData{UITheme::Localized("Confirmation.RETRY_TITLE"), UITheme::Localized("Confirmation.RETRY_CONTENT")};
-  popups->Show(PopupName::CONFIRMATION, &inData, [this](bool cancelled, const PopupData*) {
-    if (!cancelled) {
-      RestartClassicGame();
-    } else if (PlayEngine* playing = Engine()) {
-      playing->ResumePlaying();
-    }
-  });
+  ReplayConfirmation::Ask([this] { RestartClassicGame(); });
 }
 
 void ClassicGameManager::OnTreasureEvent(const TreasureEvent& event) {

@@ -16,6 +16,7 @@
 #include "classic/ClassicPlacementScoring.h"
 #include "common/SingletonComponent.h"
 #include "engine/GameInstanceData.h"
+#include "engine/PlayDurationStretch.h"
 #include "engine/StreakCounter.h"
 #include "runtime/EventBus.h"
 
@@ -75,7 +76,7 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   bool IsNewGame() const { return _newGame; }
   ClassicPieceGenerator::Strategy CurrentStrategy() const { return _strategy; }
   const Vector3& LastClearPosition() const { return _lastClearPosition; }
-  const std::string& DurationStart() const { return _durationStart; }
+  const std::string& DurationStart() const { return _duration.Start(); }
   BoardInstance* Board() const { return _board; }
   PlayEngine* Engine() const;
   CurrencyAccountDisplayWidget* GoldWidget() const { return _goldWidget; }
@@ -119,7 +120,7 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   ClassicGameStatistics _statistics;
   std::unique_ptr<StreakCounter> _streakCounter;
   Vector3 _lastClearPosition;
-  std::string _durationStart;
+  PlayDurationStretch _duration;
   bool _running = false;
   bool _newGame = false;
   ClassicPieceGenerator::Strategy _strategy = ClassicPieceGenerator::Strategy::V1;

@@ -88,11 +88,11 @@ TEST_F(DailyLevelGroupTest, ABadLevelIsReportedWithItsMonthAndDayWhileTheRestLoa
   nlohmann::json unknownKey = LevelJson("2027-01-02");
   unknownKey["Targets"] = nlohmann::json::array();
   const Case cases[] = {
-      {"a wrong type", wrongType, "2027-01 day 2 (2027-01-02): TargetsToCollect[0]: Type"},
+      {"a wrong type", wrongType, "2027-01 day 2 (2027-01-02): TargetsToCollect[0].Type: expected an integer"},
       {"a missing name", noName, "2027-01 day 2: Name: missing"},
       {"a short board", shortBoard, "2027-01 day 2 (2027-01-02): BlocksOnBoard: expected 100 tiles"},
-      {"an unknown key", unknownKey, "2027-01 day 2 (2027-01-02): unknown field"},
-      {"not an object", nlohmann::json(7), "2027-01 day 2: a level must be a JSON object"},
+      {"an unknown key", unknownKey, "2027-01 day 2 (2027-01-02): Targets: unknown key"},
+      {"not an object", nlohmann::json(7), "2027-01 day 2: expected an object"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
