@@ -5,7 +5,10 @@
 #include "GameProcess.h"
 #include "app/DailyCompletionSource.h"
 #include "classic/ClassicGameStatistics.h"
+#include "content/DailyLevelGroup.h"
+#include "content/Level.h"
 #include "daily/DailyDataManager.h"
+#include "engine/GameInstanceData.h"
 #include "runtime/Clock.h"
 #include "runtime/Picture.h"
 #include "runtime/SaveFile.h"
@@ -13,6 +16,7 @@
 #include "support/TestSupport.h"
 #include "ui/theme/UITheme.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -24,6 +28,21 @@
 namespace fs = std::filesystem;
 
 namespace {
+// `completed` complete days (a score level of 100, reached) in a month of `levels` levels.
+void MakeMonth(const std::string& month, int levels, int completed) {
+  DailyLevelGroup group;
+  group.Month = month;
+  for (int day = 1; day <= levels; ++day) group.Levels.emplace_back(fmt::format("{}-{:02d}", month, day));
+  DailyDataManager::CreateAndInitializeMonthFile(group);
+  for (int day = 1; day <= completed; ++day) {
+    const std::string key = fmt::format("{}-{:02d}", month, day);
+    GameInstanceData game{Level(key)};
+    game.AddScore(100);
+    DailyDataManager::SaveGameInstance(key, game);
+  }
+  DailyDataManager::RefreshMonthIndexData(month);
+}
+
 // A player with 60 classic games behind them (the tutorial done) and some daily months.
 void WritePlayer(const fs::path& data) {
   SaveFile::SetBaseFolder(data);
@@ -40,10 +59,7 @@ void WritePlayer(const fs::path& data) {
   ASSERT_TRUE(SaveFile::Save("GameStatistics", statistics, classicFile).IsOk());
   ASSERT_TRUE(SaveFile::SaveJson("OlderRecordsImported", true, classicFile).IsOk());
   DailyDataManager::InitializeDataDir();
-  for (int month = 3; month <= 12; ++month) {
-    const std::string key = "2026-" + std::string(month < 10 ? "0" : "") + std::to_string(month);
-    DailyDataManager::InitializeIndexData(key, 30);
-  }
+  for (int month = 3; month <= 12; ++month) MakeMonth(fmt::format("2026-{:02d}", month), 30, (month * 7) % 31);
   Clock::Reset();
 }
 
@@ -87,9 +103,9 @@ TEST(DailyCompletionSource, ListsTheMonthFilesOldestFirstWithTheirCounts) {
   Clock::Set(At(2026, 2, 10, 12));
   DailyDataManager::InitializeDataDir();
   // 2023 is listed with all its months by the trophy listing; only the played one is real.
-  DailyDataManager::InitializeIndexData("2023-05", 31);
-  DailyDataManager::InitializeIndexData("2026-01", 31);
-  DailyDataManager::InitializeIndexData("2025-11", 30);
+  MakeMonth("2023-05", 31, 0);
+  MakeMonth("2026-01", 31, 31);
+  MakeMonth("2025-11", 30, 4);
   // A month that has not begun, and a file that is not a month.
   DailyDataManager::InitializeIndexData("2026-03", 31);
   WriteFileText(folder.Path() / "Daily" / "Daily-notes.sav", "{}");
@@ -100,7 +116,9 @@ TEST(DailyCompletionSource, ListsTheMonthFilesOldestFirstWithTheirCounts) {
   EXPECT_EQ(months[1].Year * 100 + months[1].Month, 202511);
   EXPECT_EQ(months[2].Year * 100 + months[2].Month, 202601);
   EXPECT_EQ(months[1].Levels, 30);
-  EXPECT_EQ(months[1].Completed, 0);
+  EXPECT_EQ(months[1].Completed, 4);
+  EXPECT_EQ(months[2].Completed, 31);
+  EXPECT_EQ(months[0].Completed, 0);
   // No daily files at all: no months.
   TempDir empty;
   SaveFile::SetBaseFolder(empty.Path());
@@ -154,6 +172,6 @@ TEST(StatisticsPageEndToEnd, OpensFromTheRecordBoardAtEveryScreenShape) {
     // in the lower one, wherever the shape puts the card.
     EXPECT_GT(CountNear(picture, UITheme::Header, 0.45f, 0.75f), 500);
     EXPECT_GT(CountNear(picture, UITheme::Gold, 0.4f, 0.75f), 100);
-    EXPECT_GT(CountNear(picture, UITheme::Primary, 0.6f, 0.9f), 0);
+    EXPECT_GT(CountNear(picture, UITheme::Primary, 0.6f, 0.9f), 500);
   }
 }
