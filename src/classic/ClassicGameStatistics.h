@@ -2,20 +2,20 @@
 // score accumulation and the tutorial position, and what the statistics page shows: games
 // finished, per-period game counts and score sums (for averages), lines and combos totals and
 // the last scores. The page's fields are optional in the stored record: an older record without
-// them reads as no games yet, and every older field keeps its meaning. Decides when a record is beaten (CheckNewRecord),
-// which record to chase next, and when a period's best has expired (UpdatePeriodRecord, against
-// DateUtil::Now()). Depends on common (DateUtil) and runtime; saving goes through
-// ClassicDataManager. A stored time that does not parse is logged and dropped, the best kept.
+// them reads as no games yet, and every older field keeps its meaning. Decides when a record is
+// beaten (CheckNewRecord), which record to chase next, and when a period's best or total has
+// expired (UpdatePeriodRecord, against DateUtil::Now()). Depends on common (DateUtil) and
+// runtime; saving goes through ClassicDataManager. A stored time that does not parse is logged
+// and dropped, the best kept (a total with such a time starts over).
 // Read and written as a JsonRecord; FromJson refuses malformed records with a message and never
 // throws.
 #pragma once
 
+#include "classic/ClassicPeriodTotal.h"
 #include "classic/ClassicPeroidRecord.h"
 #include "classic/ScoreRecordType.h"
 
 #include "runtime/JsonRecord.h"
-
-#include "classic/ClassicPeriodTotal.h"
 
 #include <array>
 #include <cstdint>
