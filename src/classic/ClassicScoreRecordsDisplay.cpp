@@ -61,7 +61,12 @@ ClassicScoreRecordsDisplay* ClassicScoreRecordsDisplay::Create(Node* parent) {
   auto* button = root->AddComponent<Button>();
   button->SetTargetGraphic(rimImage);
   button->SetPressedTint({0.9f, 0.9f, 0.9f, 1});
-  root->AddComponent<UIButton>()->AddListener([] { ClassicStatisticsPage::Open(); });
+  root->AddComponent<UIButton>()->AddListener([display] {
+    // While a new game introduces its target the board is hidden under that animation, which
+    // would also cover the page.
+    if (display->_crownIcon != nullptr && !display->_crownIcon->IsActiveSelf()) return;
+    ClassicStatisticsPage::Open();
+  });
   return display;
 }
 
