@@ -112,6 +112,7 @@ TEST_F(StatisticsPopupTest, TheScoreChartScalesToTheBestAndPicksOutBestAndLatest
   EXPECT_EQ(Fill(chart->Bars()[49]), UITheme::Accent);
   EXPECT_EQ(Fill(chart->Bars()[1]), UITheme::Header);
   EXPECT_TRUE(IsActive("Container/Card/Content/ScoreChart/Plot/Marker"));
+  EXPECT_EQ(TextAt("Container/Card/Content/ScoreChart/Plot/MarkerLabel").rfind("Average ", 0), 0u);
   EXPECT_FALSE(IsActive("Container/Card/Content/ScoreChartEmpty"));
 }
 

@@ -45,6 +45,7 @@ void BarChart::SetBars(const std::vector<BarChartBar>& bars, float top, const st
   if (_plot != nullptr) Node::Destroy(_plot);
   _bars.clear();
   _marker = nullptr;
+  _markerLabel = nullptr;
   float largest = 0;
   _captions = false;
   _valueLabels = false;
@@ -90,7 +91,9 @@ void BarChart::SetBars(const std::vector<BarChartBar>& bars, float top, const st
 
 void BarChart::SetMarker(float value, Color color, const std::string& label) {
   if (_marker != nullptr) Node::Destroy(_marker);
+  if (_markerLabel != nullptr) Node::Destroy(_markerLabel);
   _marker = nullptr;
+  _markerLabel = nullptr;
   if (_plot == nullptr || !std::isfinite(value) || value < 0) return;
   const float y = PlotBottom() + BarHeight(value);
   _marker = UITheme::UiNode(_plot, "Marker", {0, 0}, {_size.x, GuideThickness}, {0, y}, {0, 0.5f});
@@ -98,10 +101,10 @@ void BarChart::SetMarker(float value, Color color, const std::string& label) {
   line->SetColor(color);
   line->SetRaycastTarget(false);
   if (!label.empty()) {
-    // On a small pill at the right end, so the bars under it never hide the words.
-    Node* pill = UITheme::UiNode(_marker, "LabelPill", {1, 0.5f}, {170, 28}, {-85, 0});
-    UITheme::Panel(pill, Color(1, 1, 1, 0.92f), 0.35f)->SetRaycastTarget(false);
-    UITheme::Label(pill, "Label", label, {0.5f, 0.5f}, {160, 26}, {0, 0}, UITheme::CaptionSize * 0.8f, color,
-                   TextAlign::MiddleCenter, true);
+    // Written over the plot at the right in the line's colour, so no bar is hidden under it.
+    const float labelY = PlotBottom() + PlotHeight() + 14;
+    Text* text = UITheme::Label(_plot, "MarkerLabel", label, {0, 0}, {260, 24}, {_size.x - 130, labelY},
+                                UITheme::CaptionSize * 0.8f, color, TextAlign::MiddleRight, true);
+    _markerLabel = &text->GetNode();
   }
 }

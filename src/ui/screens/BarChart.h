@@ -34,8 +34,8 @@ class BarChart : public Component {
   // Replaces the bars. `top` is the value of a full bar; 0 or less: the largest value (at least 1).
   // `topLabel` is written at the top guide ("" hides the guide's label).
   void SetBars(const std::vector<BarChartBar>& bars, float top = 0, const std::string& topLabel = "");
-  // A thin line across the chart at `value` on the current scale, with a label; hidden for a
-  // value below 0.
+  // A thin line across the chart at `value` on the current scale, with a label over the plot at
+  // the right; hidden for a value below 0. Call after SetBars.
   void SetMarker(float value, Color color, const std::string& label);
 
   // The bar nodes, left to right (for tests and the state dump).
@@ -54,5 +54,6 @@ class BarChart : public Component {
   bool _valueLabels = false;
   Node* _plot = nullptr;
   Node* _marker = nullptr;
+  Node* _markerLabel = nullptr;
   std::vector<Node*> _bars;
 };
