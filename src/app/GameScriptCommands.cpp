@@ -1,5 +1,7 @@
 #include "app/GameScriptCommands.h"
 
+#include "classic/ClassicGameManager.h"
+#include "classic/ClassicTutorialManager.h"
 #include "engine/BoardDriver.h"
 #include "runtime/AtomicFile.h"
 #include "runtime/Canvas.h"
@@ -7,6 +9,7 @@
 #include "runtime/StateDump.h"
 #include "services/LocalAdNetwork.h"
 #include "ui/UiScriptCommands.h"
+#include "ui/sounds/GameSetting.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,8 +39,8 @@ constexpr int GameOverFrames = 70;
 
 // Plays the board for about `seconds` of frames: each time the first panel piece that fits
 // anywhere is dragged to the first place it fits; when nothing fits, a tap starts a new game.
-// It stops early when a popup is open.
-std::string Autoplay(double seconds, ScriptContext& context) {
+// With `untilPopup` it stops early when a popup is open.
+std::string Autoplay(double seconds, bool untilPopup, ScriptContext& context) {
   const long long total = static_cast<long long>(std::ceil(seconds / context.StepSeconds()));
   long long played = 0;
   auto run = [&](int frames) {
@@ -46,8 +49,8 @@ std::string Autoplay(double seconds, ScriptContext& context) {
   };
   const Vector2 middle{Canvas::ReferenceWidth / 2, Canvas::ReferenceHeight / 2};
   while (played < total && !context.IsQuit()) {
-    // A popup (the revive offer, the game over) is the script's to answer.
-    if (!UiScriptCommands::DescribePopups().empty()) return "";
+    // A popup (the revive offer, the game over) is then the script's to answer.
+    if (untilPopup && !UiScriptCommands::DescribePopups().empty()) return "";
     if (std::optional<BoardDriver::DragCommand> move = BoardDriver::FindPlacement()) {
       if (std::string problem = BoardDriver::Perform(*move, run); !problem.empty()) return problem;
       run(SettleFrames);
@@ -108,17 +111,18 @@ void GameScriptCommands::Register(ScriptRunner& script, std::function<bool(const
                  return BoardDriver::Perform(command, [&context](int frames) { context.RunFrames(frames); });
                }});
   script.RegisterCommand(
-      "autoplay", {"autoplay SECONDS",
+      "autoplay", {"autoplay SECONDS [until-popup]",
                    [](const std::vector<std::string>& words) -> std::string {
                      double seconds = 0;
-                     if (words.size() != 2 || !ParseScriptNumber(words[1], seconds) || seconds < 0 || seconds > 86400)
-                       return "expected 'autoplay SECONDS' with 0 to 86400 seconds";
+                     const bool sized = words.size() == 2 || (words.size() == 3 && words[2] == "until-popup");
+                     if (!sized || !ParseScriptNumber(words[1], seconds) || seconds < 0 || seconds > 86400)
+                       return "expected 'autoplay SECONDS [until-popup]' with 0 to 86400 seconds";
                      return "";
                    },
                    [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
                      double seconds = 0;
                      ParseScriptNumber(words[1], seconds);
-                     return Autoplay(seconds, context);
+                     return Autoplay(seconds, words.size() == 3, context);
                    }});
   script.RegisterCommand("press", {"press NAME", oneFile("press NAME"),
                                     [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
@@ -146,6 +150,51 @@ void GameScriptCommands::Register(ScriptRunner& script, std::function<bool(const
                context.RunFrames(2);
                return "";
              }});
+  // A player's setting straight from a script, without opening the settings popup.
+  script.RegisterCommand(
+      "setting", {"setting fair-deals on|off",
+                  [](const std::vector<std::string>& words) -> std::string {
+                    return words.size() == 3 && words[1] == "fair-deals" && (words[2] == "on" || words[2] == "off")
+                               ? ""
+                               : "expected 'setting fair-deals on' or 'setting fair-deals off'";
+                  },
+                  [](const std::vector<std::string>& words, ScriptContext&) -> std::string {
+                    return GameSetting::SetFairDeals(words[2] == "on") ? "" : "the setting could not be saved";
+                  }});
+  script.RegisterCommand(
+      "play-code", {"play-code CODE",
+                    [](const std::vector<std::string>& words) -> std::string {
+                      return words.size() >= 2 ? "" : "expected 'play-code CODE'";
+                    },
+                    [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
+                      ClassicGameManager* manager = ClassicGameManager::Instance();
+                      if (manager == nullptr) return "no classic game in this scene";
+                      // The tutorial deals its own pieces; a code is played once it is over.
+                      if (ClassicTutorialManager* tutorial = ClassicTutorialManager::Instance(); tutorial && tutorial->IsRunning()) {
+                        return "the tutorial is running: finish it first, or start with --game-code CODE";
+                      }
+                      // A code may be typed in groups with spaces.
+                      std::string code;
+                      for (size_t i = 1; i < words.size(); ++i) code += words[i];
+                      std::string refused = manager->StartCodeGame(code);
+                      if (!refused.empty()) return "the game code was refused: " + refused;
+                      context.RunFrames(2);
+                      return "";
+                    }});
+  script.RegisterCommand(
+      "blocks", {"blocks colourful | blocks classic",
+                 [](const std::vector<std::string>& words) -> std::string {
+                   return words.size() == 2 && (words[1] == "colourful" || words[1] == "classic")
+                              ? ""
+                              : "expected 'blocks colourful' or 'blocks classic'";
+                 },
+                 [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
+                   if (!ClassicGameManager::SetColourfulBlocks(words[1] == "colourful")) {
+                     return "the block look could not be saved";
+                   }
+                   context.RunFrames(1);
+                   return "";
+                 }});
   script.RegisterCommand(
       "await", {"await screen|popup NAME [SECONDS]",
                 [](const std::vector<std::string>& words) -> std::string {

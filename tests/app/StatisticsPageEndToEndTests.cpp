@@ -138,7 +138,7 @@ TEST(StatisticsPageEndToEnd, OpensFromTheRecordBoardAtEveryScreenShape) {
     // Consent, the menu's records board and its Statistics button, then the game's record board.
     const std::string shot = (folder.Path() / "statistics.png").string();
     GameRun game = RunGame(folder, run.Size, run.Locale,
-                           "frames 5\npress ContinueButton\nawait screen menu\npress ScoreButton\nwait 1\n"
+                           "await screen consent\npress ContinueButton\nawait screen menu\npress ScoreButton\nwait 1\n"
                            "press StatisticsButton\nwait 1\nstate " + (folder.Path() / "from-menu.json").string() +
                                "\npress StatisticsCloseButton\nwait 1\npress PlayButton\nawait screen game\n"
                                "wait 4\npress ClassicScoreRecordsDisplay\nwait 1\nstate " +

@@ -30,11 +30,12 @@ enum class PopupName : int {
   AD_CONSENT = 21,
   SIGN_IN = 22,
   LEADERBOARD = 23,
+  PLAY_CODE = 24,
   // The statistics page, opened from the record board.
-  STATISTICS = 24,
+  STATISTICS = 25,
 };
 
-inline constexpr int PopupNameCount = 25;
+inline constexpr int PopupNameCount = 26;
 
 // "GAME_OVER" for PopupName::GAME_OVER; the number as text for a value outside the enumeration.
 std::string PopupNameToString(PopupName name);
