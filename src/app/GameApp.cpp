@@ -266,6 +266,7 @@ bool GameApp::RegisterScenes() {
   PopupGallery::Register(contentFolder);
   PlayScene::Register();
   DailyGameScreen::Register([this] { return _options.DailyDay; });
+  DailyGameScreen::SetHomeScene(PlayScene::SceneName);
   DailyCompletionSource::Install();
   return true;
 }

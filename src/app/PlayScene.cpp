@@ -4,6 +4,7 @@
 #include "classic/AwardPopup.h"
 #include "classic/ClassicGameManager.h"
 #include "classic/ClassicGameScreen.h"
+#include "daily/DailyMenuEntrance.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
 #include "runtime/SceneManager.h"
@@ -36,6 +37,8 @@ void PlayScene::Build(Node& root) {
   // Over the game screen on its canvas: one screen shows at a time.
   MenuScreen* menu = MenuScreen::Create(canvas);
   menu->startClassicGame = &StartClassicGame;
+  // The daily challenge is its own scene; the menu's panel opens it and its calendar comes back here.
+  DailyMenuEntrance::Create(&menu->GetNode(), {0.5f, 0.322f});
   screens->screens.push_back(menu);
   screens->screens.push_back(ConsentScreen::Create(canvas));
   screens->homeScreenId = MenuScreen::ScreenId;

@@ -270,6 +270,8 @@ bool LevelPlaybackRecorder::IsVirtualMouseUp() {
 }
 
 void LevelPlaybackRecorder::OnDailyGameEvent(const DailyGameEvent& event) {
+  // Shut down means switched off: the daily games go by unheard.
+  if (_status == PlaybackRecorderStatus::ShutDown) return;
   switch (event.EventType) {
     case DailyGameEventType::GameStart:
       if (_status != PlaybackRecorderStatus::StandBy) {
