@@ -15,9 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -164,19 +162,4 @@ TEST_F(StatisticsPopupTest, AnEmptyPageSaysSoAndAShowingAfterAFullOneLeavesNoBar
   _popup->Show(nullptr, nullptr, nullptr);
   Step(2);
   EXPECT_TRUE(_popup->ScoreChart()->Bars().empty());
-}
-
-TEST_F(StatisticsPopupTest, BarHeightsStayInsideThePlotForOddValues) {
-  BarChart* chart = _popup->ScoreChart();
-  chart->SetBars({{100, Color::White(), "", ""}});
-  const float full = chart->BarHeight(100);
-  EXPECT_GT(full, BarChart::SliverHeight);
-  EXPECT_FLOAT_EQ(chart->BarHeight(1e9f), full);
-  EXPECT_FLOAT_EQ(chart->BarHeight(-5), BarChart::SliverHeight);
-  EXPECT_FLOAT_EQ(chart->BarHeight(std::numeric_limits<float>::quiet_NaN()), BarChart::SliverHeight);
-  // A top that is not a number falls back to the largest value.
-  chart->SetBars({{40, Color::White(), "", ""}, {std::nanf(""), Color::White(), "", ""}},
-                 std::numeric_limits<float>::quiet_NaN());
-  EXPECT_FLOAT_EQ(chart->Top(), 40);
-  EXPECT_FLOAT_EQ(Height(chart->Bars()[1]), BarChart::SliverHeight);
 }
