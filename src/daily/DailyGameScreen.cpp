@@ -25,6 +25,7 @@
 #include "runtime/Node.h"
 #include "runtime/PictureLibrary.h"
 #include "runtime/RectTransform.h"
+#include "runtime/Routine.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Sequence.h"
 #include "runtime/StateDump.h"
@@ -36,6 +37,8 @@
 #include "ui/popups/CommonTextPopup.h"
 #include "ui/popups/ConfirmationPopup.h"
 #include "ui/popups/PopupManager.h"
+#include "ui/popups/RatePopup.h"
+#include "ui/popups/SettingPopup.h"
 #include "ui/screens/ProgressBar.h"
 #include "ui/screens/ScreenManager.h"
 #include "ui/screens/UIButton.h"
@@ -71,9 +74,14 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
   // The header: back to the calendar on the left, the day in the middle, settings on the right.
   Node* back = UITheme::MakeIconButton(screenNode, "DailyBackToCalendarButton", "icon_cross", ButtonStyle::Secondary,
                                        {0, 1}, 84, {62, -62});
-  OnClick(back, [] {
+  OnClick(back, [screen] {
     DailyGameEvent::Trigger(DailyGameEventType::GameInterrupt);
-    DailyGameManager::BackToCalendar();
+    // The calendar's return button sits where this one does: switch on the next frame, so the
+    // tap that pressed this button cannot reach that one too.
+    screen->StartRoutine([]() -> Routine {
+      co_await NextFrame();
+      DailyGameManager::BackToCalendar();
+    }());
   });
   screen->_dayText = UITheme::Label(screenNode, "DayText", "", {0.5f, 1}, {420, 60}, {0, -62}, UITheme::TitleSize,
                                     UITheme::OnColor, TextAlign::MiddleCenter, true);
@@ -84,9 +92,13 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
     PlayEngine* engine = PlayEngine::Instance();
     PopupManager* popups = PopupManager::Instance();
     if (popups == nullptr || popups->GetPopupById(PopupName::SETTING) == nullptr) return;
-    if (engine != nullptr) engine->PausePlaying();
-    popups->Show(PopupName::SETTING, [] {
-      if (PlayEngine* playing = PlayEngine::Instance()) playing->ResumePlaying();
+    const bool wasPlaying = engine != nullptr && engine->IsPlaying();
+    if (wasPlaying) engine->PausePlaying();
+    // Home is the menu's screen in the play scene; here the back button leads to the calendar.
+    PopupData buttons = {SettingPopup::ButtonType::RATE, SettingPopup::ButtonType::REPLAY};
+    popups->Show(PopupName::SETTING, &buttons, [wasPlaying](bool, const PopupData*) {
+      PlayEngine* playing = PlayEngine::Instance();
+      if (wasPlaying && playing != nullptr && !playing->IsPlaying()) playing->ResumePlaying();
     });
   });
 
@@ -135,6 +147,8 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
                         {PopupName::DAILY_GAME_COMPLETE, DailyGameCompletePopup::Create(layer)},
                         {PopupName::DAILY_TROPHY_UPGRADE, DailyTrophyUpgradePopup::Create(layer)},
                         {PopupName::SCORE_BOARD, DailyAwardPopup::Create(layer)},
+                        {PopupName::SETTING, SettingPopup::Create(layer)},
+                        {PopupName::RATE, RatePopup::Create(layer)},
                         {PopupName::NO_PLACE_FOR_MORE_PIECES, CommonTextPopup::Create(layer, "Common.NO_SPACE")},
                         {PopupName::ADS_LOADING, AdsLoadingPopup::Create(layer)}};
 
