@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "app/DailyCompletionSource.h"
 #include "app/DailyScriptCommands.h"
 #include "app/GameScriptCommands.h"
 #include "app/GameServices.h"
@@ -266,6 +267,7 @@ bool GameApp::RegisterScenes() {
   PlayScene::Register();
   DailyGameScreen::Register([this] { return _options.DailyDay; });
   DailyGameScreen::SetHomeScene(PlayScene::SceneName);
+  DailyCompletionSource::Install();
   return true;
 }
 

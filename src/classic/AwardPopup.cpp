@@ -2,6 +2,7 @@
 
 #include "classic/ClassicDataManager.h"
 #include "classic/ClassicGameStatistics.h"
+#include "classic/ClassicStatisticsPage.h"
 #include "runtime/Image.h"
 #include "runtime/Node.h"
 #include "runtime/Text.h"
@@ -43,8 +44,12 @@ AwardPopup* AwardPopup::Create(Node* layerOrParent) {
         UITheme::Label(row, "Score", "", {1, 0.5f}, {220, 60}, {-(24 + 110), 0}, UITheme::HeadingSize,
                        i == RecordCount - 1 ? UITheme::Accent : UITheme::Ink, TextAlign::MiddleRight, true);
   }
+  popup->_statisticsButton =
+      UITheme::MakeButton(frame.content, "StatisticsButton", UITheme::Localized("Statistics.TITLE"),
+                          ButtonStyle::Secondary, {0.5f, 0}, {256, UITheme::ButtonHeight}, {-136, 60})
+          ->GetComponent<UIButton>();
   popup->_okButton = UITheme::MakeButton(frame.content, "OkButton", UITheme::Localized("Common.OK"),
-                                         ButtonStyle::Primary, {0.5f, 0}, {300, UITheme::ButtonHeight}, {0, 60})
+                                         ButtonStyle::Primary, {0.5f, 0}, {256, UITheme::ButtonHeight}, {136, 60})
                          ->GetComponent<UIButton>();
   popup->_closeButton = UITheme::MakeIconButton(frame.container, "CloseButton", "icon_cross", ButtonStyle::Danger,
                                                 {1, 1}, 76, {-52, -52})
@@ -55,6 +60,13 @@ AwardPopup* AwardPopup::Create(Node* layerOrParent) {
 void AwardPopup::Initialize() {
   Popup::Initialize();
   if (_okButton != nullptr) _okButton->AddListener([this] { Hide(false); });
+  // The page takes the board's place rather than opening under it.
+  if (_statisticsButton != nullptr) {
+    _statisticsButton->AddListener([this] {
+      Hide(false);
+      ClassicStatisticsPage::Open();
+    });
+  }
   if (_closeButton != nullptr) _closeButton->AddListener([this] { Hide(false); });
 }
 

@@ -1,8 +1,9 @@
 // AwardPopup: the records board (popup SCORE_BOARD), opened from the menu. This build shows its
 // classic page: the period bests of today, this week, this month, this year and ever, rolled over
 // (expired periods cleared and saved) each time it opens; a period without a score reads
-// "No score yet". The daily trophies page belongs to the daily mode. No in-data; closes not
-// cancelled from its button or its cross. Main thread only.
+// "No score yet". The daily trophies page belongs to the daily mode. Its statistics button
+// closes it and opens the statistics page. No in-data; closes not cancelled from its buttons or
+// its cross. Main thread only.
 #pragma once
 
 #include "ui/popups/Popup.h"
@@ -21,6 +22,7 @@ class AwardPopup : public Popup {
   std::array<Text*, RecordCount> _classicScoreTexts{};
   UIButton* _closeButton = nullptr;
   UIButton* _okButton = nullptr;
+  UIButton* _statisticsButton = nullptr;
 
   static AwardPopup* Create(Node* layerOrParent);
 

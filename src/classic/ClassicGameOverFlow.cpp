@@ -163,6 +163,7 @@ void ClassicGameOverFlow::GameRevive() {
 void ClassicGameOverFlow::GameEnd() {
   GameInstanceData* game = _manager.CurrentGame();
   if (game == nullptr) return;
+  CountFinishedGame();
   if (GooglePlayManager* leaderboard = GooglePlayManager::Instance()) leaderboard->PostScore(game->Score);
   if (AnalyticsManager* analytics = AnalyticsManager::Instance()) {
     analytics->SendEventClassicPostScore(game->Score);
@@ -180,9 +181,18 @@ void ClassicGameOverFlow::ShowGameOverPopup() {
   GameInstanceData* game = _manager.CurrentGame();
   PopupManager* popups = PopupManager::Instance();
   if (game == nullptr || popups == nullptr) return;
+  CountFinishedGame();
   const ClassicGameStatistics& statistics = _manager.Statistics();
   PopupData inData{game->Score, statistics.GetRecord(ScoreRecordType::BEST_EVER),
                    statistics.GetHighestRecordBreakInGame(), game->PlayDuration, game->FairDeals,
                    ClassicHindsight::Analyse(_manager.PlacementLog())};
   popups->Show(PopupName::GAME_OVER, &inData);
+}
+
+void ClassicGameOverFlow::CountFinishedGame() {
+  GameInstanceData* game = _manager.CurrentGame();
+  if (game == nullptr || _counted) return;
+  _counted = true;
+  _manager.Statistics().RecordGameEnd(game->Score, game->LineClearCount, game->ComboCount);
+  ClassicDataManager::SaveStatistics(_manager.Statistics());
 }

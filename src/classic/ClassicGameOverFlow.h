@@ -35,8 +35,12 @@ class ClassicGameOverFlow {
   void OnRevivePopupClosed(bool cancelled, const PopupData* outData);
   void GameRevive();
   void GameEnd();
-  // The game-over popup: [score, best ever, longest period beaten, play duration].
+  // The game-over popup: [score, best ever, longest period beaten, play duration]. Counts the
+  // game in the statistics first when the game end has not.
   void ShowGameOverPopup();
+  // Adds the finished game to the statistics (games, period totals, lines, combos, recent
+  // scores) and saves them; once per game, whichever way the game ends.
+  void CountFinishedGame();
 
   // Revives used in this game: the allowance minus the chances left.
   int RevivedTimes() const;
@@ -47,9 +51,13 @@ class ClassicGameOverFlow {
   // Whether a no-space report is being handled (later reports are ignored until play resumes).
   bool IsHandlingNoSpace() const { return _handling; }
   // Forgets a flow in progress (a new game starts).
-  void Reset() { _handling = false; }
+  void Reset() {
+    _handling = false;
+    _counted = false;
+  }
 
  private:
   ClassicGameManager& _manager;
   bool _handling = false;
+  bool _counted = false;
 };

@@ -28,6 +28,7 @@
 #include "ui/popups/CommonTextPopup.h"
 #include "ui/popups/ConfirmationPopup.h"
 #include "ui/popups/PopupManager.h"
+#include "ui/popups/StatisticsPopup.h"
 #include "ui/popups/RatePopup.h"
 #include "ui/popups/SettingPopup.h"
 #include "ui/screens/CurrencyAccountDisplayWidget.h"
@@ -196,7 +197,8 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
                         {PopupName::ADS_LOADING, AdsLoadingPopup::Create(layer)},
                         {PopupName::SETTING, settingPopup},
                         {PopupName::PLAY_CODE, playCode},
-                        {PopupName::RATE, RatePopup::Create(layer)}};
+                        {PopupName::RATE, RatePopup::Create(layer)},
+                        {PopupName::STATISTICS, StatisticsPopup::Create(layer)}};
 
   auto* screens = services->CreateChild("ScreenManager")->AddComponent<ScreenManager>();
   screens->screens = {screen};

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstddef>
 #include <string>
 
 namespace {
@@ -21,10 +23,19 @@ bool IsSamePeriod(ScoreRecordType type, DateTime a, DateTime b) {
 }  // namespace
 
 ClassicGameStatistics::ClassicGameStatistics() {
-  for (ScoreRecordType type : ValidRecordTypes) PeriodRecords[type] = ClassicPeroidRecord{};
+  for (ScoreRecordType type : ValidRecordTypes) {
+    PeriodRecords[type] = ClassicPeroidRecord{};
+    PeriodTotals[type] = ClassicPeriodTotal{};
+  }
 }
 
 bool ClassicGameStatistics::UpdatePeriodRecord() {
+  const bool changed = ExpirePeriods();
+  if (changed) ClassicDataManager::SaveStatistics(*this);
+  return changed;
+}
+
+bool ClassicGameStatistics::ExpirePeriods() {
   const DateTime now = DateUtil::Now();
   bool changed = false;
   for (ScoreRecordType type : ValidRecordTypes) {
@@ -47,8 +58,54 @@ bool ClassicGameStatistics::UpdatePeriodRecord() {
       changed = true;
     }
   }
-  if (changed) ClassicDataManager::SaveStatistics(*this);
+  for (ScoreRecordType type : ValidRecordTypes) {
+    if (type == ScoreRecordType::BEST_EVER) continue;
+    ClassicPeriodTotal& total = PeriodTotals[type];
+    if (!total.LastGameTime || total.LastGameTime->empty()) continue;
+    std::optional<DateTime> time = DateUtil::Parse(*total.LastGameTime, DateUtil::TimePattern);
+    // A stamp that does not parse cannot say which period the games belong to; an average is
+    // not worth keeping wrong, so the period starts over.
+    if (!time) {
+      Log::Error("Classic games total {} has a time that does not parse: \"{}\"", ScoreRecordTypeName(type),
+                 *total.LastGameTime);
+    }
+    if (!time || !IsSamePeriod(type, now, *time)) {
+      total = ClassicPeriodTotal{};
+      changed = true;
+    }
+  }
   return changed;
+}
+
+void ClassicGameStatistics::RecordGameEnd(int32_t score, int32_t lines, int32_t combos) {
+  ExpirePeriods();
+  const std::string now = DateUtil::NowString();
+  if (GamesPlayed < INT32_MAX) ++GamesPlayed;
+  LinesCleared += std::max(lines, 0);
+  CombosMade += std::max(combos, 0);
+  for (ScoreRecordType type : ValidRecordTypes) {
+    ClassicPeriodTotal& total = PeriodTotals[type];
+    total.ScoreSum += std::max(score, 0);
+    if (total.GameCount < INT32_MAX) ++total.GameCount;
+    total.LastGameTime = now;
+  }
+  RecentScores.push_back(score);
+  if (RecentScores.size() > RecentScoreLimit) {
+    RecentScores.erase(RecentScores.begin(), RecentScores.end() - static_cast<std::ptrdiff_t>(RecentScoreLimit));
+  }
+}
+
+int32_t ClassicGameStatistics::GetAverage(ScoreRecordType type) const {
+  auto found = PeriodTotals.find(type);
+  if (found == PeriodTotals.end() || found->second.GameCount <= 0) return 0;
+  const ClassicPeriodTotal& total = found->second;
+  const long long average = (total.ScoreSum + total.GameCount / 2) / total.GameCount;
+  return static_cast<int32_t>(std::clamp<long long>(average, 0, INT32_MAX));
+}
+
+int32_t ClassicGameStatistics::GetGameCount(ScoreRecordType type) const {
+  auto found = PeriodTotals.find(type);
+  return found == PeriodTotals.end() ? 0 : found->second.GameCount;
 }
 
 ScoreRecordType ClassicGameStatistics::CheckNewRecord(int currentScore) {
@@ -124,5 +181,33 @@ bool ClassicGameStatistics::OnJsonRead(JsonReadContext& context) {
     }
   }
   for (ScoreRecordType type : ValidRecordTypes) PeriodRecords.try_emplace(type);
+  for (const auto& [type, total] : PeriodTotals) {
+    if (std::find(ValidRecordTypes.begin(), ValidRecordTypes.end(), type) == ValidRecordTypes.end()) {
+      return context.FailAt("PeriodTotals",
+                            "\"" + std::to_string(static_cast<int>(type)) + "\" is not a record type");
+    }
+  }
+  for (ScoreRecordType type : ValidRecordTypes) PeriodTotals.try_emplace(type);
+  // The page's figures are only counts: a damaged one is set right rather than losing the bests
+  // stored beside it.
+  bool repaired = false;
+  auto notNegative = [&repaired](auto& value) {
+    if (value < 0) {
+      value = 0;
+      repaired = true;
+    }
+  };
+  notNegative(GamesPlayed);
+  notNegative(LinesCleared);
+  notNegative(CombosMade);
+  for (auto& [type, total] : PeriodTotals) {
+    notNegative(total.ScoreSum);
+    notNegative(total.GameCount);
+  }
+  if (RecentScores.size() > RecentScoreLimit) {
+    RecentScores.erase(RecentScores.begin(), RecentScores.end() - static_cast<std::ptrdiff_t>(RecentScoreLimit));
+    repaired = true;
+  }
+  if (repaired) Log::Warning("Classic statistics had negative counts or too many recent scores; they were set right");
   return true;
 }

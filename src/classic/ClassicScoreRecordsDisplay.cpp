@@ -3,6 +3,8 @@
 #include "classic/ClassicDataManager.h"
 #include "classic/ClassicGameStartEvent.h"
 #include "classic/ClassicScoreDisplayChangeEvent.h"
+#include "classic/ClassicStatisticsPage.h"
+#include "runtime/Button.h"
 #include "runtime/ClipMask.h"
 #include "runtime/Image.h"
 #include "runtime/Node.h"
@@ -12,6 +14,7 @@
 #include "ui/animations/RecordTargetTextContent.h"
 #include "ui/animations/StarsSurroundTargetBoard.h"
 #include "ui/animations/TweenAnimationManager.h"
+#include "ui/screens/UIButton.h"
 #include "ui/theme/UITheme.h"
 
 #include <algorithm>
@@ -38,7 +41,8 @@ ClassicScoreRecordsDisplay* ClassicScoreRecordsDisplay::Create(Node* parent) {
   Node* root = UITheme::UiNode(parent, "ClassicScoreRecordsDisplay", {0.5f, 0.5f}, BoardSize);
   // A deep plate with a gold rim: the trophy shelf the current score chases.
   Node* rim = UITheme::StretchNode(root, "Rim");
-  UITheme::Panel(rim, UITheme::AccentLip, 1.0f)->SetRaycastTarget(false);
+  // The rim takes the touch: a tap anywhere on the board opens the statistics page.
+  Image* rimImage = UITheme::Panel(rim, UITheme::AccentLip, 1.0f);
   Node* plate = UITheme::StretchNode(root, "Plate", 4);
   UITheme::Panel(plate, UITheme::BackgroundDeep, 0.9f)->SetRaycastTarget(false);
   Node* sheen = UITheme::UiNode(plate, "Sheen", {0.5f, 1}, {BoardSize.x - 24, 40}, {0, -8}, {0.5f, 1});
@@ -54,6 +58,15 @@ ClassicScoreRecordsDisplay* ClassicScoreRecordsDisplay::Create(Node* parent) {
   display->_mask->AddComponent<ClipMask>();
   display->textContentTemplate = MakeTextContent;
   display->_textContent = MakeTextContent(display->_mask);
+  auto* button = root->AddComponent<Button>();
+  button->SetTargetGraphic(rimImage);
+  button->SetPressedTint({0.9f, 0.9f, 0.9f, 1});
+  root->AddComponent<UIButton>()->AddListener([display] {
+    // While a new game introduces its target the board is hidden under that animation, which
+    // would also cover the page.
+    if (display->_crownIcon != nullptr && !display->_crownIcon->IsActiveSelf()) return;
+    ClassicStatisticsPage::Open();
+  });
   return display;
 }
 

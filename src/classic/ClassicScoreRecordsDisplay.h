@@ -6,7 +6,8 @@
 // "RecordTargetShowing" animation and shows the board when it ends; a resumed game shows the
 // target at once with a sweep; once the all-time best is the target and the score passes it, the
 // shown number counts up with the score. While enabled it listens to ClassicGameStartEvent and
-// ClassicScoreDisplayChangeEvent; it changes no data. Create() builds its look. Main thread only.
+// ClassicScoreDisplayChangeEvent; it changes no data. A tap on it opens the statistics page
+// (ClassicStatisticsPage). Create() builds its look. Main thread only.
 #pragma once
 
 #include "classic/ScoreRecordType.h"

@@ -41,7 +41,16 @@ nlohmann::json ClassicStateDump::DescribeStatistics() {
   }
   nlohmann::json described{{"PeriodRecords", std::move(records)},
                            {"ScoreAccumulation", statistics->ScoreAccumulation},
-                           {"TutorialIndex", statistics->TutorialIndex}};
+                           {"TutorialIndex", statistics->TutorialIndex},
+                           {"GamesPlayed", statistics->GamesPlayed},
+                           {"LinesCleared", statistics->LinesCleared},
+                           {"CombosMade", statistics->CombosMade},
+                           {"RecentScores", statistics->RecentScores}};
+  nlohmann::json totals = nlohmann::json::object();
+  for (const auto& [type, total] : statistics->PeriodTotals) {
+    totals[std::string(ScoreRecordTypeName(type))] = ToJsonValue(total);
+  }
+  described["PeriodTotals"] = std::move(totals);
   std::optional<GameInstanceData> game = ClassicDataManager::GetGameInstance();
   described["Game"] = game ? game->ToJson() : nlohmann::json(nullptr);
   described["Flow"] = DescribeFlow();

@@ -80,6 +80,10 @@ TEST(PlayThroughEndToEnd, ANewPlayerPlaysThroughAndComesBackToTheMenu) {
   EXPECT_TRUE(HasPopup(gameOver, "GAME_OVER"));
   EXPECT_FALSE(HasPopup(gameOver, "SECOND_CHANCE_CONTINUE"));
   EXPECT_EQ(gameOver["wallet"], revive["wallet"]) << "declining the revive costs nothing";
+  // The finished game is on the statistics page's figures (the tutorial game is not one).
+  EXPECT_EQ(gameOver["classic"]["GamesPlayed"], 1);
+  EXPECT_EQ(gameOver["classic"]["RecentScores"], nlohmann::json::array({finalScore}));
+  EXPECT_EQ(gameOver["classic"]["PeriodTotals"]["BEST_TODAY"]["ScoreSum"], finalScore);
 
   nlohmann::json replay = Dump(folder, "replay");
   EXPECT_EQ(replay["classic"]["Game"]["Score"], 0);
@@ -106,6 +110,7 @@ TEST(PlayThroughEndToEnd, ANewPlayerPlaysThroughAndComesBackToTheMenu) {
   EXPECT_EQ(again["classic"]["TutorialIndex"], -1);
   EXPECT_EQ(again["classic"]["PeriodRecords"]["BEST_EVER"]["RecordValue"], finalScore);
   EXPECT_EQ(again["classic"]["ScoreAccumulation"], menu["classic"]["ScoreAccumulation"]);
+  EXPECT_EQ(again["classic"]["GamesPlayed"], 1);
   nlohmann::json playing = Dump(folder, "again-game");
   EXPECT_TRUE(playing["classic"]["Flow"]["Running"]);
   EXPECT_FALSE(HasPopup(playing, "TUTORIAL"));

@@ -4,10 +4,13 @@
 #include "classic/ClassicGameStartEvent.h"
 #include "classic/ClassicScoreDisplayChangeEvent.h"
 #include "classic/ClassicScoreRecordsDisplay.h"
+#include "runtime/Button.h"
 #include "runtime/Node.h"
 #include "runtime/Text.h"
 #include "ui/animations/RecordTargetTextContent.h"
 #include "ui/animations/TweenAnimationManager.h"
+#include "ui/popups/PopupManager.h"
+#include "ui/popups/StatisticsPopup.h"
 #include "ui/theme/UITheme.h"
 
 #include <gtest/gtest.h>
@@ -177,4 +180,31 @@ TEST_F(ClassicScoreDisplayTest, AChangeBeforeAnyStartRollsInABlock) {
   EXPECT_EQ(_records->RecordType(), ScoreRecordType::BEST_EVER);
   Step(60, 0.02);
   EXPECT_EQ(BoardNumber(), "130");
+}
+
+TEST_F(ClassicScoreDisplayTest, ATapOnTheRecordBoardOpensTheStatisticsPageButNotUnderTheIntroduction) {
+  auto* popups = Root().CreateChild("Popups")->AddComponent<PopupManager>();
+  popups->popupInfos = {{PopupName::STATISTICS, StatisticsPopup::Create(UITheme::CreatePopupLayer(&Root()))}};
+  ClassicGameStatistics statistics;
+  statistics.RecordGameEnd(420, 7, 2);
+  ClassicDataManager::SaveStatistics(statistics);
+  Step(2);
+  auto* tap = _records->GetComponent<Button>();
+  ASSERT_NE(tap, nullptr);
+
+  ClassicGameStartEvent::Trigger(0, true);
+  ASSERT_TRUE(_animations->IsAnimationPlaying("RecordTargetShowing"));
+  EXPECT_TRUE(tap->Click());
+  EXPECT_FALSE(popups->IsShowing(PopupName::STATISTICS)) << "the introduction would cover the page";
+  for (int i = 0; i < 600 && _animations->IsAnimationPlaying("RecordTargetShowing"); ++i) Step(1, 0.02);
+  Step(30, 0.02);  // past the button's block time
+
+  EXPECT_TRUE(tap->Click());
+  ASSERT_TRUE(popups->IsShowing(PopupName::STATISTICS));
+  auto* page = dynamic_cast<StatisticsPopup*>(popups->GetPopupById(PopupName::STATISTICS));
+  ASSERT_NE(page, nullptr);
+  // Without a game running the page reads the stored statistics.
+  EXPECT_EQ(page->Shown().GamesPlayed, 1);
+  EXPECT_EQ(page->Shown().RecentScores, std::vector<int32_t>{420});
+  EXPECT_EQ(page->Shown().LinesCleared, 7);
 }

@@ -31,9 +31,11 @@ enum class PopupName : int {
   SIGN_IN = 22,
   LEADERBOARD = 23,
   PLAY_CODE = 24,
+  // The statistics page, opened from the record board.
+  STATISTICS = 25,
 };
 
-inline constexpr int PopupNameCount = 25;
+inline constexpr int PopupNameCount = 26;
 
 // "GAME_OVER" for PopupName::GAME_OVER; the number as text for a value outside the enumeration.
 std::string PopupNameToString(PopupName name);
