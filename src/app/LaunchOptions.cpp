@@ -43,11 +43,14 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, char** argv, int& ex
   cli.add_flag("--fullscreen", options.Fullscreen, "Start in full screen");
   cli.add_flag("--windowed", windowed, "Start in a window (default)");
   cli.add_flag("--nosound", options.NoSound, "Play without sound (no sound device is opened)");
-  cli.add_option("--sample", options.Sample, "Open a sample scene: runtime, board, popups")
+  // The samples are for developers; a player who runs tessera meets the game itself.
+  cli.add_option("--sample", options.Sample, "Open a developer sample scene instead of the game: runtime, board, popups")
       ->expected(0, 1)
-      ->default_str("runtime");
+      ->default_str("runtime")
+      ->group("Developer");
   cli.add_option("--level", options.LevelFile, "Start the board playground from a daily level file")
-      ->check(CLI::ExistingFile);
+      ->check(CLI::ExistingFile)
+      ->group("Developer");
   cli.add_option("--settings", options.SettingsFile, "Deployment settings file (JSON)")->check(CLI::ExistingFile);
   cli.add_option("--set", options.SettingOverrides, "Override one deployment setting: key=value (repeatable)");
   cli.get_option("--fullscreen")->excludes(cli.get_option("--windowed"));
