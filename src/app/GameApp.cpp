@@ -1,11 +1,16 @@
 #include "app/GameApp.h"
 
+#include "app/DailyScriptCommands.h"
 #include "app/GameScriptCommands.h"
 #include "app/GameServices.h"
 #include "app/PlayScene.h"
 #include "app/QuitSignals.h"
 #include "app/SavingOffNotice.h"
+#include "classic/ClassicGameCode.h"
+#include "classic/ClassicGameManager.h"
 #include "classic/ClassicStateDump.h"
+#include "daily/DailyGameManager.h"
+#include "daily/DailyGameScreen.h"
 #include "content/ContentDefinitionLoader.h"
 #include "content/LocalizationManager.h"
 #include "content/Level.h"
@@ -219,6 +224,20 @@ bool GameApp::PrepareContent() {
   return true;
 }
 
+bool GameApp::PrepareGameCode() {
+  if (_options.GameCode.empty()) return true;
+  ClassicGameCode code;
+  const std::string version = ClassicGameManager::RunningContentVersion();
+  ClassicGameCode::ParseResult read = ClassicGameCode::Parse(_options.GameCode, version, code);
+  if (!read.IsOk()) {
+    // The message is the player's own (in the chosen language); the typed text is not echoed.
+    Log::Error("--game-code: {}", ClassicGameCode::Message(read, version));
+    return false;
+  }
+  ClassicGameManager::SetCodeForNextStart(code);
+  return true;
+}
+
 bool GameApp::PrepareSettings() {
   ServiceSettings settings;
   // Load and ApplyOverride log each problem themselves, once, with secrets redacted.
@@ -242,14 +261,17 @@ bool GameApp::RegisterScenes() {
   }
   BoardPlayground::Register(_options.LevelFile);
   // The game starts in the loading scene, which enters "Play" (the first screen) once the content is in.
-  LoadManager::Register(contentFolder, [] { return FirstScreenName(); });
+  LoadManager::Register(contentFolder, [this] { return FirstScreenName(); });
   PopupGallery::Register(contentFolder);
   PlayScene::Register();
+  DailyGameScreen::Register([this] { return _options.DailyDay; });
   return true;
 }
 
-std::string GameApp::FirstScreenName() {
-  // "Play": the classic game with the menu and the consent screen.
+std::string GameApp::FirstScreenName() const {
+  // --daily opens the daily challenge's own scene; otherwise "Play": the classic game with the
+  // menu and the consent screen.
+  if (_options.Daily) return DailyGameScreen::SceneName;
   return PlayScene::SceneName;
 }
 
@@ -264,6 +286,7 @@ std::string GameApp::StartSceneName() const {
 
 void GameApp::RegisterScriptCommands() {
   GameScriptCommands::Register(_script, [this](const std::string& path) { return WriteScreenshot(path); });
+  DailyScriptCommands::Register(_script);
 }
 
 bool GameApp::WriteScreenshot(const std::string& path) {
@@ -305,6 +328,7 @@ int GameApp::Run() {
   });
   _startSavesHeld = true;
   if (!PrepareContent()) return 1;
+  if (!PrepareGameCode()) return 2;
   Canvas::RegisterStateSection();
   UiScriptCommands::RegisterStateSections();
   ClassicStateDump::Register();

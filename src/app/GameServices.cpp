@@ -2,6 +2,7 @@
 
 #include "app/LocalPlatformServices.h"
 #include "classic/ClassicDataManager.h"
+#include "daily/DailyGameManager.h"
 #include "content/ContentDefinitionLoader.h"
 #include "content/LoadUtils.h"
 #include "content/LocalizationManager.h"
@@ -43,6 +44,7 @@ Node* GameServices::Create(const std::string& contentFolder, const std::string& 
   // Without its blocks, pieces and texts the game would show an empty, unplayable board.
   if (!ContentDefinitionLoader::LoadBuiltInDefinitions(contentFolder, *registry)) return nullptr;
   registry->RegisterLocalAssets();
+  ContentDefinitionLoader::LoadDailyLevelGroups(contentFolder, *registry);
 
   std::filesystem::path strings = std::filesystem::path(contentFolder) / "strings";
   LocalizationManager::SetStringTablesFolder(strings);
@@ -76,6 +78,7 @@ Node* GameServices::Create(const std::string& contentFolder, const std::string& 
 
   // Classic data before anything reads it: the save file exists, older records are imported once.
   ClassicDataManager::SetApplicationVersion(TESSERA_VERSION);
+  DailyGameManager::SetApplicationVersion(TESSERA_VERSION);
   ClassicDataManager::Initialize();
 
   EngineSound::SetPlayer([](const std::string& clip, float volume) {

@@ -1,5 +1,7 @@
 #include "app/LaunchOptions.h"
 
+#include "common/DateUtil.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -38,6 +40,7 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, char** argv, int& ex
   cli.add_option("--frame-stats", options.FrameStatsFile, "Write frame times of a windowed run to this JSON file at exit");
   cli.add_option("--now", options.Now, "Start the clock at \"yyyy-MM-dd HH:mm:ss\"");
   auto* seedOption = cli.add_option("--seed", seed, "Seed the shared random source (0 to 18446744073709551615)");
+  cli.add_option("--game-code", options.GameCode, "Start a new classic game from a game code (XXXX-XXXX-XXXX)");
   cli.add_option("--locale", options.Locale, "Force a locale (en, de, es, fr, it, pt, ru, vi-VN)");
   cli.add_option("--size", size, "Window size WIDTHxHEIGHT (default 720x1280)");
   cli.add_flag("--fullscreen", options.Fullscreen, "Start in full screen");
@@ -51,12 +54,20 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, char** argv, int& ex
   cli.add_option("--level", options.LevelFile, "Start the board playground from a daily level file")
       ->check(CLI::ExistingFile)
       ->group("Developer");
+  auto* dailyOption = cli.add_option("--daily", options.DailyDay,
+                                     "Open the daily challenge: the calendar, or the day YYYY-MM-DD at once")
+                          ->expected(0, 1);
   cli.add_option("--settings", options.SettingsFile, "Deployment settings file (JSON)")->check(CLI::ExistingFile);
   cli.add_option("--set", options.SettingOverrides, "Override one deployment setting: key=value (repeatable)");
   cli.get_option("--fullscreen")->excludes(cli.get_option("--windowed"));
 
   try {
     cli.parse(argc, argv);
+    options.Daily = dailyOption->count() > 0;
+    if (!options.DailyDay.empty() && !DateUtil::IsDayPattern(options.DailyDay)) {
+      throw CLI::ValidationError("--daily", "expected a day YYYY-MM-DD, for example 2026-12-24, got '" + options.DailyDay + "'");
+    }
+    if (options.Daily && !options.Sample.empty()) throw CLI::ValidationError("--daily", "cannot be combined with --sample");
     if (!size.empty()) {
       std::smatch match;
       static const std::regex pattern(R"(^(\d{2,5})[xX](\d{2,5})$)");

@@ -17,6 +17,7 @@ struct LaunchOptions {
   std::string FrameStatsFile; // JSON of frame times, written at exit (window only)
   std::string Now;            // "yyyy-MM-dd HH:mm:ss": the clock starts here
   std::optional<unsigned long long> Seed;
+  std::string GameCode;       // a classic game code to start a new game with
   std::string Locale;
   int Width = 720;
   int Height = 1280;
@@ -24,6 +25,8 @@ struct LaunchOptions {
   bool NoSound = false;       // no sound device: the game plays silently
   std::string Sample;         // "" = the game; "runtime", "board", "popups", ...
   std::string LevelFile;      // a daily level to start the board playground from
+  bool Daily = false;         // open the daily challenge (calendar, or the day below at once)
+  std::string DailyDay;       // "yyyy-MM-dd" to start that day; empty for the calendar
   std::string SettingsFile;   // deployment settings (addresses, ids)
   std::vector<std::string> SettingOverrides;  // --set key=value, applied over the file
 

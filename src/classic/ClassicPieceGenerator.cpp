@@ -6,26 +6,11 @@
 #include "engine/GameInstanceData.h"
 #include "engine/PieceInstanceManager.h"
 #include "engine/PlacementAnalysis.h"
+#include "engine/PresetPieceDraw.h"
 #include "engine/ShapeMask.h"
 
 namespace {
 using P = PieceParamEnum;
-
-// The registry's shapes prepared for bitboard tests once, in registry order; prepared again when
-// the registry's list changes.
-const std::vector<ShapeMask>& RegistryMasks(const std::vector<std::shared_ptr<PieceSO>>& pieces) {
-  static const PieceSO* first = nullptr;
-  static size_t count = 0;
-  static std::vector<ShapeMask> masks;
-  const PieceSO* head = pieces.empty() ? nullptr : pieces.front().get();
-  if (head != first || pieces.size() != count || masks.size() != pieces.size()) {
-    masks.clear();
-    for (const auto& piece : pieces) masks.push_back(ShapeMask::FromPieceSO(*piece));
-    first = head;
-    count = pieces.size();
-  }
-  return masks;
-}
 
 // Slot 1 helps a young game clear its first lines; later it only has to fit.
 P FirstSlot(int score, P later) { return score < 500 ? P::DestroyOneAtLeast : later; }
@@ -65,13 +50,7 @@ ClassicPieceGenerator::SlotPlan ClassicPieceGenerator::PlanV3(int k, int s) {
   return {{P::CanPlaceAndRandomDestroy, P::Random, P::Random}, 0};
 }
 
-std::string ClassicPieceGenerator::CurrentPreset() const {
-  return _game.PieceShapeProbabilityPresetName.value_or("Default");
-}
-
-bool ClassicPieceGenerator::Fits(const PieceInfo& piece) const {
-  return _board.CanPlace(ShapeMask::FromPieceShape(piece.PieceShape));
-}
+std::string ClassicPieceGenerator::CurrentPreset() const { return PresetPieceDraw(_game, _board).CurrentPreset(); }
 
 ClassicPieceGenerator::PieceList ClassicPieceGenerator::Generate(Strategy strategy, int count) {
   switch (strategy) {
@@ -125,21 +104,7 @@ ClassicPieceGenerator::PieceList ClassicPieceGenerator::SlotPlanPieces(const std
 }
 
 ClassicPieceGenerator::PieceList ClassicPieceGenerator::GenerateNewPieceList(int count) {
-  PieceList pieces;
-  PieceInstanceManager* factory = PieceInstanceManager::Instance();
-  const std::string preset = CurrentPreset();
-  bool anyFits = false;
-  for (int i = 0; i < count; ++i) {
-    std::optional<PieceInfo> piece;
-    if (i < count - 1 || anyFits) {
-      if (factory != nullptr) piece = factory->GetRandomPieceShape(preset, &_game.PossibleSpecialBlocks);
-    } else {
-      piece = GetPieceInfoCanPlaceOnBoard();
-    }
-    if (piece && !anyFits) anyFits = Fits(*piece);
-    pieces.push_back(std::move(piece));
-  }
-  return pieces;
+  return PresetPieceDraw(_game, _board).DrawPanel(count);
 }
 
 ClassicPieceGenerator::PieceList ClassicPieceGenerator::GenerateCustomPieceList(
@@ -151,7 +116,7 @@ ClassicPieceGenerator::PieceList ClassicPieceGenerator::GenerateCustomPieceList(
   const std::string preset = presetName.value_or(CurrentPreset());
   const Bitboard stored = Bitboard::FromBlocksOnBoard(_game.BlocksOnBoard);
   const auto& shapes = registry->PieceSOList();
-  const std::vector<ShapeMask>& masks = RegistryMasks(shapes);
+  const std::vector<ShapeMask>& masks = PresetPieceDraw::RegistryMasks(shapes);
   std::vector<const PieceSO*> weighted;
   std::vector<float> weights;
   for (size_t i = 0; i < shapes.size(); ++i) {
@@ -171,41 +136,9 @@ ClassicPieceGenerator::PieceList ClassicPieceGenerator::GenerateCustomPieceList(
 }
 
 std::optional<PieceInfo> ClassicPieceGenerator::GetPieceInfoCanPlaceOnBoard() {
-  RemoteAssetManager* registry = RemoteAssetManager::Instance();
-  PieceInstanceManager* factory = PieceInstanceManager::Instance();
-  if (registry == nullptr || factory == nullptr) return std::nullopt;
-  const std::string preset = CurrentPreset();
-  // Drawing again until a shape fits is the same as one draw by weight among the shapes that fit.
-  std::vector<const PieceSO*> fitting;
-  std::vector<float> weights;
-  const auto& shapes = registry->PieceSOList();
-  const std::vector<ShapeMask>& masks = RegistryMasks(shapes);
-  for (size_t i = 0; i < shapes.size(); ++i) {
-    float weight = 0;
-    if (_board.CanPlace(masks[i]) && shapes[i]->IsEligibleForPreset(preset, &weight)) {
-      fitting.push_back(shapes[i].get());
-      weights.push_back(weight);
-    }
-  }
-  if (fitting.empty()) return factory->GetRandomPieceShape(preset, &_game.PossibleSpecialBlocks);
-  PieceInfo info(*fitting[static_cast<size_t>(RandomUtil::SpecifyProbabilityRandom(weights))],
-                 BlockInstanceManager::DefaultBlockId());
-  // Classic games carry no special blocks; a record that does keeps their chance here too.
-  if (!_game.PossibleSpecialBlocks.empty()) {
-    info.RandomDecideSpecialBlocksOnPiece(_game.PossibleSpecialBlocks, BlockInstanceManager::DefaultBlockId());
-  }
-  return info;
+  return PresetPieceDraw(_game, _board).DrawFitting();
 }
 
 std::vector<PieceInstance*> ClassicPieceGenerator::Create(const PieceList& pieces, const std::vector<Node*>& containers) {
-  std::vector<PieceInstance*> created;
-  PieceInstanceManager* factory = PieceInstanceManager::Instance();
-  for (size_t i = 0; i < containers.size(); ++i) {
-    PieceInstance* piece = nullptr;
-    if (factory != nullptr && i < pieces.size() && pieces[i] && containers[i] != nullptr) {
-      piece = factory->CreateWithPieceInfo(*pieces[i], containers[i]);
-    }
-    created.push_back(piece);
-  }
-  return created;
+  return PresetPieceDraw::Create(pieces, containers);
 }

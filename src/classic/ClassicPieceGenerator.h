@@ -67,7 +67,6 @@ class ClassicPieceGenerator {
  private:
   PieceList SlotPlanPieces(const std::string& preset, const SlotPlan& plan, int count);
   std::string CurrentPreset() const;
-  bool Fits(const PieceInfo& piece) const;
 
   GameInstanceData& _game;
   const Bitboard& _board;

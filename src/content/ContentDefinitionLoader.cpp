@@ -1,5 +1,7 @@
 #include "content/ContentDefinitionLoader.h"
 
+#include <algorithm>
+
 #include "content/RemoteAssetManager.h"
 #include "runtime/JsonRecord.h"
 #include "runtime/Log.h"
@@ -199,4 +201,27 @@ bool ContentDefinitionLoader::LoadBuiltInDefinitions(const std::filesystem::path
     allLoaded = false;
   }
   return allLoaded;
+}
+
+int ContentDefinitionLoader::LoadDailyLevelGroups(const std::filesystem::path& contentFolder, RemoteAssetManager& registry) {
+  const std::filesystem::path folder = contentFolder / "daily";
+  std::error_code code;
+  if (!std::filesystem::is_directory(folder, code)) return 0;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, code)) {
+    std::error_code kind;
+    if (entry.is_regular_file(kind) && entry.path().extension() == ".json") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  int registered = 0;
+  for (const auto& path : files) {
+    std::string error;
+    std::optional<std::string> text = ReadFile(path, error);
+    if (!text) {
+      Log::Error("{}: {}", path.string(), error);
+      continue;
+    }
+    if (registry.LoadDailyLevelGroup(*text)) ++registered;
+  }
+  return registered;
 }

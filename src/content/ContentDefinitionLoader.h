@@ -46,4 +46,8 @@ class ContentDefinitionLoader {
   // whole or not at all: a bad one logs its error and leaves its list unchanged. True when both
   // loaded. Register the lists afterwards with RemoteAssetManager::RegisterLocalAssets.
   static bool LoadBuiltInDefinitions(const std::filesystem::path& contentFolder, RemoteAssetManager& registry);
+  // Registers the daily level groups in `contentFolder`/daily: every regular "*.json" file, in
+  // name order, one month each (a bad file or level is logged and skipped; the first month
+  // loaded wins). A missing folder loads nothing. Answers the number of groups registered.
+  static int LoadDailyLevelGroups(const std::filesystem::path& contentFolder, RemoteAssetManager& registry);
 };

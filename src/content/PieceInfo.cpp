@@ -37,8 +37,10 @@ void PieceInfo::RandomDecideSpecialBlocksOnPiece(const std::vector<LevelBlockInf
     weights.push_back(special->ProbabilityInPiece);
     sum += special->ProbabilityInPiece;
   }
+  // Chances may add up to more than 1; the last weight then goes negative and the walk keeps the
+  // earlier chances as authored (0.8 and 0.5 deal 0.8 / 0.2) rather than scaling them down.
   weights.push_back(1.0f - sum);
-  int chosen = RandomUtil::SpecifyProbabilityRandom(weights);
+  int chosen = RandomUtil::SpecifyProbabilityWalk(weights);
   if (chosen >= static_cast<int>(kept.size()) || filledCells.empty()) return;
   int j = RandomUtil::Range(0, static_cast<int>(filledCells.size()));
   PieceShape[filledCells[j]] = kept[chosen]->BlockId;

@@ -1,5 +1,6 @@
 #include "content/RemoteAssetManager.h"
 
+#include "common/DateUtil.h"
 #include "content/ContentCatalog.h"
 #include "content/ContentDefinitionLoader.h"
 #include "content/ContentDelivery.h"
@@ -17,8 +18,8 @@ RemoteAssetManager::RemoteAssetManager(const RemoteAssetManager& other)
       _blockSOList(other._blockSOList),
       _pieceSODict(other._pieceSODict),
       _pieceSOList(other._pieceSOList),
-      _dailyLevelGroupsDict(other._dailyLevelGroupsDict),
-      _dailyLevelGroupsList(other._dailyLevelGroupsList),
+      _dailyLevelGroupDict(other._dailyLevelGroupDict),
+      _dailyLevelGroupList(other._dailyLevelGroupList),
       _remoteContentVersionSO(other._remoteContentVersionSO) {}
 
 uint64_t RemoteAssetManager::NextGeneration() {
@@ -58,9 +59,46 @@ void RemoteAssetManager::UnloadAllRemoteAsset(const std::function<void()>& /*cal
   _blockSOList.clear();
   _pieceSODict.clear();
   _pieceSOList.clear();
-  _dailyLevelGroupsDict.clear();
-  _dailyLevelGroupsList.clear();
+  _dailyLevelGroupDict.clear();
+  _dailyLevelGroupList.clear();
   _generation = NextGeneration();
+}
+
+bool RemoteAssetManager::LoadDailyLevelGroup(std::string_view text) {
+  auto group = std::make_shared<DailyLevelGroup>();
+  DailyLevelGroup::ParseResult read = DailyLevelGroup::Parse(text, *group);
+  for (const std::string& error : read.Errors) Log::Error("RemoteAsset: Daily level group: {}", error);
+  if (!read.Usable) return false;
+  if (_dailyLevelGroupDict.count(group->Month) != 0) {
+    Log::Error("RemoteAsset: Read duplicate month level groups, Json: {}", text);
+    return false;
+  }
+  _dailyLevelGroupDict.emplace(group->Month, group);
+  _dailyLevelGroupList.push_back(group);
+  Log::Info("RemoteAsset: Load Daily level group {0} sucessfully.", group->Month);
+  return true;
+}
+
+void RemoteAssetManager::LoadDailyLevelGroups(const std::vector<std::string>& texts) {
+  for (const std::string& text : texts) LoadDailyLevelGroup(text);
+  Log::Info("RemoteAsset: Load DailyLevelGroup Completed, count: {}", texts.size());
+}
+
+std::shared_ptr<const DailyLevelGroup> RemoteAssetManager::GetDailyLevelGroup(std::string_view monthYear) const {
+  auto found = _dailyLevelGroupDict.find(std::string(monthYear));
+  if (found != _dailyLevelGroupDict.end()) return found->second;
+  Log::Error("RemoteAsset: DailyLevelGroup monthYear=[{}] not found", monthYear);
+  return nullptr;
+}
+
+const Level* RemoteAssetManager::GetDailyLevel(std::string_view day) const {
+  const Level* level = nullptr;
+  if (DateUtil::IsDayPattern(day)) {
+    auto found = _dailyLevelGroupDict.find(DateUtil::DayStringToMonth(day));
+    if (found != _dailyLevelGroupDict.end()) level = found->second->FindLevel(day);
+  }
+  if (!level) Log::Error("RemoteAsset: DailyLevel day=[{}] not found", day);
+  return level;
 }
 
 std::shared_ptr<BlockSO> RemoteAssetManager::GetBlockSO(std::string_view blockId) const {
@@ -162,50 +200,12 @@ void RemoteAssetManager::LoadFromCatalog(const ContentDelivery* delivery) {
       std::optional<std::string> text = read(*entry);
       if (!text) continue;
       ++texts;
-      RegisterDailyLevelGroupText(*text);
+      LoadDailyLevelGroup(*text);
     }
   }
   Log::Info("RemoteAsset: Load DailyLevelGroup Completed, count: {}", texts);
   _generation = NextGeneration();
   LoadRemoteEvent::Trigger(LoadRemoteEventType::EndLoadingAsset);
-}
-
-bool RemoteAssetManager::RegisterDailyLevelGroupText(const std::string& text) {
-  auto group = std::make_shared<DailyLevelGroup>();
-  if (std::string error = DailyLevelGroup::Parse(text, *group); !error.empty()) {
-    Log::Error("RemoteAsset: Daily level group skipped, it does not parse: {}", error);
-    return false;
-  }
-  if (_dailyLevelGroupsDict.contains(group->Month)) {
-    Log::Error("RemoteAsset: Read duplicate month level groups, Json: {}", text);
-    return false;
-  }
-  _dailyLevelGroupsDict.emplace(group->Month, group);
-  _dailyLevelGroupsList.push_back(group);
-  Log::Info("RemoteAsset: Load Daily level group {} sucessfully.", group->Month);
-  return true;
-}
-
-const DailyLevelGroup* RemoteAssetManager::GetDailyLevelGroup(std::string_view monthYear) const {
-  auto found = _dailyLevelGroupsDict.find(std::string(monthYear));
-  if (found != _dailyLevelGroupsDict.end()) return found->second.get();
-  Log::Error("RemoteAsset: DailyLevelGroup monthYear=[{}] not found", monthYear);
-  return nullptr;
-}
-
-const Level* RemoteAssetManager::GetDailyLevel(std::string_view day) const {
-  // "yyyy-MM-dd" -> "yyyy-MM"; anything else is not a day.
-  bool isDay = day.size() == 10 && day[4] == '-' && day[7] == '-';
-  if (isDay) {
-    auto found = _dailyLevelGroupsDict.find(std::string(day.substr(0, 7)));
-    if (found != _dailyLevelGroupsDict.end()) {
-      for (const Level& level : found->second->Levels) {
-        if (level.Name == day) return &level;
-      }
-    }
-  }
-  Log::Error("RemoteAsset: DailyLevel day=[{}] not found", day);
-  return nullptr;
 }
 
 std::string RemoteAssetManager::GetRemoteContentVersion() const {

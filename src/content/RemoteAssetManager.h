@@ -66,16 +66,6 @@ class RemoteAssetManager : public PersistentSingleton<RemoteAssetManager> {
   // Steps of the load within one call; raises StartLoadingAsset and EndLoadingAsset. Without a
   // delivery (or catalogue) only the built-in lists are registered.
   void LoadFromCatalog(const ContentDelivery* delivery);
-  // Parses one level-group text and registers it; false (logged) for a bad text or a known month.
-  bool RegisterDailyLevelGroupText(const std::string& text);
-
-  // An unknown month logs "RemoteAsset: DailyLevelGroup monthYear=[<month>] not found".
-  const DailyLevelGroup* GetDailyLevelGroup(std::string_view monthYear) const;
-  // The level named `day` ("yyyy-MM-dd") in its month's group; else logs
-  // "RemoteAsset: DailyLevel day=[<day>] not found".
-  const Level* GetDailyLevel(std::string_view day) const;
-  const std::vector<std::shared_ptr<DailyLevelGroup>>& DailyLevelGroupsList() const { return _dailyLevelGroupsList; }
-
   // ContentVersion of the loaded record; "" when none loaded.
   std::string GetRemoteContentVersion() const;
   // Whether the app may use the basic content; true when no record loaded.
@@ -89,6 +79,21 @@ class RemoteAssetManager : public PersistentSingleton<RemoteAssetManager> {
   // Id of the first registered block named "Classic", or "" when there is none.
   std::string FindDefaultBlockId() const;
 
+  // Daily level groups, one per month. Reads one group text: a text that is not a usable group
+  // is logged and skipped; levels that do not read are logged with month and day and left out;
+  // a month already registered keeps its first group and the new text is logged whole. True when
+  // the group was registered.
+  bool LoadDailyLevelGroup(std::string_view text);
+  // Every text in order, then the completion line with the number of texts read.
+  void LoadDailyLevelGroups(const std::vector<std::string>& texts);
+  // nullptr (error logged) when no group has that month.
+  std::shared_ptr<const DailyLevelGroup> GetDailyLevelGroup(std::string_view monthYear) const;
+  // The level named `day` in its month's group; nullptr (error logged) when there is none.
+  // The registry's own level: callers read it and never change it.
+  const Level* GetDailyLevel(std::string_view day) const;
+  // Registered groups in load order.
+  const std::vector<std::shared_ptr<const DailyLevelGroup>>& DailyLevelGroupList() const { return _dailyLevelGroupList; }
+
   // Never the same for two different states of the lists, across every instance of the run.
   uint64_t Generation() const { return _generation; }
 
@@ -100,7 +105,7 @@ class RemoteAssetManager : public PersistentSingleton<RemoteAssetManager> {
   std::vector<std::shared_ptr<BlockSO>> _blockSOList;
   std::unordered_map<int, std::shared_ptr<PieceSO>> _pieceSODict;
   std::vector<std::shared_ptr<PieceSO>> _pieceSOList;
-  std::unordered_map<std::string, std::shared_ptr<DailyLevelGroup>> _dailyLevelGroupsDict;
-  std::vector<std::shared_ptr<DailyLevelGroup>> _dailyLevelGroupsList;
+  std::unordered_map<std::string, std::shared_ptr<const DailyLevelGroup>> _dailyLevelGroupDict;
+  std::vector<std::shared_ptr<const DailyLevelGroup>> _dailyLevelGroupList;
   std::optional<RemoteContentVersionSO> _remoteContentVersionSO;
 };

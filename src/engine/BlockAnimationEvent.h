@@ -1,6 +1,8 @@
 // BlockAnimationEvent: raised on the event bus when a cleared block should be animated; the
 // block-collection target display listens and reacts to Collect only, starting after Delay
-// seconds. The record is a copy the listener may keep. Delivered at once, inside Trigger.
+// seconds. The record is a copy the listener may keep, with the original's OnStart and OnComplete
+// (a listener calls them when its own animation starts and ends); the sweep's tween and object
+// handles are not copied. Delivered at once, inside Trigger.
 #pragma once
 
 #include "engine/BlockAnimation.h"

@@ -33,6 +33,9 @@ std::map<std::string, RemoteConfigValue> BuildDefaults() {
   put(P::ClassicReviveCountdownTicks, RemoteConfigValue::FromInt(D::ClassicReviveCountdownTicks));
   put(P::DailyReviveProgressThreshold, RemoteConfigValue::FromDouble(D::DailyReviveProgressThreshold));
   put(P::DailyReviveMaxCount, RemoteConfigValue::FromInt(D::DailyReviveMaxCount));
+  put(P::DailyBronzeTrophyRequiredCompletedCount, RemoteConfigValue::FromInt(D::DailyBronzeTrophyRequiredCompletedCount));
+  put(P::DailySilverTrophyRequiredCompletedCount, RemoteConfigValue::FromInt(D::DailySilverTrophyRequiredCompletedCount));
+  put(P::DailyGoldTrophyRequiredCompletedCount, RemoteConfigValue::FromInt(D::DailyGoldTrophyRequiredCompletedCount));
   put(P::AdsInterstitialId, RemoteConfigValue::FromString(settings.AdsAndroidInterstitialId));
   put(P::AdsIosInterstitialId, RemoteConfigValue::FromString(settings.AdsIosInterstitialId));
   put(P::ClassicPieceStrategy, RemoteConfigValue::FromString(std::string(D::ClassicPieceStrategy)));
@@ -123,6 +126,15 @@ double RemoteConfigManager::DailyReviveProgressThreshold() const {
   return static_cast<double>(static_cast<float>(GetValue(std::string(P::DailyReviveProgressThreshold)).AsDouble()));
 }
 int RemoteConfigManager::DailyReviveMaxCount() const { return GetInt(P::DailyReviveMaxCount); }
+int RemoteConfigManager::DailyBronzeTrophyRequiredCompletedCount() const {
+  return GetInt(P::DailyBronzeTrophyRequiredCompletedCount);
+}
+int RemoteConfigManager::DailySilverTrophyRequiredCompletedCount() const {
+  return GetInt(P::DailySilverTrophyRequiredCompletedCount);
+}
+int RemoteConfigManager::DailyGoldTrophyRequiredCompletedCount() const {
+  return GetInt(P::DailyGoldTrophyRequiredCompletedCount);
+}
 std::string RemoteConfigManager::AdsInterstitialId() const {
   return GetValue(std::string(P::AdsInterstitialId)).AsString();
 }

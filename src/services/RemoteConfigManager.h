@@ -49,6 +49,10 @@ class RemoteConfigManager : public SingletonComponent<RemoteConfigManager> {
   int ClassicReviveCountdownTicks() const;
   double DailyReviveProgressThreshold() const;
   int DailyReviveMaxCount() const;
+  // Completed days of a month that earn its bronze, silver and gold trophy (3, 10, 24).
+  int DailyBronzeTrophyRequiredCompletedCount() const;
+  int DailySilverTrophyRequiredCompletedCount() const;
+  int DailyGoldTrophyRequiredCompletedCount() const;
   std::string AdsInterstitialId() const;
   std::string ClassicPieceStrategy() const;
   // Which classic piece generator the strategy names: 2 for exactly "v2", 3 for exactly "v3",

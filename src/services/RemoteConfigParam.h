@@ -27,6 +27,9 @@ struct RemoteConfigParam {
   static constexpr std::string_view ClassicReviveCountdownTicks = "classic_revive_countdown_ticks";
   static constexpr std::string_view DailyReviveProgressThreshold = "daily_revive_progress_threshold";
   static constexpr std::string_view DailyReviveMaxCount = "daily_revive_max_count";
+  static constexpr std::string_view DailyBronzeTrophyRequiredCompletedCount = "daily_bronze_trophy_required_completed_count";
+  static constexpr std::string_view DailySilverTrophyRequiredCompletedCount = "daily_silver_trophy_required_completed_count";
+  static constexpr std::string_view DailyGoldTrophyRequiredCompletedCount = "daily_gold_trophy_required_completed_count";
   static constexpr std::string_view AdsInterstitialId = "ads_android_interstitial_id";
   static constexpr std::string_view AdsIosInterstitialId = "ads_ios_interstitial_id";
   static constexpr std::string_view ClassicPieceStrategy = "classic_piece_strategy";
@@ -51,6 +54,9 @@ struct RemoteConfigParam {
     static constexpr int32_t ClassicReviveCountdownTicks = 5;
     static constexpr double DailyReviveProgressThreshold = 0.5;
     static constexpr int32_t DailyReviveMaxCount = 1;
+    static constexpr int32_t DailyBronzeTrophyRequiredCompletedCount = 3;
+    static constexpr int32_t DailySilverTrophyRequiredCompletedCount = 10;
+    static constexpr int32_t DailyGoldTrophyRequiredCompletedCount = 24;
     static constexpr std::string_view ClassicPieceStrategy = "v1";
   };
 };

@@ -49,7 +49,7 @@ bool ContentPackBuilder::LooksLikeLevelGroup(const std::string& text) {
 std::vector<fs::path> ContentPackBuilder::LevelGroupFiles(const fs::path& source) {
   std::vector<fs::path> groups;
   std::error_code error;
-  fs::path folder = source / "levels";
+  fs::path folder = source / "daily";
   if (!fs::is_directory(folder, error)) return groups;
   for (const auto& item : fs::directory_iterator(folder, error)) {
     if (!item.is_regular_file(error) || item.path().extension() != ".json") continue;

@@ -80,6 +80,31 @@ TEST_F(RandomUtilTest, NegativeAndNonFiniteWeightsCountAsZeroWithAWarning) {
   EXPECT_EQ(RandomUtil::SpecifyProbabilityRandom({-1, -2}), 0);
 }
 
+TEST_F(RandomUtilTest, ThePlainWalkKeepsNegativeWeightsInTheSum) {
+  // Unlike the guarded draw, a negative weight lowers the total: earlier weights keep their size.
+  auto walk = [](const std::vector<float>& weights, int draws) {
+    std::vector<double> counts(weights.size(), 0.0);
+    for (int i = 0; i < draws; ++i) counts[static_cast<size_t>(RandomUtil::SpecifyProbabilityWalk(weights))] += 1;
+    for (double& count : counts) count /= draws;
+    return counts;
+  };
+  const WeightCase cases[] = {
+      {{0.8f, 0.5f, -0.3f}, {0.8, 0.2, 0}},
+      {{0.2f, 0.1f, 0.7f}, {0.2, 0.1, 0.7}},
+      {{1.5f, -0.5f}, {1, 0}},
+      {{1, 3}, {0.25, 0.75}},
+  };
+  for (const WeightCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.Weights));
+    const std::vector<double> seen = walk(c.Weights, 40000);
+    for (size_t i = 0; i < c.Expected.size(); ++i) EXPECT_NEAR(seen[i], c.Expected[i], 0.015) << "index " << i;
+  }
+  // Nothing to walk: the fallback index.
+  for (const std::vector<float>& weights : {std::vector<float>{}, {0, 0}, {-1, -2}}) {
+    EXPECT_EQ(RandomUtil::SpecifyProbabilityWalk(weights), 0);
+  }
+}
+
 TEST_F(RandomUtilTest, ASeedRepeatsEveryDrawAndDifferentSeedsDiffer) {
   auto sequence = [] {
     std::vector<double> values;

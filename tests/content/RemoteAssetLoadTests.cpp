@@ -93,7 +93,7 @@ TEST_F(RemoteAssetLoadTest, LevelGroupsRegisterByMonthAndABadOrDuplicateTextIsSk
   AddFile("LevelGroup-Daily-again.json", GroupText("2026-12", 5, "second"), {"Preload", "LevelGroup-Daily"});
   LogCapture capture;
   Load();
-  EXPECT_EQ(_registry->DailyLevelGroupsList().size(), 2u);
+  EXPECT_EQ(_registry->DailyLevelGroupList().size(), 2u);
   ASSERT_NE(_registry->GetDailyLevelGroup("2026-12"), nullptr);
   EXPECT_EQ(_registry->GetDailyLevelGroup("2026-12")->Levels.size(), 3u);
   size_t duplicates = 0;
@@ -101,7 +101,7 @@ TEST_F(RemoteAssetLoadTest, LevelGroupsRegisterByMonthAndABadOrDuplicateTextIsSk
     if (line.Message.starts_with("RemoteAsset: Read duplicate month level groups, Json: ")) ++duplicates;
   }
   EXPECT_EQ(duplicates, 1u);
-  EXPECT_TRUE(capture.Contains(LogLevel::Error, "Daily level group skipped"));
+  EXPECT_TRUE(capture.Contains(LogLevel::Error, "RemoteAsset: Daily level group: level group: not valid JSON"));
   EXPECT_TRUE(capture.Contains("RemoteAsset: Load Daily level group 2026-11 sucessfully."));
   EXPECT_TRUE(capture.Contains("RemoteAsset: Load DailyLevelGroup Completed, count: 4"));
 
@@ -117,7 +117,7 @@ TEST_F(RemoteAssetLoadTest, LevelGroupsRegisterByMonthAndABadOrDuplicateTextIsSk
   EXPECT_TRUE(capture.Lines().empty());
 
   _registry->UnloadAllRemoteAsset();
-  EXPECT_TRUE(_registry->DailyLevelGroupsList().empty());
+  EXPECT_TRUE(_registry->DailyLevelGroupList().empty());
 }
 
 TEST_F(RemoteAssetLoadTest, TheContentVersionDecidesCompatibilityAndItsAbsenceDoesNot) {

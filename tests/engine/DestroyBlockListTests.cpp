@@ -151,11 +151,14 @@ TEST_F(DestroyBlockListTest, TheEffectFlashesThenFadesAndResetsItself) {
   EXPECT_FLOAT_EQ(glow->LocalEulerAngles().z, 0);
 }
 
-TEST_F(DestroyBlockListTest, TheCollectEventCarriesACopyAndItsDelay) {
+TEST_F(DestroyBlockListTest, TheCollectEventCarriesACopyWithItsNotificationsAndDelay) {
   std::vector<BlockAnimationEvent> seen;
   auto subscription = EventBus::Subscribe<BlockAnimationEvent>([&](const BlockAnimationEvent& e) { seen.push_back(e); });
+  int started = 0, completed = 0;
   BlockAnimation record("star", 3, 4, Vector3{1, 2, 0});
-  record.OnStart = [] {};
+  record.OnStart = [&started] { ++started; };
+  record.OnComplete = [&completed] { ++completed; };
+  record.Tween = 42;
   BlockAnimationEvent::Trigger(BlockAnimationType::Collect, record);
   BlockAnimationEvent::Trigger(BlockAnimationType::Destroy, record, 0.25f);
   ASSERT_EQ(seen.size(), 2u);
@@ -163,6 +166,18 @@ TEST_F(DestroyBlockListTest, TheCollectEventCarriesACopyAndItsDelay) {
   EXPECT_FLOAT_EQ(seen[0].Delay, 0);
   EXPECT_EQ(seen[0].BlockAnimation.BlockId, "star");
   EXPECT_EQ(seen[0].BlockAnimation.X, 3);
-  EXPECT_FALSE(static_cast<bool>(seen[0].BlockAnimation.OnStart));
+  EXPECT_EQ(seen[0].BlockAnimation.Tween, 0u);  // the sweep's handle stays with the original
   EXPECT_FLOAT_EQ(seen[1].Delay, 0.25f);
+  // The listener's copy reaches the raiser's notifications, so whoever waits on them hears the end.
+  ASSERT_TRUE(static_cast<bool>(seen[0].BlockAnimation.OnStart));
+  ASSERT_TRUE(static_cast<bool>(seen[0].BlockAnimation.OnComplete));
+  seen[0].BlockAnimation.OnStart();
+  seen[0].BlockAnimation.OnComplete();
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(completed, 1);
+  // A record without notifications hands none on.
+  BlockAnimationEvent::Trigger(BlockAnimationType::Collect, BlockAnimation("star", 0, 0, Vector3{}));
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_FALSE(static_cast<bool>(seen[2].BlockAnimation.OnStart));
+  EXPECT_FALSE(static_cast<bool>(seen[2].BlockAnimation.OnComplete));
 }

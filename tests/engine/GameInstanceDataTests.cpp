@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 PieceInfo Shape(std::initializer_list<int> cells, int id = 1, const std::string& block = "A") {
@@ -253,6 +255,28 @@ TEST_F(GameInstanceDataSceneTest, SpecialBlocksAppearByTheirChances) {
   EXPECT_NEAR(plainPieces / static_cast<double>(draws), 0.7, 0.03);
   EXPECT_NEAR(withA / static_cast<double>(draws), 0.2, 0.03);
   EXPECT_NEAR(withB / static_cast<double>(draws), 0.1, 0.02);
+}
+
+TEST_F(GameInstanceDataSceneTest, ChancesAddingUpToMoreThanOneKeepTheAuthoredFirstChance) {
+  // 0.8 + 0.5 leaves a last weight of -0.3: the walk deals A 0.8 and B the 0.2 left, never plain.
+  Random::Seed(17);
+  const std::vector<LevelBlockInfo> specials = {{"A", 0.8f, {}}, {"B", 0.5f, {}}};
+  const std::string plain(ClassicBlockId);
+  int withA = 0, withB = 0, plainPieces = 0;
+  const int draws = 20000;
+  for (int i = 0; i < draws; ++i) {
+    PieceInfo piece = Shape({0, 1, 5}, 4, plain);
+    piece.RandomDecideSpecialBlocksOnPiece(specials, plain);
+    const auto a = std::count(piece.PieceShape.begin(), piece.PieceShape.end(), "A");
+    const auto b = std::count(piece.PieceShape.begin(), piece.PieceShape.end(), "B");
+    ASSERT_LE(a + b, 1);
+    withA += static_cast<int>(a);
+    withB += static_cast<int>(b);
+    plainPieces += a + b == 0;
+  }
+  EXPECT_NEAR(withA / static_cast<double>(draws), 0.8, 0.015);
+  EXPECT_NEAR(withB / static_cast<double>(draws), 0.2, 0.015);
+  EXPECT_EQ(plainPieces, 0);
 }
 
 TEST_F(GameInstanceDataSceneTest, DrawnPiecesCarrySpecialBlocksWhenTheGameHasThem) {

@@ -65,6 +65,9 @@ class RemoteConfigManagerTest : public RuntimeTest {
     EXPECT_EQ(config.ClassicReviveCountdownTicks(), 5);
     EXPECT_EQ(config.DailyReviveProgressThreshold(), 0.5);
     EXPECT_EQ(config.DailyReviveMaxCount(), 1);
+    EXPECT_EQ(config.DailyBronzeTrophyRequiredCompletedCount(), 3);
+    EXPECT_EQ(config.DailySilverTrophyRequiredCompletedCount(), 10);
+    EXPECT_EQ(config.DailyGoldTrophyRequiredCompletedCount(), 24);
     EXPECT_EQ(config.ClassicPieceStrategy(), "v1");
     EXPECT_EQ(config.AdsInterstitialId(), ServiceSettings::Current().AdsAndroidInterstitialId);
   }

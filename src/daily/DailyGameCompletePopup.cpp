@@ -1,0 +1,129 @@
+#include "daily/DailyGameCompletePopup.h"
+
+#include "daily/DailyGameManager.h"
+
+#include "common/DateUtil.h"
+#include "content/LocalizationManager.h"
+#include "engine/BlockInstanceManager.h"
+#include "engine/BlockPictures.h"
+#include "engine/EngineSound.h"
+#include "engine/PlayEngine.h"
+#include "runtime/CanvasGroup.h"
+#include "runtime/Image.h"
+#include "runtime/Node.h"
+#include "runtime/Text.h"
+#include "services/AdmobManager.h"
+#include "ui/animations/TweenAnimationManager.h"
+#include "ui/screens/ScreenManager.h"
+#include "ui/screens/UIButton.h"
+#include "ui/theme/UITheme.h"
+
+#include <cmath>
+
+float DailyGameCompletePopup::RowX(int i, int n, float w) {
+  return BlockSpacing * static_cast<float>(i) + w * (static_cast<float>(i) + 0.5f) -
+         (w * static_cast<float>(n) + BlockSpacing * static_cast<float>(n - 1)) / 2;
+}
+
+DailyGameCompletePopup* DailyGameCompletePopup::Create(Node* layer) {
+  PopupFrame frame = UITheme::BuildPopupFrame(layer, "DailyGameCompletePopup", {UITheme::PopupWidth, 640},
+                                              UITheme::Localized("Daily.LEVEL_COMPLETE"), "icon_star");
+  auto* popup = Popup::AttachTo<DailyGameCompletePopup>(frame);
+  popup->_titleText = frame.title;
+  popup->_scoreContainer = UITheme::UiNode(frame.content, "ScoreTarget", {0.5f, 1}, {520, 200}, {0, -125});
+  UITheme::Icon(popup->_scoreContainer, "ScoreImage", "icon_star", {0.5f, 1}, 110, {0, -60}, UITheme::Gold);
+  popup->_scoreNumber = UITheme::Label(popup->_scoreContainer, "ScoreNumber", "0", {0.5f, 0}, {400, 70}, {0, 30},
+                                       UITheme::DisplaySize, UITheme::Ink, TextAlign::MiddleCenter, true);
+  popup->_collectContainer = UITheme::UiNode(frame.content, "CollectTarget", {0.5f, 1}, {520, 200}, {0, -125});
+  popup->_dateText = UITheme::Label(frame.content, "DateText", "", {0.5f, 0}, {520, 44}, {0, 212}, UITheme::HeadingSize,
+                                    UITheme::Ink, TextAlign::MiddleCenter, true);
+  popup->_completionText = UITheme::Label(frame.content, "CompletionText", UITheme::Localized("Daily.WELL_DONE"),
+                                          {0.5f, 0}, {520, 40}, {0, 170}, UITheme::BodySize, UITheme::InkSoft);
+  popup->_continueButton = UITheme::MakeButton(frame.content, "DailyCompleteContinueButton",
+                                               UITheme::Localized("Common.CONTINUE"), ButtonStyle::Primary, {0.5f, 0},
+                                               {360, UITheme::ButtonHeight}, {0, 70})
+                               ->GetComponent<UIButton>();
+  return popup;
+}
+
+void DailyGameCompletePopup::Initialize() {
+  Popup::Initialize();
+  if (_continueButton != nullptr) _continueButton->AddListener([this] { OnContinue(); });
+}
+
+void DailyGameCompletePopup::OnShowing(const PopupData* inData) {
+  _record = PopupDataRead::Get<GameInstanceData>(inData, 0, GameInstanceData());
+  _day = PopupDataRead::Text(inData, 1);
+  _sequence.Kill(false);
+  for (Node* block : _blocks) Node::Destroy(block);
+  _blocks.clear();
+  Popup::OnShowing(inData);
+
+  std::optional<DateTime> date = DateUtil::Parse(_day, DateUtil::DayPattern);
+  _dateText->SetText(date ? LocalizationManager::GetDateTimeLocaleString(*date, DateTimeLocalizationStringOutputType::DayAndMonth) : _day);
+  _dateText->SetAlpha(0);
+  _completionText->SetAlpha(0);
+  _continueButton->GetNode().SetLocalScale({0, 0, 1});
+  const bool scoreLevel = _record.GetTargetScore() > 0;
+  _scoreContainer->SetActive(scoreLevel);
+  _collectContainer->SetActive(!scoreLevel);
+  _scoreNumber->SetText("0");
+
+  _sequence = Sequence::Create();
+  _sequence.InsertCallback(1.0f, [this, scoreLevel] {
+    EngineSound::PlayOneShot("target_complete");
+    if (TweenAnimationManager* animations = TweenAnimationManager::Instance()) {
+      animations->Play("LightHalo", {0.5f, 0.29166666f}, _scoreContainer->Parent());
+    }
+    if (scoreLevel) {
+      const float target = static_cast<float>(_record.GetTargetScore());
+      Text* number = _scoreNumber;
+      Tween::Number(0, target, 0.9583333f, [number](float value) {
+        number->SetText(std::to_string(static_cast<int>(std::floor(value))));
+      }).SetDelay(0.75f).SetUnscaledTime().SetLink(_scoreContainer);
+      return;
+    }
+    BlockInstanceManager* blocks = BlockInstanceManager::Instance();
+    std::vector<const LevelTargetInfo*> shown;
+    for (const LevelTargetInfo& target : _record.TargetInfo) {
+      if (target.Type == LevelTargetType::Block && blocks != nullptr && blocks->GetBlockSO(target.CollectBlockId)) shown.push_back(&target);
+    }
+    for (size_t i = 0; i < shown.size(); ++i) {
+      Node* item = UITheme::UiNode(_collectContainer, "CollectedBlock", {0.5f, 0.5f}, {BlockWidth, 160});
+      UITheme::Picture(item, "Block", BlockPictures::Ensure(*blocks->GetBlockSO(shown[i]->CollectBlockId)).Normal,
+                       {0.5f, 1}, {96, 96}, {0, -50});
+      UITheme::Label(item, "Count", std::to_string(shown[i]->AmountRequire) + "/" + std::to_string(shown[i]->AmountRequire),
+                     {0.5f, 0}, {BlockWidth, 40}, {0, 20}, UITheme::HeadingSize, UITheme::Ink, TextAlign::MiddleCenter, true);
+      UITheme::Icon(item, "CompletedMark", "icon_check", {1, 1}, 40, {-14, -14}, UITheme::Primary);
+      item->SetLocalScale({0, 0, 1});
+      Tween::LocalMoveX(item, RowX(static_cast<int>(i), static_cast<int>(shown.size()), BlockWidth), 0.75f)
+          .SetEase(Ease::InCirc).SetUnscaledTime().SetLink(item);
+      Tween::Scale(item, 1.0f, 0.75f).SetEase(Ease::InCirc).SetUnscaledTime().SetLink(item);
+      _blocks.push_back(item);
+    }
+  });
+  _sequence.InsertCallback(2.625f, [this] {
+    Tween::Fade(_dateText, 1, 0.25f).SetUnscaledTime().SetLink(&_dateText->GetNode());
+    Tween::Fade(_completionText, 1, 0.25f).SetUnscaledTime().SetLink(&_completionText->GetNode());
+  });
+  _sequence.InsertCallback(ContinueButtonAt, [this] {
+    Node* button = &_continueButton->GetNode();
+    button->SetLocalScale({0.5f, 0.5f, 1});
+    if (AdmobManager* ads = AdmobManager::Instance()) ads->ShowInterstitial({});
+    Tween::Scale(button, 1.0f, 1.625f).SetEase(Ease::OutBack).SetUnscaledTime().SetLink(button);
+  });
+  _sequence.SetUnscaledTime().SetLink(&GetNode());
+}
+
+void DailyGameCompletePopup::OnContinue() {
+  Hide(false);
+  DailyGameManager::BackToCalendar();
+}
+
+void DailyGameCompletePopup::OnHiding() {
+  _sequence.Kill(false);
+  for (Node* block : _blocks) Node::Destroy(block);
+  _blocks.clear();
+  if (PlayEngine* engine = PlayEngine::Instance()) engine->StopPlaying();
+  Popup::OnHiding();
+}
