@@ -9,6 +9,9 @@
 #include "runtime/Node.h"
 #include "runtime/SceneManager.h"
 #include "services/PrivacyPolicy.h"
+#include "services/ServiceSettings.h"
+#include "ui/popups/ApplicationVersionUpdatePopup.h"
+#include "ui/popups/DownloadContentPopup.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/screens/ConsentScreen.h"
 #include "ui/screens/MenuScreen.h"
@@ -43,6 +46,10 @@ void PlayScene::Build(Node& root) {
   screens->screens.push_back(ConsentScreen::Create(canvas));
   screens->homeScreenId = MenuScreen::ScreenId;
   popups->popupInfos.push_back({PopupName::SCORE_BOARD, AwardPopup::Create(layer)});
+  // Fetching missing content and asking for a newer game; the daily entrance opens them.
+  popups->popupInfos.push_back({PopupName::DOWNLOAD_CONTENT, DownloadContentPopup::Create(layer)});
+  popups->popupInfos.push_back({PopupName::APPLICATION_VERSION_UPDATE,
+                                ApplicationVersionUpdatePopup::Create(layer, ServiceSettings::Current().StorePageUrl)});
 
   // The privacy gate and the start-up sequence; the sequence picks the screen once it is done.
   services->AddComponent<PrivacyPolicy>();

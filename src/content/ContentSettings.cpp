@@ -85,6 +85,7 @@ ContentSettings ContentSettings::FromCurrent(const std::string& defaultBaseUrl) 
   ReadSeconds(settings, "content_timeout_seconds", result.TimeoutSeconds);
   ReadSeconds(settings, "content_connect_timeout_seconds", result.ConnectTimeoutSeconds);
   ReadSeconds(settings, "content_low_speed_seconds", result.LowSpeedSeconds);
-  result.StorePageUrl = settings.GetString("store_page_url");
+  // Checked, with its default, by the settings themselves.
+  result.StorePageUrl = settings.StorePageUrl;
   return result;
 }

@@ -12,8 +12,10 @@ ApplicationVersionUpdatePopup* ApplicationVersionUpdatePopup::Create(Node* layer
                                               UITheme::Localized("ContentUpdate.APP_UPDATE_TITLE"));
   auto* popup = Popup::AttachTo<ApplicationVersionUpdatePopup>(frame);
   popup->_storePageUrl = std::move(storePageUrl);
-  UITheme::Label(frame.content, "Content", UITheme::Localized("ContentUpdate.APP_UPDATE_CONTENT"), {0.5f, 1}, {520, 190},
-                 {0, -84}, UITheme::BodySize, UITheme::Ink);
+  Text* content = UITheme::Label(frame.content, "Content", UITheme::Localized("ContentUpdate.APP_UPDATE_CONTENT"),
+                                 {0.5f, 1}, {540, 190}, {0, -84}, UITheme::BodySize, UITheme::Ink);
+  // A sentence reads better on two lines near body size than shrunk onto one.
+  content->EnableBestFit(UITheme::BodySize * 0.85f);
   const float width = 246;
   popup->_notNowButton = UITheme::MakeButton(frame.content, "NotNowButton", UITheme::Localized("Rate.LATER"),
                                              ButtonStyle::Secondary, {0.5f, 0}, {width, UITheme::ButtonHeight}, {-134, 70})

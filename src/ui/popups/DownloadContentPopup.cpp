@@ -11,15 +11,16 @@
 #include "ui/theme/UITheme.h"
 
 DownloadContentPopup* DownloadContentPopup::Create(Node* layer) {
-  PopupFrame frame = UITheme::BuildPopupFrame(layer, "DownloadContentPopup", {UITheme::PopupWidth, 520},
+  PopupFrame frame = UITheme::BuildPopupFrame(layer, "DownloadContentPopup", {UITheme::PopupWidth, 580},
                                               UITheme::Localized("ContentUpdate.CONTENT_UPDATE_TITLE"));
   auto* popup = Popup::AttachTo<DownloadContentPopup>(frame);
   popup->canAndroidBackClosePopup = false;
   popup->_progress = UITheme::UiNode(frame.content, "Progress", {0.5f, 1}, {520, 300}, {0, -160});
   popup->_logoImage = UITheme::Icon(popup->_progress, "Logo", popup->_downloadingLogo, {0.5f, 1}, 120, {0, -70}, UITheme::Header);
   // Right under the logo, clear of the Retry and Cancel row.
-  popup->_description = UITheme::Label(popup->_progress, "Description", "", {0.5f, 1}, {520, 110}, {0, -200},
+  popup->_description = UITheme::Label(popup->_progress, "Description", "", {0.5f, 1}, {540, 110}, {0, -200},
                                        UITheme::BodySize, UITheme::Ink);
+  popup->_description->EnableBestFit(UITheme::BodySize * 0.85f);
   const float width = 246;
   popup->_cancelButton = UITheme::MakeButton(frame.content, "CancelButton", UITheme::Localized("Common.CANCEL"),
                                              ButtonStyle::Secondary, {0.5f, 0}, {width, UITheme::ButtonHeight}, {-134, 70})
