@@ -1,5 +1,5 @@
-// The daily level tools: the bot refuses levels that cannot be won, the folder check names a bad
-// level by month and day, and the generator's months are whole, readable and repeatable.
+// The daily level tools and content: every shipped level group reads without a fault and every
+// level is completed by the check bot; the bot itself refuses levels that cannot be won.
 #include "levels/DailyLevelContent.h"
 #include "levels/DailyLevelGenerator.h"
 
@@ -33,6 +33,14 @@ class DailyLevelContentTest : public ::testing::Test {
   std::vector<std::shared_ptr<PieceSO>> _pieces;
   std::unique_ptr<LevelCheckBot> _bot;
 };
+
+TEST_F(DailyLevelContentTest, EveryShippedLevelIsCompletedByTheBot) {
+  // One group per month from 2026-10 to 2027-12, one level per day, each read by the game's strict
+  // reader and completed by the bot; each problem names its month and day.
+  const std::vector<std::string> problems =
+      DailyLevelContent::CheckFolder(Content() / "daily", *_bot, "2026-10", "2027-12");
+  for (const std::string& problem : problems) ADD_FAILURE() << problem;
+}
 
 TEST_F(DailyLevelContentTest, TheBotRefusesLevelsThatCannotBeWon) {
   struct Case {

@@ -15,7 +15,7 @@
 namespace {
 
 const char* const CollectableNames[] = {"Star", "Gem", "Heart", "Leaf", "Drop"};
-constexpr int MaxAttempts = 40;
+constexpr int MaxAttempts = 60;
 // A level the bot finishes in fewer placements than this is over before it has begun.
 constexpr double MinMeanPlacements = 15;
 
@@ -56,8 +56,11 @@ int DailyLevelGenerator::DifficultyOf(const std::string& day) {
 }
 
 Level DailyLevelGenerator::Propose(const std::string& day, int difficulty, int attempt, DayReport& report) const {
-  // Every few failed attempts ease the level by one step; the others only redraw it.
-  const int effective = std::max(1, difficulty - attempt / 5);
+  // Failed attempts ease the level: every fourth one draws the board a step lighter (what ends
+  // most failed games is a board that clogs), every eighth one also asks for a step less; the
+  // others only redraw it. The targets so keep the day's place in the week longest.
+  const int effective = std::max(1, difficulty - attempt / 4);
+  const int asked = std::max(1, difficulty - attempt / 8);
   const int monthIndex = std::stoi(day.substr(0, 4)) * 12 + std::stoi(day.substr(5, 2));
   const int dayNumber = std::stoi(day.substr(8, 2));
   Level level(day);
@@ -153,7 +156,7 @@ Level DailyLevelGenerator::Propose(const std::string& day, int difficulty, int a
   if (scoreLevel) {
     LevelTarget target;
     target.Type = LevelTargetType::Score;
-    target.AmountRequire = 100 + 40 * effective + 10 * RandomUtil::Range(0, 5);
+    target.AmountRequire = 100 + 40 * asked + 10 * RandomUtil::Range(0, 5);
     level.TargetsToCollect.push_back(target);
     report.Targets = fmt::format("score {}", target.AmountRequire);
   } else {
@@ -164,8 +167,8 @@ Level DailyLevelGenerator::Propose(const std::string& day, int difficulty, int a
       // Drops never come on pieces: the board's drops are all there is.
       // A second kind asks for fewer, so a two-kind day is not twice as long.
       target.AmountRequire = collect[k] == "Drop" ? onBoard[k]
-                             : k == 0          ? 4 + 2 * effective + RandomUtil::Range(0, 3)
-                                               : 3 + effective + RandomUtil::Range(0, 3);
+                             : k == 0          ? 4 + 2 * asked + RandomUtil::Range(0, 3)
+                                               : 3 + asked + RandomUtil::Range(0, 3);
       level.TargetsToCollect.push_back(target);
       LevelBlockInfo special;
       special.BlockId = target.CollectBlockId;
