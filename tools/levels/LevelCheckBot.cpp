@@ -150,7 +150,7 @@ LevelCheckBot::Result LevelCheckBot::Check(const Level& level, uint64_t firstSee
   return summary;
 }
 
-LevelCheckBot::Result LevelCheckBot::Play(const Level& level, uint64_t seed, int budget) const {
+LevelCheckBot::Result LevelCheckBot::Play(const Level& level, uint64_t seed, int budget, std::vector<Move>* moves) const {
   Random::Seed(seed);
   Result result;
   const std::vector<LevelTarget>& targets = level.TargetsToCollect;
@@ -313,11 +313,14 @@ LevelCheckBot::Result LevelCheckBot::Play(const Level& level, uint64_t seed, int
   };
 
   std::array<std::optional<std::vector<Cell>>, 3> panel;
+  std::array<PieceInfo, 3> dealt;
   while (result.Placements < budget) {
     if (std::none_of(panel.begin(), panel.end(), [](const auto& p) { return p.has_value(); })) {
-      for (auto& slot : panel) {
+      for (size_t slot = 0; slot < panel.size(); ++slot) {
         std::optional<PieceInfo> piece = deal();
-        if (piece) slot = CellsOf(*piece, kinds);
+        if (!piece) continue;
+        panel[slot] = CellsOf(*piece, kinds);
+        dealt[slot] = std::move(*piece);
       }
     }
     double best = -1e18;
@@ -352,6 +355,16 @@ LevelCheckBot::Result LevelCheckBot::Play(const Level& level, uint64_t seed, int
       return result;
     }
     position = place(position, *panel[static_cast<size_t>(bestSlot)], bestX, bestY);
+    if (moves) {
+      Move move{dealt[static_cast<size_t>(bestSlot)], bestX, bestY, std::vector<std::string>(Size * Size)};
+      for (size_t i = 0; i < move.BoardAfter.size(); ++i) {
+        for (int h = 0; h < position.Heights[i]; ++h) {
+          if (h > 0) move.BoardAfter[i] += BoardBlockIdDelimiter;
+          move.BoardAfter[i] += kinds.Ids[position.Stacks[i][static_cast<size_t>(h)]];
+        }
+      }
+      moves->push_back(std::move(move));
+    }
     panel[static_cast<size_t>(bestSlot)].reset();
     ++result.Placements;
     // A met block target is no longer dealt.

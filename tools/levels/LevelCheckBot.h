@@ -31,8 +31,16 @@ class LevelCheckBot {
   // and in the authored pieces must be a known kind, and every authored piece its shape's cells.
   // "" when the level is well formed.
   std::string FormatProblem(const Level& level) const;
-  // One run under `seed`.
-  Result Play(const Level& level, uint64_t seed, int budget) const;
+  // One placement of a run: the piece as dealt, the tile its anchor went to, and the board
+  // strings after its lines cleared (so the game's board can be held against the bot's).
+  struct Move {
+    PieceInfo Piece;
+    int X = 0;
+    int Y = 0;
+    std::vector<std::string> BoardAfter;
+  };
+  // One run under `seed`; `moves`, when given, receives every placement in order.
+  Result Play(const Level& level, uint64_t seed, int budget, std::vector<Move>* moves = nullptr) const;
   // Every seed in [firstSeed, firstSeed + runs) must complete; the first failure is returned.
   // On success Placements is the most any run needed.
   Result Check(const Level& level, uint64_t firstSeed, int runs, int budget) const;
