@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 
 namespace {
 
@@ -40,6 +42,44 @@ TEST_F(DailyLevelContentTest, EveryShippedLevelIsCompletedByTheBot) {
   const std::vector<std::string> problems =
       DailyLevelContent::CheckFolder(Content() / "daily", *_bot, "2026-10", "2027-12");
   for (const std::string& problem : problems) ADD_FAILURE() << problem;
+}
+
+TEST_F(DailyLevelContentTest, EveryShippedMonthIsVaried) {
+  // What a reviewer looks for in a month, kept true when the levels are made again: both target
+  // kinds, all five collectables asked for, stones and collectables on the boards, the week's
+  // difficulty on each day, and no board repeated on the next day.
+  const char* const kinds[] = {"Star", "Gem", "Heart", "Leaf", "Drop"};
+  for (std::string month = "2026-10"; month <= "2027-12"; month = DailyLevelContent::NextMonth(month)) {
+    SCOPED_TRACE(month);
+    DailyLevelGroup group;
+    ASSERT_TRUE(DailyLevelGroup::Parse(ReadFileText(Content() / "daily" / DailyLevelContent::FileNameOf(month)), group).Usable);
+    int scoreDays = 0, stoneDays = 0, collectableDays = 0;
+    std::set<std::string> asked;
+    for (size_t i = 0; i < group.Levels.size(); ++i) {
+      const Level& level = group.Levels[i];
+      EXPECT_EQ(level.Difficulty, DailyLevelGenerator::DifficultyOf(level.Name)) << level.Name;
+      if (level.GetTargetType() == LevelTargetType::Score) ++scoreDays;
+      for (const LevelTarget& target : level.TargetsToCollect) asked.insert(target.CollectBlockId);
+      bool stone = false, collectable = false;
+      for (const std::string& tile : level.BlocksOnBoard) {
+        stone = stone || tile == IdNamed("Stone");
+        for (const char* kind : kinds) collectable = collectable || tile.find(IdNamed(kind)) != std::string::npos;
+      }
+      stoneDays += stone ? 1 : 0;
+      collectableDays += collectable ? 1 : 0;
+      if (i > 0) {
+        EXPECT_NE(level.BlocksOnBoard, group.Levels[i - 1].BlocksOnBoard) << level.Name;
+      }
+    }
+    const int days = static_cast<int>(group.Levels.size());
+    EXPECT_GE(scoreDays, days / 3);
+    EXPECT_LE(scoreDays, days - days / 3);
+    for (const char* kind : kinds) {
+      EXPECT_TRUE(asked.count(IdNamed(kind))) << kind;
+    }
+    EXPECT_GE(stoneDays, days / 3);
+    EXPECT_GE(collectableDays, days / 3);
+  }
 }
 
 TEST_F(DailyLevelContentTest, TheBotRefusesLevelsThatCannotBeWon) {
