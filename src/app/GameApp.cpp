@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "app/DailyScriptCommands.h"
 #include "app/GameScriptCommands.h"
 #include "app/GameServices.h"
 #include "app/QuitSignals.h"
@@ -240,6 +241,7 @@ std::string GameApp::StartSceneName() const {
 
 void GameApp::RegisterScriptCommands() {
   GameScriptCommands::Register(_script, [this](const std::string& path) { return WriteScreenshot(path); });
+  DailyScriptCommands::Register(_script);
 }
 
 bool GameApp::WriteScreenshot(const std::string& path) {

@@ -139,7 +139,7 @@ DailyCalendarScreen* DailyCalendarScreen::Create(Node* canvas) {
   UITheme::Label(node, "CalendarHeading", UITheme::Localized("Daily.DAILY_CHALLENGE"), {0.5f, 1}, {440, 64}, {0, -62},
                  UITheme::TitleSize, UITheme::OnColor, TextAlign::MiddleCenter, true);
 
-  Node* card = UITheme::UiNode(node, "CalendarCard", {0.5f, 1}, {680, 720}, {0, -150 - spare * 0.4f - 360});
+  Node* card = UITheme::UiNode(node, "CalendarCard", {0.5f, 1}, {680, 690}, {0, -130 - spare * 0.5f - 345});
   UITheme::Panel(card, UITheme::Card);
   screen->_title = UITheme::Label(card, "MonthTitle", "", {0.5f, 1}, {420, 64}, {0, -46}, UITheme::HeadingSize, UITheme::Ink,
                                   TextAlign::MiddleCenter, true);
@@ -176,22 +176,22 @@ DailyCalendarScreen* DailyCalendarScreen::Create(Node* canvas) {
     screen->_slots[static_cast<size_t>(i)] = slot;
   }
 
-  Node* progress = UITheme::UiNode(node, "MonthProgress", {0.5f, 1}, {680, 170}, {0, -150 - spare * 0.7f - 720 - 110});
+  Node* progress = UITheme::UiNode(node, "MonthProgress", {0.5f, 1}, {680, 150}, {0, -840 - spare * 0.9f - 75});
   UITheme::Panel(progress, UITheme::BackgroundDeep);
-  screen->_progressText = UITheme::Label(progress, "ProgressCount", "0/0", {0, 1}, {200, 50}, {120, -38}, UITheme::HeadingSize,
+  screen->_progressText = UITheme::Label(progress, "ProgressCount", "0/0", {0, 1}, {200, 50}, {128, -36}, UITheme::HeadingSize,
                                          UITheme::OnColor, TextAlign::MiddleLeft, true);
-  screen->_trophyText = UITheme::Label(progress, "TrophyText", "", {1, 1}, {380, 50}, {-210, -38}, UITheme::BodySize,
+  screen->_trophyText = UITheme::Label(progress, "TrophyText", "", {1, 1}, {380, 50}, {-218, -36}, UITheme::BodySize,
                                        UITheme::Gold, TextAlign::MiddleRight, true);
-  Node* bar = UITheme::UiNode(progress, "Bar", {0.5f, 0}, {600, 36}, {0, 48});
-  screen->_progressBar = ProgressBar::Create(bar, {600, 30});
+  Node* bar = UITheme::UiNode(progress, "Bar", {0.5f, 0}, {560, 36}, {-20, 42});
+  screen->_progressBar = ProgressBar::Create(bar, {560, 28});
   for (int t = 0; t < 3; ++t) {
     const float marks[3] = {0.2f, 0.55f, 1.0f};
     screen->_trophyIcons[static_cast<size_t>(t)] =
-        UITheme::Icon(progress, "Trophy", "icon_trophy", {0, 0}, 54, {40 + 600 * marks[t], 92}, TrophyColors[t]);
+        UITheme::Icon(progress, "Trophy", "icon_trophy", {0, 0}, 58, {40 + 560 * marks[t], 44}, TrophyColors[t]);
   }
 
   screen->_playButton = UITheme::MakeButton(node, "DailyPlayButton", UITheme::Localized("StringTable.COMMON_PLAY"), ButtonStyle::Primary,
-                                            {0.5f, 0}, {420, UITheme::ButtonHeight + 8}, {0, 190 + spare * 0.4f});
+                                            {0.5f, 1}, {420, UITheme::ButtonHeight + 8}, {0, -1060 - spare * 1.2f});
   screen->_playButton->GetComponent<UIButton>()->AddListener([screen] { screen->OnPlay(); });
   return screen;
 }
@@ -275,7 +275,11 @@ void DailyCalendarScreen::Refresh(bool afterCompletedDay) {
       default: break;
     }
     button->SetInteractable(type != CalendarDaySlotDisplayType::Disable && type != CalendarDaySlotDisplayType::Completed);
+    if (type == CalendarDaySlotDisplayType::Disable) faceColor = faceColor.WithAlpha(0.45f);
     if (face != nullptr) face->SetColor(faceColor);
+    if (Image* lip = slot->GetComponent<Image>()) {
+      lip->SetColor(UITheme::SecondaryLip.WithAlpha(type == CalendarDaySlotDisplayType::Disable ? 0.25f : 1.0f));
+    }
     label->SetColor(textColor);
     Node* fill = slot->FindChild("Progress");
     if (fill != nullptr) {

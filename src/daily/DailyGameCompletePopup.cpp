@@ -28,18 +28,18 @@ DailyGameCompletePopup* DailyGameCompletePopup::Create(Node* layer) {
                                               UITheme::Localized("Daily.LEVEL_COMPLETE"), "icon_star");
   auto* popup = Popup::AttachTo<DailyGameCompletePopup>(frame);
   popup->_titleText = frame.title;
-  popup->_scoreContainer = UITheme::UiNode(frame.content, "ScoreTarget", {0.5f, 1}, {520, 200}, {0, -150});
+  popup->_scoreContainer = UITheme::UiNode(frame.content, "ScoreTarget", {0.5f, 1}, {520, 200}, {0, -125});
   UITheme::Icon(popup->_scoreContainer, "ScoreImage", "icon_star", {0.5f, 1}, 110, {0, -60}, UITheme::Gold);
   popup->_scoreNumber = UITheme::Label(popup->_scoreContainer, "ScoreNumber", "0", {0.5f, 0}, {400, 70}, {0, 30},
                                        UITheme::DisplaySize, UITheme::Ink, TextAlign::MiddleCenter, true);
-  popup->_collectContainer = UITheme::UiNode(frame.content, "CollectTarget", {0.5f, 1}, {520, 200}, {0, -150});
-  popup->_dateText = UITheme::Label(frame.content, "DateText", "", {0.5f, 0}, {520, 44}, {0, 240}, UITheme::HeadingSize,
+  popup->_collectContainer = UITheme::UiNode(frame.content, "CollectTarget", {0.5f, 1}, {520, 200}, {0, -125});
+  popup->_dateText = UITheme::Label(frame.content, "DateText", "", {0.5f, 0}, {520, 44}, {0, 212}, UITheme::HeadingSize,
                                     UITheme::Ink, TextAlign::MiddleCenter, true);
   popup->_completionText = UITheme::Label(frame.content, "CompletionText", UITheme::Localized("Daily.WELL_DONE"),
-                                          {0.5f, 0}, {520, 40}, {0, 196}, UITheme::BodySize, UITheme::InkSoft);
+                                          {0.5f, 0}, {520, 40}, {0, 170}, UITheme::BodySize, UITheme::InkSoft);
   popup->_continueButton = UITheme::MakeButton(frame.content, "DailyCompleteContinueButton",
                                                UITheme::Localized("Common.CONTINUE"), ButtonStyle::Primary, {0.5f, 0},
-                                               {360, UITheme::ButtonHeight}, {0, 80})
+                                               {360, UITheme::ButtonHeight}, {0, 70})
                                ->GetComponent<UIButton>();
   return popup;
 }

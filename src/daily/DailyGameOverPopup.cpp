@@ -99,7 +99,18 @@ void DailyGameOverPopup::ShowGameOverPage() {
   _gameOverPage->SetActive(true);
   if (DailyGameManager* game = DailyGameManager::Instance()) game->FailDailyGame();
   const int percent = std::clamp(static_cast<int>(std::floor(_record.GetTargetProgress() * 100)), 0, 100);
-  _progressText->SetText(UITheme::Localized("Daily.PROGRESS") + "\n" + std::to_string(percent) + "%");
+  std::string reached;
+  if (_record.GetTargetScore() > 0) {
+    reached = std::to_string(std::min(_record.Score, _record.GetTargetScore())) + " / " + std::to_string(_record.GetTargetScore());
+  } else {
+    int collected = 0, required = 0;
+    for (const LevelTargetInfo& target : _record.TargetInfo) {
+      collected += std::min(target.AmountCompleted, target.AmountRequire);
+      required += target.AmountRequire;
+    }
+    reached = std::to_string(collected) + " / " + std::to_string(required);
+  }
+  _progressText->SetText(UITheme::Localized("Daily.PROGRESS") + " " + std::to_string(percent) + "%\n" + reached);
   for (UIButton* button : {_backButton, _retryButton}) {
     Node* node = &button->GetNode();
     node->SetLocalScale({0, 0, 1});

@@ -21,6 +21,7 @@
 #include "runtime/Canvas.h"
 #include "runtime/Node.h"
 #include "runtime/PictureLibrary.h"
+#include "runtime/RectTransform.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Sequence.h"
 #include "runtime/StateDump.h"
@@ -85,14 +86,25 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
     });
   });
 
-  // The targets sit in the band between the header and the board frame.
+  // The targets sit in the band between the header and the board frame; a squat screen (tablets)
+  // leaves no band, so they move into the top bar and the day moves beside the back button.
   const float canvasHeight = Canvas::Size().y;
   const float boardTopAt = layout.ScreenFractionOf(layout.Place.BoardY + BoardLayout::FrameSize / 2);
   const float band = (1 - boardTopAt) * canvasHeight - 124;
-  const float fit = std::clamp(band / 170.0f, 0.55f, 1.0f);
-  Node* targets = UITheme::UiNode(screenNode, "DailyTargets", {0.5f, boardTopAt}, {560, 150},
-                                  {0, std::max(band, 90.0f) / 2 + 4});
-  targets->SetLocalScale({fit, fit, 1});
+  const bool squat = band < 80;
+  Node* targets = nullptr;
+  if (squat) {
+    targets = UITheme::UiNode(screenNode, "DailyTargets", {0.5f, 1}, {560, 150}, {0, -66});
+    targets->SetLocalScale({0.72f, 0.72f, 1});
+    auto* dayRect = screen->_dayText->GetNode().GetComponent<RectTransform>();
+    dayRect->Place({0, 1}, {170, 56}, {196, -62});
+    screen->_dayText->SetAlignment(TextAlign::MiddleLeft);
+    screen->_dayText->SetFontSize(UITheme::BodySize);
+  } else {
+    const float fit = std::clamp(band / 170.0f, 0.6f, 1.0f);
+    targets = UITheme::UiNode(screenNode, "DailyTargets", {0.5f, boardTopAt}, {560, 150}, {0, band / 2 + 4});
+    targets->SetLocalScale({fit, fit, 1});
+  }
   screen->_scoreBoard = DailyScoreTargetBoard::Create(targets);
   screen->_blockBoard = DailyBlockCollectTargetBoard::Create(targets);
   Node* flyLayer = UITheme::StretchNode(canvas, "DailyFlyLayer");

@@ -1,0 +1,136 @@
+// The daily challenge with the real program, from an empty data folder: the calendar opens on
+// today, a day is played to completion and the month's count rises, a day that runs out of space
+// is given up and replayed afresh; and the daily screens drawn at phone and tablet sizes in three
+// languages (set TESSERA_SCREENSHOT_DIR to keep the pictures).
+#include "GameProcess.h"
+#include "support/TestSupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+const fs::path SourceDir(TESSERA_SOURCE_DIR);
+
+class DailyEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The game's content with the December 2026 fixture group; day 23 asks for a score no game
+    // reaches, so it ends out of space.
+    fs::copy(SourceDir / "content", _folder.Path() / "content", fs::copy_options::recursive);
+    nlohmann::json group = nlohmann::json::parse(ReadFileText(SourceDir / "tests/daily/fixtures/2026-12.json"));
+    group["Levels"][22]["TargetsToCollect"][0]["AmountRequire"] = 1000000;
+    fs::create_directories(_folder.Path() / "content" / "daily");
+    WriteFileText(_folder.Path() / "content" / "daily" / "2026-12.json", group.dump());
+  }
+
+  GameRun Run(const std::string& script, const std::string& extra = "", const std::string& data = "data") {
+    WriteFileText(_folder.Path() / "script.txt", script);
+    return GameProcess::Run(_folder,
+                            "--headless --daily --seed 5 --now '2026-12-24 10:00:00' --set ads_fill_rate=0 --content-dir '" +
+                                (_folder.Path() / "content").string() + "' --data-dir '" + (_folder.Path() / data).string() +
+                                "' --script '" + (_folder.Path() / "script.txt").string() + "' " + extra,
+                            "env SDL_AUDIODRIVER=dummy timeout 300 ");
+  }
+  nlohmann::json State(const std::string& name) {
+    return nlohmann::json::parse(ReadFileText(_folder.Path() / name), nullptr, false);
+  }
+  std::string Shot(const std::string& name) {
+    const char* keep = std::getenv("TESSERA_SCREENSHOT_DIR");
+    return (keep != nullptr ? fs::path(keep) : _folder.Path()) / name;
+  }
+
+  TempDir _folder;
+};
+
+TEST_F(DailyEndToEndTest, TodayIsPlayedToCompletionAndAFailedDayIsReplayedAfresh) {
+  const std::string dir = _folder.String();
+  GameRun run = Run("wait 1\n"
+                    "screenshot " + Shot("daily-calendar-720x1280-en.png") + "\n"
+                    "state " + dir + "/before.json\n"
+                    "press DailyPlayButton\n"
+                    "wait 3\n"
+                    "screenshot " + Shot("daily-game-collect-720x1280-en.png") + "\n"
+                    "daily play 300\n"
+                    "wait 2\n"
+                    "screenshot " + Shot("daily-complete-720x1280-en.png") + "\n"
+                    "state " + dir + "/completed.json\n"
+                    "wait 7\n"
+                    "press DailyCompleteContinueButton\n"
+                    "wait 3\n"
+                    "screenshot " + Shot("daily-calendar-after-720x1280-en.png") + "\n"
+                    "state " + dir + "/after.json\n"
+                    "daily start 2026-12-23\n"
+                    "wait 3\n"
+                    "screenshot " + Shot("daily-game-score-720x1280-en.png") + "\n"
+                    "daily play 900\n"
+                    "wait 3.2\n"
+                    "state " + dir + "/failed.json\n"
+                    "wait 5\n"
+                    "screenshot " + Shot("daily-gameover-720x1280-en.png") + "\n"
+                    "press DailyRetryButton\n"
+                    "wait 1\n"
+                    "state " + dir + "/replayed.json\n");
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+
+  nlohmann::json before = State("before.json");
+  ASSERT_TRUE(before.is_object());
+  EXPECT_EQ(before["screen"]["current"], "DailyChallengeCalendar");
+  EXPECT_EQ(before["daily"]["Calendar"]["SelectedDay"], "2026-12-24");
+  EXPECT_EQ(before["daily"]["Month"]["LevelCount"], 31);
+  EXPECT_EQ(before["daily"]["Month"]["CompletedLevelCount"], 0);
+
+  nlohmann::json completed = State("completed.json");
+  EXPECT_EQ(completed["daily"]["Completed"], true);
+  EXPECT_EQ(completed["daily"]["Month"]["CompletedLevelCount"], 1);
+  EXPECT_TRUE(completed["popups"].dump().find("DAILY_GAME_COMPLETE") != std::string::npos) << completed["popups"].dump();
+
+  nlohmann::json after = State("after.json");
+  EXPECT_EQ(after["screen"]["current"], "DailyChallengeCalendar");
+  // Today is done and later days are in the future: the day before is offered.
+  EXPECT_EQ(after["daily"]["Calendar"]["SelectedDay"], "2026-12-23");
+
+  nlohmann::json failed = State("failed.json");
+  EXPECT_TRUE(failed["popups"].dump().find("DAILY_GAME_OVER") != std::string::npos) << failed["popups"].dump();
+  EXPECT_TRUE(failed["daily"]["Game"].is_null()) << "the given-up day's record is deleted";
+
+  nlohmann::json replayed = State("replayed.json");
+  EXPECT_EQ(replayed["screen"]["current"], "DailyChallenge");
+  EXPECT_EQ(replayed["daily"]["Flow"]["Day"], "2026-12-23");
+  EXPECT_EQ(replayed["daily"]["Flow"]["NewGame"], true);
+  ASSERT_TRUE(replayed["daily"]["Game"].is_object());
+  EXPECT_EQ(replayed["daily"]["Game"]["Score"], 0);
+  EXPECT_EQ(replayed["daily"]["Month"]["CompletedLevelCount"], 1);
+}
+
+TEST_F(DailyEndToEndTest, TheDailyScreensAtPhoneAndTabletSizesInThreeLanguages) {
+  struct Case {
+    const char* Size;
+    const char* Locale;
+  };
+  const Case cases[] = {{"720x1280", "en"}, {"1080x2400", "en"}, {"1536x2048", "en"}, {"1080x2400", "ru"}, {"720x1280", "vi-VN"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Size) + " " + c.Locale);
+    const std::string tag = std::string(c.Size) + "-" + c.Locale;
+    GameRun run = Run("wait 1\n"
+                      "screenshot " + Shot("daily-calendar-" + tag + ".png") + "\n"
+                      "daily start 2026-12-24\n"
+                      "wait 3\n"
+                      "screenshot " + Shot("daily-game-" + tag + ".png") + "\n"
+                      "daily play 300\n"
+                      "wait 5.5\n"
+                      "screenshot " + Shot("daily-complete-" + tag + ".png") + "\n",
+                      std::string("--size ") + c.Size + " --locale " + c.Locale, "data-" + tag);
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    for (const char* screen : {"calendar", "game", "complete"}) {
+      EXPECT_GT(fs::file_size(Shot(std::string("daily-") + screen + "-" + tag + ".png")), 1000u) << screen;
+    }
+  }
+}
+}  // namespace

@@ -1,0 +1,106 @@
+// The calendar: weeks from Monday, the day states and auto-selection read from storage, the month
+// progress texts and fill, and the play button of the selected day.
+#include "DailySceneFixture.h"
+#include "common/DateUtil.h"
+#include "runtime/SaveFile.h"
+#include "runtime/Text.h"
+#include "ui/theme/UITheme.h"
+
+#include <fmt/format.h>
+#include <filesystem>
+#include "ui/screens/UIButton.h"
+
+namespace {
+class DailyCalendarTest : public DailySceneTest {
+ protected:
+  void Complete(const std::string& day) {
+    std::optional<GameInstanceData> game = DailyDataManager::GetGameInstance(day);
+    if (!game) game = DailyDataManager::CreateGameInstance(day, _registry->GetDailyLevel(day));
+    ASSERT_TRUE(game.has_value());
+    for (LevelTargetInfo& target : game->TargetInfo) target.AmountCompleted = target.AmountRequire;
+    game->Score = 1000;
+    DailyDataManager::SaveGameInstance(day, *game);
+    DailyDataManager::RefreshMonthIndexData(DateUtil::DayStringToMonth(day));
+  }
+  UIButton* PlayButton() {
+    Node* node = _calendar->GetNode().FindChild("DailyPlayButton");
+    return node != nullptr ? node->GetComponent<UIButton>() : nullptr;
+  }
+  std::string PlayLabel() { return PlayButton()->GetNode().GetComponentInChildren<Text>()->String(); }
+};
+
+TEST_F(DailyCalendarTest, WeeksStartOnMonday) {
+  struct Case {
+    int Year, Month, Offset, Days;
+  };
+  // 2026-06-01 is a Monday, 2026-03-01 a Sunday, 2024-02 a leap February from a Thursday.
+  const Case cases[] = {{2026, 6, 0, 30}, {2026, 3, 6, 31}, {2024, 2, 3, 29}, {2026, 12, 1, 31}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(DailyCalendarScreen::FirstWeekdayOffset(c.Year, c.Month), c.Offset) << c.Year << "-" << c.Month;
+    EXPECT_EQ(DailyCalendarScreen::DaysInMonth(c.Year, c.Month), c.Days) << c.Year << "-" << c.Month;
+  }
+}
+
+TEST_F(DailyCalendarTest, DayStatesAndAutoSelectionFollowStorage) {
+  RegisterGroup();
+  BuildScene();
+  EXPECT_EQ(_calendar->ShownMonth(), "2026-12");
+  EXPECT_EQ(_calendar->SelectedDay(), Today);
+  EXPECT_EQ(DailyCalendarScreen::SlotTypeOf("2026-12-25"), CalendarDaySlotDisplayType::Disable);
+  EXPECT_EQ(DailyCalendarScreen::SlotTypeOf("2026-11-20"), CalendarDaySlotDisplayType::Disable);  // no month file
+  EXPECT_EQ(DailyCalendarScreen::SlotTypeOf("2026-12-01"), CalendarDaySlotDisplayType::Default);
+
+  // Today done and the later days in the future: the nearest open day before it.
+  Complete(Today);
+  EXPECT_EQ(DailyCalendarScreen::SlotTypeOf(Today), CalendarDaySlotDisplayType::Completed);
+  EXPECT_EQ(DailyCalendarScreen::AutoSelectDay("2026-12", ""), "2026-12-23");
+  // A day in progress stays selectable and says so.
+  std::optional<GameInstanceData> started = DailyDataManager::CreateGameInstance("2026-12-23", _registry->GetDailyLevel("2026-12-23"));
+  started->AddScore(30);
+  DailyDataManager::SaveGameInstance("2026-12-23", *started);
+  float progress = 0;
+  EXPECT_EQ(DailyCalendarScreen::SlotTypeOf("2026-12-23", &progress), CalendarDaySlotDisplayType::InProgress);
+  EXPECT_FLOAT_EQ(progress, 0.5f);
+  _calendar->SwitchMonth("2026-12");
+  EXPECT_EQ(_calendar->SelectedDay(), "2026-12-23");
+  EXPECT_TRUE(PlayButton()->IsInteractable());
+  EXPECT_EQ(PlayLabel(), UITheme::Localized("Common.CONTINUE"));
+
+  // Every earlier day done too: nothing to select, play inactive.
+  for (int day = 1; day <= 23; ++day) Complete(fmt::format("2026-12-{:02}", day));
+  EXPECT_EQ(DailyCalendarScreen::AutoSelectDay("2026-12", ""), "");
+  _calendar->SwitchMonth("2026-12");
+  EXPECT_EQ(_calendar->SelectedDay(), "");
+  EXPECT_FALSE(PlayButton()->IsInteractable());
+  EXPECT_EQ(_calendar->ShownTrophy(), DailyTrophyType::Gold);  // 24 days
+}
+
+TEST_F(DailyCalendarTest, ProgressTextsAndFill) {
+  EXPECT_EQ(DailyCalendarScreen::ProgressText(5, 31, false), "5/31");
+  EXPECT_EQ(DailyCalendarScreen::ProgressText(5, 31, true), "5 / 31");
+  EXPECT_FLOAT_EQ(DailyCalendarScreen::FillAmount(0), 0);
+  EXPECT_LT(DailyCalendarScreen::FillAmount(2), DailyCalendarScreen::FillAmount(3));
+  EXPECT_LT(DailyCalendarScreen::FillAmount(3), DailyCalendarScreen::FillAmount(10));
+  EXPECT_LT(DailyCalendarScreen::FillAmount(10), DailyCalendarScreen::FillAmount(23));
+  EXPECT_FLOAT_EQ(DailyCalendarScreen::FillAmount(24), 1);
+  EXPECT_FLOAT_EQ(DailyCalendarScreen::FillAmount(31), 1);
+}
+
+TEST_F(DailyCalendarTest, ADamagedMonthFileIsKeptAsideAndTheCalendarStillOpens) {
+  RegisterGroup();
+  DailyDataManager::InitializeDataDir();
+  const std::filesystem::path file =
+      std::filesystem::path(SaveFile::BaseFolder()) / (DailyDataManager::GetMonthFilePath("2026-12") + std::string(SaveFile::Extension()));
+  std::filesystem::create_directories(file.parent_path());
+  WriteFileText(file, "{ not json");
+  BuildScene();
+  EXPECT_EQ(_calendar->ShownMonth(), "2026-12");
+  EXPECT_EQ(_calendar->SelectedDay(), Today);
+  EXPECT_TRUE(PlayButton()->IsInteractable());
+  bool keptAside = false;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+    keptAside = keptAside || entry.path().filename().string().find(".unreadable") != std::string::npos;
+  }
+  EXPECT_TRUE(keptAside);
+}
+}  // namespace
