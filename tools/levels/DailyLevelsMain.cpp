@@ -3,6 +3,8 @@
 // kept, day by day, for review.
 //   daily_levels check content/daily --from 2026-10 --to 2027-12
 //   daily_levels generate --from 2026-10 --to 2027-12 --seed 7 --out content/daily
+//   daily_levels motifs        (the board pictures at light, middle and heavy strength)
+#include "levels/DailyBoardMotif.h"
 #include "levels/DailyLevelContent.h"
 #include "levels/DailyLevelGenerator.h"
 
@@ -52,7 +54,24 @@ int main(int argc, char** argv) {
   generate->add_option("--out", folder, "output folder")->required();
   generate->add_flag("--quiet", quiet, "print one line per month instead of one per day");
   generate->add_flag("--verbose", verbose, "also print why each rejected proposal failed");
+  auto* motifs = app.add_subcommand("motifs", "print the board pictures, light to heavy, top row first");
   CLI11_PARSE(app, argc, argv);
+
+  if (motifs->parsed()) {
+    for (int motif = 0; motif < DailyBoardMotif::Count; ++motif) {
+      std::printf("%s\n", std::string(DailyBoardMotif::NameOf(motif)).c_str());
+      const DailyBoardMotif::Tiles drawn[] = {DailyBoardMotif::Paint(motif, 1, 0), DailyBoardMotif::Paint(motif, 4, 0),
+                                              DailyBoardMotif::Paint(motif, 7, 0)};
+      for (int row = 9; row >= 0; --row) {
+        for (const auto& tiles : drawn) {
+          std::printf("  ");
+          for (int column = 0; column < 10; ++column) std::printf("%c", tiles[static_cast<size_t>(row * 10 + column)] ? '#' : '.');
+        }
+        std::printf("\n");
+      }
+    }
+    return 0;
+  }
 
   if (!from.empty() || !to.empty()) {
     if (!DateUtil::IsMonthPattern(from) || !DateUtil::IsMonthPattern(to) || from > to) {
