@@ -55,7 +55,12 @@ int main(int argc, char** argv) {
   generate->add_flag("--quiet", quiet, "print one line per month instead of one per day");
   generate->add_flag("--verbose", verbose, "also print why each rejected proposal failed");
   auto* motifs = app.add_subcommand("motifs", "print the board pictures, light to heavy, top row first");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    // --help answers 0; every mistake on the command line answers 2, as the game's own options do.
+    return app.exit(error) == 0 ? 0 : 2;
+  }
 
   if (motifs->parsed()) {
     for (int motif = 0; motif < DailyBoardMotif::Count; ++motif) {
