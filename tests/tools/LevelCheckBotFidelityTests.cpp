@@ -1,13 +1,14 @@
 // The check bot models the board's rules itself (for speed); here its play of shipped levels is
 // replayed on the game's own board, move by move, so a bot that completes a level is known to
 // have played by the game's rules: where a piece fits, which lines clear, one block deep, stones
-// that stay and collectables that surface from under a plain block.
+// that stay, collectables that surface from under a plain block, and what the targets count.
 #include "levels/DailyLevelContent.h"
 #include "levels/DailyLevelGenerator.h"
 #include "levels/LevelCheckBot.h"
 
 #include "content/ContentDefinitionLoader.h"
 #include "content/RemoteAssetManager.h"
+#include "engine/BlockAnimation.h"
 #include "engine/BlockInstanceManager.h"
 #include "engine/BoardInstance.h"
 #include "engine/PieceInstance.h"
@@ -37,8 +38,9 @@ class LevelCheckBotFidelityTest : public RuntimeTest {
   }
   static std::filesystem::path Content() { return std::filesystem::path(TESSERA_SOURCE_DIR) / "content"; }
 
-  // Holds the piece at board size with its anchor block over tile (x, y) and drops it there.
-  ::testing::AssertionResult DropOnBoard(const PieceInfo& info, int x, int y) {
+  // Holds the piece at board size with its anchor block over tile (x, y) and drops it there; the
+  // board's cleared-block records go to `cleared`.
+  ::testing::AssertionResult DropOnBoard(const PieceInfo& info, int x, int y, std::vector<BlockAnimation>& cleared) {
     PieceInstance* piece = _pieceFactory->CreateWithPieceInfo(info, _holder);
     if (!piece) return ::testing::AssertionFailure() << "no piece for shape " << info.PieceShapeId;
     piece->GetNode().SetLocalScale({100, 100, 100});
@@ -51,7 +53,7 @@ class LevelCheckBotFidelityTest : public RuntimeTest {
       return ::testing::AssertionFailure() << "the game refuses shape " << info.PieceShapeId << " at (" << x << ", " << y << ")";
     }
     _board->PlacePieceOnBoard(piece);
-    _board->DestroyHighlightBlocks();
+    cleared = _board->DestroyHighlightBlocks();
     return ::testing::AssertionSuccess();
   }
 
@@ -90,12 +92,28 @@ TEST_F(LevelCheckBotFidelityTest, TheGamesBoardFollowsTheBotThroughAShippedWeek)
     _board->RemoveAllBlocksOnBoard();
     _board->GenerateBlocksOnBoard(level.BlocksOnBoard);
     ASSERT_EQ(_board->GetBlocksOnBoard(), level.BlocksOnBoard);
+    // The targets as the game counts them from the board's records: placed and cleared blocks
+    // for a score (its least, with no combo or streak), cleared blocks of the kind for a target
+    // kind. They must reach what the bot counted, and so complete the level.
+    std::vector<int> counted(level.TargetsToCollect.size(), 0);
     for (size_t i = 0; i < played.size(); ++i) {
       SCOPED_TRACE("placement " + std::to_string(i + 1));
-      ASSERT_TRUE(DropOnBoard(played[i].Piece, played[i].X, played[i].Y));
+      std::vector<BlockAnimation> cleared;
+      ASSERT_TRUE(DropOnBoard(played[i].Piece, played[i].X, played[i].Y, cleared));
       ASSERT_EQ(_board->GetBlocksOnBoard(), played[i].BoardAfter);
+      ASSERT_EQ(static_cast<int>(cleared.size()), played[i].Cleared);
+      for (size_t t = 0; t < counted.size(); ++t) {
+        const LevelTarget& target = level.TargetsToCollect[t];
+        if (target.Type == LevelTargetType::Score) {
+          counted[t] += played[i].Piece.FilledCellCount() + static_cast<int>(cleared.size());
+        } else {
+          for (const BlockAnimation& record : cleared) counted[t] += record.BlockId == target.CollectBlockId ? 1 : 0;
+        }
+      }
+      ASSERT_EQ(counted, played[i].TargetsAfter);
       Step();
     }
+    for (size_t t = 0; t < counted.size(); ++t) EXPECT_GE(counted[t], level.TargetsToCollect[t].AmountRequire) << t;
     moves += static_cast<int>(played.size());
   }
   // The week really exercised the rules that matter.

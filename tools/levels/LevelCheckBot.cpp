@@ -354,9 +354,14 @@ LevelCheckBot::Result LevelCheckBot::Play(const Level& level, uint64_t seed, int
                       std::to_string(static_cast<int>(progress(position) * 100)) + "%)";
       return result;
     }
+    const int scoreBefore = position.Score;
     position = place(position, *panel[static_cast<size_t>(bestSlot)], bestX, bestY);
     if (moves) {
-      Move move{dealt[static_cast<size_t>(bestSlot)], bestX, bestY, std::vector<std::string>(Size * Size)};
+      Move move{dealt[static_cast<size_t>(bestSlot)], bestX, bestY, std::vector<std::string>(Size * Size), 0, {}};
+      move.Cleared = position.Score - scoreBefore - static_cast<int>(panel[static_cast<size_t>(bestSlot)]->size());
+      for (size_t t = 0; t < targets.size(); ++t) {
+        move.TargetsAfter.push_back(targets[t].Type == LevelTargetType::Score ? position.Score : position.Completed[t]);
+      }
       for (size_t i = 0; i < move.BoardAfter.size(); ++i) {
         for (int h = 0; h < position.Heights[i]; ++h) {
           if (h > 0) move.BoardAfter[i] += BoardBlockIdDelimiter;

@@ -31,13 +31,16 @@ class LevelCheckBot {
   // and in the authored pieces must be a known kind, and every authored piece its shape's cells.
   // "" when the level is well formed.
   std::string FormatProblem(const Level& level) const;
-  // One placement of a run: the piece as dealt, the tile its anchor went to, and the board
-  // strings after its lines cleared (so the game's board can be held against the bot's).
+  // One placement of a run: the piece as dealt, the tile its anchor went to, the board strings
+  // after its lines cleared and the blocks it cleared (so the game's board and its cleared-block
+  // records can be held against the bot's), and the bot's count for each target afterwards.
   struct Move {
     PieceInfo Piece;
     int X = 0;
     int Y = 0;
     std::vector<std::string> BoardAfter;
+    int Cleared = 0;
+    std::vector<int> TargetsAfter;  // per target of the level: its score or its collected blocks
   };
   // One run under `seed`; `moves`, when given, receives every placement in order.
   Result Play(const Level& level, uint64_t seed, int budget, std::vector<Move>* moves = nullptr) const;
