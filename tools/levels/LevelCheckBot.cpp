@@ -276,19 +276,39 @@ LevelCheckBot::Result LevelCheckBot::Play(const Level& level, uint64_t seed, int
 
   std::vector<LevelBlockInfo> specials = level.PossibleSpecialBlocks;
   std::vector<std::shared_ptr<PieceSO>> eligible;
+  std::vector<std::vector<Cell>> eligibleCells;
   std::vector<float> weights;
   for (const auto& piece : _pieces) {
     float weight = 0;
     if (!piece->IsEligibleForPreset(level.PieceShapeProbabilityPresetName, &weight)) continue;
     weights.push_back(weight);
     eligible.push_back(piece);
+    eligibleCells.push_back(CellsOf(PieceInfo(*piece, _defaultBlockId), kinds));
   }
   size_t nextAuthored = 0;
   // Authored pieces first, then a drawn shape with at most one special block (the game's walk).
-  auto deal = [&]() -> std::optional<PieceInfo> {
+  // With `mustFit` (the panel's last slot when nothing dealt before it fits) the shape is drawn
+  // among those that fit somewhere, as the game's refill does; when none fits, from all.
+  auto deal = [&](bool mustFit) -> std::optional<PieceInfo> {
     if (nextAuthored < level.PieceSequence.size()) return level.PieceSequence[nextAuthored++];
     if (eligible.empty()) return std::nullopt;
-    PieceInfo piece(*eligible[static_cast<size_t>(RandomUtil::SpecifyProbabilityRandom(weights))], _defaultBlockId);
+    size_t shape = 0;
+    std::vector<size_t> fitting;
+    std::vector<float> fittingWeights;
+    if (mustFit) {
+      for (size_t i = 0; i < eligible.size(); ++i) {
+        if (position.FitsAnywhere(eligibleCells[i])) {
+          fitting.push_back(i);
+          fittingWeights.push_back(weights[i]);
+        }
+      }
+    }
+    if (!fitting.empty()) {
+      shape = fitting[static_cast<size_t>(RandomUtil::SpecifyProbabilityRandom(fittingWeights))];
+    } else {
+      shape = static_cast<size_t>(RandomUtil::SpecifyProbabilityRandom(weights));
+    }
+    PieceInfo piece(*eligible[shape], _defaultBlockId);
     std::vector<const LevelBlockInfo*> kept;
     std::vector<float> chances;
     float sum = 0;
@@ -316,10 +336,12 @@ LevelCheckBot::Result LevelCheckBot::Play(const Level& level, uint64_t seed, int
   std::array<PieceInfo, 3> dealt;
   while (result.Placements < budget) {
     if (std::none_of(panel.begin(), panel.end(), [](const auto& p) { return p.has_value(); })) {
+      bool anyFits = false;
       for (size_t slot = 0; slot < panel.size(); ++slot) {
-        std::optional<PieceInfo> piece = deal();
+        std::optional<PieceInfo> piece = deal(slot + 1 == panel.size() && !anyFits);
         if (!piece) continue;
         panel[slot] = CellsOf(*piece, kinds);
+        anyFits = anyFits || position.FitsAnywhere(*panel[slot]);
         dealt[slot] = std::move(*piece);
       }
     }

@@ -1,9 +1,11 @@
 // LevelCheckBot: plays one daily level from its stored start with a greedy search bot and says
-// whether it completes within a budget of placements. The deal follows the game's rules (authored
-// pieces first, then shapes drawn by the level's preset with its special blocks, a met block target
-// no longer dealt); the bot never uses the stack slot or a revive, and counts only the placed and
-// cleared blocks as score (no combo or streak bonus), so a level it completes is completable in
-// play. Draws come from the shared seeded source, so a seed repeats a run exactly. Tool code.
+// whether it completes within a budget of placements. The deal follows the game's refill
+// (authored pieces first, then shapes drawn by the level's preset with its special blocks, the
+// panel's last slot drawn among fitting shapes when nothing before it fits, a met block target no
+// longer dealt); the bot never uses the stack slot or a revive, and counts only the placed and
+// cleared blocks as score (no combo or streak bonus). So it plays with less help than a player
+// has, and a level it completes under a deal can be completed by a player dealt the same pieces.
+// Draws come from the shared seeded source, so a seed repeats a run exactly. Tool code.
 #pragma once
 
 #include "content/BlockSO.h"
