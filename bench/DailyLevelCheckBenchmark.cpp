@@ -2,9 +2,9 @@
 // each level of one shipped month under the check's four fixed deals; one iteration is the whole
 // month. Counters give the time per level and per placement, so a slower bot (a heavier board
 // evaluation, say) shows before the content test stops being quick.
-#include "levels/DailyLevelContent.h"
-#include "levels/DailyLevelGenerator.h"
-#include "levels/LevelCheckBot.h"
+#include "tools/levels/DailyLevelContent.h"
+#include "tools/levels/DailyLevelGenerator.h"
+#include "tools/levels/LevelCheckBot.h"
 
 #include "content/ContentDefinitionLoader.h"
 

@@ -1,7 +1,7 @@
 // The daily level tools and content: every shipped level group reads without a fault and every
 // level is completed by the check bot; the bot itself refuses levels that cannot be won.
-#include "levels/DailyLevelContent.h"
-#include "levels/DailyLevelGenerator.h"
+#include "tools/levels/DailyLevelContent.h"
+#include "tools/levels/DailyLevelGenerator.h"
 
 #include "content/ContentDefinitionLoader.h"
 #include "support/TestSupport.h"

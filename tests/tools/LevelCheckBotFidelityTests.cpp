@@ -2,9 +2,9 @@
 // replayed on the game's own board, move by move, so a bot that completes a level is known to
 // have played by the game's rules: where a piece fits, which lines clear, one block deep, stones
 // that stay, collectables that surface from under a plain block, and what the targets count.
-#include "levels/DailyLevelContent.h"
-#include "levels/DailyLevelGenerator.h"
-#include "levels/LevelCheckBot.h"
+#include "tools/levels/DailyLevelContent.h"
+#include "tools/levels/DailyLevelGenerator.h"
+#include "tools/levels/LevelCheckBot.h"
 
 #include "content/ContentDefinitionLoader.h"
 #include "content/RemoteAssetManager.h"

@@ -1,6 +1,6 @@
-#include "levels/DailyLevelGenerator.h"
+#include "tools/levels/DailyLevelGenerator.h"
 
-#include "levels/DailyBoardMotif.h"
+#include "tools/levels/DailyBoardMotif.h"
 
 #include "common/DateUtil.h"
 #include "common/RandomUtil.h"

@@ -1,4 +1,4 @@
-#include "levels/LevelCheckBot.h"
+#include "tools/levels/LevelCheckBot.h"
 
 #include "common/RandomUtil.h"
 #include "runtime/Random.h"

@@ -4,9 +4,9 @@
 //   daily_levels check content/daily --from 2026-10 --to 2027-12
 //   daily_levels generate --from 2026-10 --to 2027-12 --seed 7 --out content/daily
 //   daily_levels motifs        (the board pictures at light, middle and heavy strength)
-#include "levels/DailyBoardMotif.h"
-#include "levels/DailyLevelContent.h"
-#include "levels/DailyLevelGenerator.h"
+#include "tools/levels/DailyBoardMotif.h"
+#include "tools/levels/DailyLevelContent.h"
+#include "tools/levels/DailyLevelGenerator.h"
 
 #include "common/DateUtil.h"
 #include "content/ContentDefinitionLoader.h"

@@ -1,4 +1,4 @@
-#include "levels/DailyBoardMotif.h"
+#include "tools/levels/DailyBoardMotif.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 // Problems come back as lines naming month and day. Tool code.
 #pragma once
 
-#include "levels/LevelCheckBot.h"
+#include "tools/levels/LevelCheckBot.h"
 
 #include "content/DailyLevelGroup.h"
 

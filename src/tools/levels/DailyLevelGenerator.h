@@ -8,7 +8,7 @@
 // Tool code; deterministic for a seed.
 #pragma once
 
-#include "levels/LevelCheckBot.h"
+#include "tools/levels/LevelCheckBot.h"
 
 #include "content/DailyLevelGroup.h"
 

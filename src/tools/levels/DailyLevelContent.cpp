@@ -1,6 +1,6 @@
-#include "levels/DailyLevelContent.h"
+#include "tools/levels/DailyLevelContent.h"
 
-#include "levels/DailyLevelGenerator.h"
+#include "tools/levels/DailyLevelGenerator.h"
 
 #include "common/DateUtil.h"
 
