@@ -11,6 +11,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev
   fonts-dejavu-core
   xvfb
+  desktop-file-utils appstream man-db
 )
 
 missing=()

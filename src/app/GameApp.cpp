@@ -3,9 +3,9 @@
 #include "app/DailyScriptCommands.h"
 #include "app/GameScriptCommands.h"
 #include "app/GameServices.h"
+#include "app/PlayScene.h"
 #include "app/QuitSignals.h"
 #include "app/SavingOffNotice.h"
-#include "classic/ClassicGameScreen.h"
 #include "classic/ClassicStateDump.h"
 #include "daily/DailyGameManager.h"
 #include "daily/DailyGameScreen.h"
@@ -33,6 +33,7 @@
 #include "runtime/platform/SdlAudio.h"
 #include "runtime/platform/SdlScreenshot.h"
 #include "runtime/platform/SdlSystem.h"
+#include "runtime/platform/SdlUrlOpener.h"
 #include "runtime/platform/SdlWindow.h"
 #include "samples/BoardPlayground.h"
 #include "samples/PopupGallery.h"
@@ -224,17 +225,19 @@ bool GameApp::RegisterScenes() {
   }
   BoardPlayground::Register(_options.LevelFile);
   PopupGallery::Register();
-  ClassicGameScreen::Register();
+  PlayScene::Register();
   DailyGameScreen::Register([this] { return _options.DailyDay; });
+  DailyGameScreen::SetHomeScene(PlayScene::SceneName);
   return true;
 }
 
 std::string GameApp::StartSceneName() const {
   if (_options.Sample == "runtime") return SampleScene::SceneName;
   if (_options.Sample == "board") return BoardPlayground::SceneName;
+  // Until the menu offers it, --daily opens the daily challenge's own scene.
   if (_options.Daily) return DailyGameScreen::SceneName;
-  // Until the menu exists, the game opens on the classic game.
-  if (_options.Sample.empty()) return ClassicGameScreen::SceneName;
+  // A player meets the real game; the samples are for developers.
+  if (_options.Sample.empty()) return PlayScene::SceneName;
   if (_options.Sample == "popups") return PopupGallery::SceneName;
   return "";
 }
@@ -346,9 +349,11 @@ int GameApp::RunWindowed() {
     return 1;
   }
   window.Attach(*_app);
+  // Links (store page, privacy documents) open in the system browser; headless runs open none.
+  SdlUrlOpener::Install();
   // Without a sound device the game carries on silently; with one, the built-in sounds are
   // rendered on a worker thread now rather than on the frame thread at their first play.
-  if (SdlAudio::Open()) SynthClips::RenderInBackground();
+  if (!_options.NoSound && SdlAudio::Open()) SynthClips::RenderInBackground();
   // Presenting may not wait for the display (software renderers, some drivers): the limiter
   // then keeps the loop at the display's rate instead of spinning. With vsync it rarely waits.
   FrameLimiter limiter(window.RefreshRate());

@@ -9,8 +9,10 @@
 #include "ui/UiScriptCommands.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 namespace {
 // A dump goes through the atomic write, so a full disk or a device like /dev/full is a failure
@@ -34,6 +36,7 @@ constexpr int GameOverFrames = 70;
 
 // Plays the board for about `seconds` of frames: each time the first panel piece that fits
 // anywhere is dragged to the first place it fits; when nothing fits, a tap starts a new game.
+// It stops early when a popup is open.
 std::string Autoplay(double seconds, ScriptContext& context) {
   const long long total = static_cast<long long>(std::ceil(seconds / context.StepSeconds()));
   long long played = 0;
@@ -43,6 +46,8 @@ std::string Autoplay(double seconds, ScriptContext& context) {
   };
   const Vector2 middle{Canvas::ReferenceWidth / 2, Canvas::ReferenceHeight / 2};
   while (played < total && !context.IsQuit()) {
+    // A popup (the revive offer, the game over) is the script's to answer.
+    if (!UiScriptCommands::DescribePopups().empty()) return "";
     if (std::optional<BoardDriver::DragCommand> move = BoardDriver::FindPlacement()) {
       if (std::string problem = BoardDriver::Perform(*move, run); !problem.empty()) return problem;
       run(SettleFrames);
@@ -53,6 +58,28 @@ std::string Autoplay(double seconds, ScriptContext& context) {
       context.Pointer(static_cast<int>(PointerPhase::Up), middle);
       run(SettleFrames);
     }
+  }
+  return "";
+}
+
+// Whether `what` ("screen" or "popup") named `name` is showing: the current screen, or an open popup.
+bool IsShowing(const std::string& what, const std::string& name) {
+  if (what == "screen") return UiScriptCommands::DescribeScreens().value("current", "") == name;
+  for (const nlohmann::json& popup : UiScriptCommands::DescribePopups()) {
+    if (popup.value("name", "") == name) return true;
+  }
+  return false;
+}
+
+// Runs frames until the screen or popup shows, for at most `seconds` of game time. Each frame
+// also lets a little real time pass, so work on other threads (the service check, a fetch) can
+// finish while the game waits for it, as it would on a device.
+std::string Await(const std::string& what, const std::string& name, double seconds, ScriptContext& context) {
+  const long long limit = static_cast<long long>(std::ceil(seconds / context.StepSeconds()));
+  for (long long frame = 0; !IsShowing(what, name); ++frame) {
+    if (frame >= limit || context.IsQuit()) return "the " + what + " " + name + " did not show within " + std::to_string(seconds) + " s";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    context.RunFrames(1);
   }
   return "";
 }
@@ -119,6 +146,21 @@ void GameScriptCommands::Register(ScriptRunner& script, std::function<bool(const
                context.RunFrames(2);
                return "";
              }});
+  script.RegisterCommand(
+      "await", {"await screen|popup NAME [SECONDS]",
+                [](const std::vector<std::string>& words) -> std::string {
+                  double seconds = 10;
+                  const bool kindOk = words.size() >= 3 && (words[1] == "screen" || words[1] == "popup");
+                  if (!kindOk || words.size() > 4 ||
+                      (words.size() == 4 && (!ParseScriptNumber(words[3], seconds) || seconds <= 0 || seconds > 3600)))
+                    return "expected 'await screen|popup NAME [SECONDS]' with 0 to 3600 seconds";
+                  return "";
+                },
+                [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
+                  double seconds = 10;
+                  if (words.size() == 4) ParseScriptNumber(words[3], seconds);
+                  return Await(words[1], words[2], seconds, context);
+                }});
   script.RegisterCommand("state", {"state FILE", oneFile("state FILE"),
                                     [](const std::vector<std::string>& words, ScriptContext&) -> std::string {
                                       return WriteWholeFile(words[1], StateDump::Collect().dump(2) + "\n");

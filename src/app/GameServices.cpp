@@ -1,7 +1,6 @@
 #include "app/GameServices.h"
 
 #include "app/LocalPlatformServices.h"
-#include "app/ServicesStartup.h"
 #include "classic/ClassicDataManager.h"
 #include "daily/DailyGameManager.h"
 #include "content/ContentDefinitionLoader.h"
@@ -58,7 +57,6 @@ Node* GameServices::Create(const std::string& contentFolder, const std::string& 
   services->AddComponent<AnalyticsManager>();
   services->AddComponent<SystemManager>();
   LocalPlatformServices::Install(services);
-  services->AddComponent<ServicesStartup>();
 
   // One sound service for every scene; it follows the player's mute settings, and the play
   // engine's one-shots go through it too.

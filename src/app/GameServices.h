@@ -1,7 +1,8 @@
 // GameServices: the objects that live through every scene, made once at start on the persistent
 // root: pictures, the definition registry with the built-in content, localisation, the outside
-// services (started in the background), the sound service, the gold wallet and the classic data
-// (its save file made and older records imported before anything reads it).
+// services (started by the play scene's InitializeManager once the privacy policy is accepted),
+// the sound service, the gold wallet and the classic data (its save file made and older records
+// imported before anything reads it).
 #pragma once
 
 #include <string>

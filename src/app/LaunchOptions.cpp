@@ -1,5 +1,7 @@
 #include "app/LaunchOptions.h"
 
+#include "common/DateUtil.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -42,6 +44,7 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, char** argv, int& ex
   cli.add_option("--size", size, "Window size WIDTHxHEIGHT (default 720x1280)");
   cli.add_flag("--fullscreen", options.Fullscreen, "Start in full screen");
   cli.add_flag("--windowed", windowed, "Start in a window (default)");
+  cli.add_flag("--nosound", options.NoSound, "Play without sound (no sound device is opened)");
   cli.add_option("--sample", options.Sample, "Open a sample scene: runtime, board, popups")
       ->expected(0, 1)
       ->default_str("runtime");
@@ -57,8 +60,7 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, char** argv, int& ex
   try {
     cli.parse(argc, argv);
     options.Daily = dailyOption->count() > 0;
-    static const std::regex dayPattern(R"(^\d{4}-\d{2}-\d{2}$)");
-    if (!options.DailyDay.empty() && !std::regex_match(options.DailyDay, dayPattern)) {
+    if (!options.DailyDay.empty() && !DateUtil::IsDayPattern(options.DailyDay)) {
       throw CLI::ValidationError("--daily", "expected a day YYYY-MM-DD, for example 2026-12-24, got '" + options.DailyDay + "'");
     }
     if (options.Daily && !options.Sample.empty()) throw CLI::ValidationError("--daily", "cannot be combined with --sample");

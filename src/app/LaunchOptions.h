@@ -21,6 +21,7 @@ struct LaunchOptions {
   int Width = 720;
   int Height = 1280;
   bool Fullscreen = false;
+  bool NoSound = false;       // no sound device: the game plays silently
   std::string Sample;         // "" = the game; "runtime", "board", "popups", ...
   std::string LevelFile;      // a daily level to start the board playground from
   bool Daily = false;         // open the daily challenge (calendar, or the day below at once)

@@ -12,14 +12,13 @@
 #include "engine/GameEvent.h"
 #include "engine/PlayEngine.h"
 #include "engine/PlayEngineEvent.h"
+#include "engine/ReplayConfirmation.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
 #include "services/RemoteConfigManager.h"
-#include "ui/popups/PopupManager.h"
 #include "ui/screens/CurrencyAccountDisplayWidget.h"
 #include "ui/screens/ProgressBar.h"
 #include "ui/screens/ScreenManager.h"
-#include "ui/theme/UITheme.h"
 
 #include <chrono>
 #include <cmath>
@@ -200,21 +199,7 @@ void ClassicGameManager::OnPlayEngineEvent(const PlayEngineEvent& event) {
 
 void ClassicGameManager::OnGameEvent(const GameEvent& event) {
   if (event.EventType != GameEventType::RequestGameRestart || event.CurrentScreen != "game") return;
-  PlayEngine* engine = Engine();
-  if (engine != nullptr) engine->PausePlaying();
-  PopupManager* popups = PopupManager::Instance();
-  if (popups == nullptr) {
-    if (engine != nullptr) engine->ResumePlaying();
-    return;
-  }
-  PopupData inData{UITheme::Localized("Confirmation.RETRY_TITLE"), UITheme::Localized("Confirmation.RETRY_CONTENT")};
-  popups->Show(PopupName::CONFIRMATION, &inData, [this](bool cancelled, const PopupData*) {
-    if (!cancelled) {
-      RestartClassicGame();
-    } else if (PlayEngine* playing = Engine()) {
-      playing->ResumePlaying();
-    }
-  });
+  ReplayConfirmation::Ask([this] { RestartClassicGame(); });
 }
 
 void ClassicGameManager::OnTreasureEvent(const TreasureEvent& event) {

@@ -16,7 +16,6 @@
 #include "runtime/Image.h"
 #include "runtime/Node.h"
 #include "runtime/PictureLibrary.h"
-#include "runtime/SceneManager.h"
 #include "runtime/Sprite.h"
 #include "runtime/StateDump.h"
 #include "runtime/Text.h"
@@ -26,6 +25,8 @@
 #include "ui/popups/CommonTextPopup.h"
 #include "ui/popups/ConfirmationPopup.h"
 #include "ui/popups/PopupManager.h"
+#include "ui/popups/RatePopup.h"
+#include "ui/popups/SettingPopup.h"
 #include "ui/screens/CurrencyAccountDisplayWidget.h"
 #include "ui/screens/ProgressBar.h"
 #include "ui/screens/ScreenManager.h"
@@ -60,6 +61,21 @@ Node* BuildStackLock(Node* stackRender) {
   return lock;
 }
 }  // namespace
+
+void ClassicGameScreen::OpenSettings() {
+  PopupManager* popups = PopupManager::Instance();
+  if (popups == nullptr) return;
+  // The game waits while the settings are open, however they close.
+  PlayEngine* engine = PlayEngine::Instance();
+  const bool wasPlaying = engine != nullptr && engine->IsPlaying();
+  if (wasPlaying) engine->PausePlaying();
+  PopupData buttons = {SettingPopup::ButtonType::RATE, SettingPopup::ButtonType::REPLAY,
+                       SettingPopup::ButtonType::HOME};
+  popups->Show(PopupName::SETTING, &buttons, [wasPlaying](bool, const PopupData*) {
+    PlayEngine* engine = PlayEngine::Instance();
+    if (wasPlaying && engine != nullptr && !engine->IsPlaying()) engine->ResumePlaying();
+  });
+}
 
 ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   UITheme::EnsurePictures();
@@ -96,7 +112,7 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   Node* records = UITheme::UiNode(header, "RecordArea", {0.5f, 1}, {390, 132}, {squat ? -60.0f : 0.0f, -72});
   records->SetLocalScale({squat ? 0.68f : 0.8f, squat ? 0.68f : 0.8f, 1});
   ClassicScoreRecordsDisplay::Create(records);
-  Node* scoreArea = squat ? UITheme::UiNode(header, "ScoreArea", {0.5f, 1}, {420, 110}, {215, -70})
+  Node* scoreArea = squat ? UITheme::UiNode(header, "ScoreArea", {0.5f, 1}, {420, 110}, {165, -70})
                           : UITheme::UiNode(header, "ScoreArea", {0.5f, boardTopAt}, {420, 110}, {0, scoreBand / 2});
   if (squat) scoreArea->SetLocalScale({0.62f, 0.62f, 1});
   ClassicCurrentScoreDisplay::Create(scoreArea);
@@ -110,16 +126,13 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   TreasureBox* box = TreasureBox::Create(award);
   box->GetNode().GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {130, 120}, {235, 4 * fit});
   box->GetNode().SetLocalScale({0.75f * fit, 0.75f * fit, 1});
-  CurrencyAccountDisplayWidget* gold = BuildGoldWidget(screenNode);
+  // Gold and settings belong to the header, so the tutorial's card has the top to itself.
+  CurrencyAccountDisplayWidget* gold = BuildGoldWidget(header);
   box->SetFlyTo(TreasureType::ClassicModeScore, scoreArea);
   box->SetFlyTo(TreasureType::GoldCoin, gold->IconNode());
-  Node* settings = UITheme::MakeIconButton(screenNode, "SettingButton", "icon_gear", ButtonStyle::Secondary, {1, 1}, 84,
+  Node* settings = UITheme::MakeIconButton(header, "SettingButton", "icon_gear", ButtonStyle::Secondary, {1, 1}, 84,
                                            {-62, -62});
-  if (auto* button = settings->GetComponent<UIButton>()) {
-    button->AddListener([] {
-      if (PopupManager* popups = PopupManager::Instance()) popups->Show(PopupName::SETTING);
-    });
-  }
+  if (auto* button = settings->GetComponent<UIButton>()) button->AddListener([] { OpenSettings(); });
 
   // The manager lives on the screen, so the widgets above are its children.
   auto* manager = screenNode->AddComponent<ClassicGameManager>();
@@ -143,6 +156,10 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   tutorial->stackLockIcon = stackLock;
   tutorial->pieceContainerList = layout.PieceContainerList;
   auto* popups = services->CreateChild("PopupManager")->AddComponent<PopupManager>();
+  // The tutorial's card sits just above the board, its tail pointing at it, on any screen shape
+  // (never above the top of the screen on squat ones).
+  ClassicTutorialPopup* tutorialPopup = ClassicTutorialPopup::Create(layer);
+  tutorialPopup->PlaceAboveBoard((1 - boardTopAt) * canvasHeight);
   GameOverPopup* gameOver = GameOverPopup::Create(layer);
   gameOver->onReplay = [] {
     if (ClassicGameManager* game = ClassicGameManager::Instance()) game->RestartClassicGame();
@@ -150,9 +167,11 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   popups->popupInfos = {{PopupName::CONFIRMATION, ConfirmationPopup::Create(layer)},
                         {PopupName::SECOND_CHANCE_CONTINUE, SecondChancePopup::Create(layer)},
                         {PopupName::GAME_OVER, gameOver},
-                        {PopupName::TUTORIAL, ClassicTutorialPopup::Create(layer)},
+                        {PopupName::TUTORIAL, tutorialPopup},
                         {PopupName::NO_PLACE_FOR_MORE_PIECES, CommonTextPopup::Create(layer, "Common.NO_SPACE")},
-                        {PopupName::ADS_LOADING, AdsLoadingPopup::Create(layer)}};
+                        {PopupName::ADS_LOADING, AdsLoadingPopup::Create(layer)},
+                        {PopupName::SETTING, SettingPopup::Create(layer)},
+                        {PopupName::RATE, RatePopup::Create(layer)}};
 
   auto* screens = services->CreateChild("ScreenManager")->AddComponent<ScreenManager>();
   screens->screens = {screen};
@@ -162,10 +181,6 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
     if (ClassicGameManager* game = ClassicGameManager::Instance()) game->StartClassicGame();
   };
   return screen;
-}
-
-void ClassicGameScreen::Register() {
-  SceneManager::Register(SceneName, [](Node& root) { Build(root); });
 }
 
 void ClassicGameScreen::OnDestroy() {

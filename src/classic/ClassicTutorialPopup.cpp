@@ -5,10 +5,12 @@
 #include "content/LocaleChangedEvent.h"
 #include "content/LocalizationManager.h"
 #include "runtime/Node.h"
+#include "runtime/RectTransform.h"
 #include "runtime/Text.h"
 #include "ui/animations/TweenAnimationManager.h"
 #include "ui/theme/UITheme.h"
 
+#include <algorithm>
 #include <any>
 
 namespace {
@@ -37,6 +39,18 @@ ClassicTutorialPopup* ClassicTutorialPopup::Create(Node* layer) {
                                        UITheme::Ink, TextAlign::MiddleCenter, true);
   popup->animContainer = card;
   return popup;
+}
+
+void ClassicTutorialPopup::PlaceAboveBoard(float boardTopFromTop) {
+  constexpr float TopMargin = 16, TailRoom = 26, Tallest = 150, Shortest = 84;
+  const float height = std::clamp(boardTopFromTop - TopMargin - TailRoom, Shortest, Tallest);
+  const float fromTop = std::max(TopMargin + height / 2, boardTopFromTop - TailRoom - height / 2);
+  animContainer->GetComponent<RectTransform>()->Place({0.5f, 1}, {640, height}, {0, -fromTop});
+  Node* face = animContainer->FindChild("Face");
+  if (Node* accent = face ? face->FindChild("Accent") : nullptr) {
+    accent->GetComponent<RectTransform>()->Place({0, 0.5f}, {12, height - 50}, {28, 0});
+  }
+  tutorialText->GetNode().GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {560, height - 26}, {14, 0});
 }
 
 void ClassicTutorialPopup::OnEnable() {

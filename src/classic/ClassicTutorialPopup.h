@@ -19,6 +19,9 @@ class ClassicTutorialPopup : public Popup {
   Text* tutorialText = nullptr;
 
   static ClassicTutorialPopup* Create(Node* layer);
+  // Sets the card in the band between the top of the screen and the board (canvas units from the
+  // top to the board's frame), its tail touching the frame; a short band gets a shorter card.
+  void PlaceAboveBoard(float boardTopFromTop);
 
   void OnEnable() override;
   void OnDisable() override;

@@ -6,10 +6,14 @@
 #include "daily/DailyDataEvent.h"
 #include "daily/DailyDataManager.h"
 #include "daily/DailyGameManager.h"
+#include "daily/DailyGameScreen.h"
+#include "runtime/SceneManager.h"
 #include "runtime/Canvas.h"
 #include "runtime/Image.h"
 #include "runtime/Node.h"
 #include "runtime/Text.h"
+#include "runtime/Sequence.h"
+#include "ui/popups/PopupManager.h"
 #include "ui/screens/ProgressBar.h"
 #include "ui/screens/ScreenManager.h"
 #include "ui/screens/UIButton.h"
@@ -134,7 +138,12 @@ DailyCalendarScreen* DailyCalendarScreen::Create(Node* canvas) {
 
   Node* back = UITheme::MakeIconButton(node, "CalendarReturnButton", "icon_cross", ButtonStyle::Secondary, {0, 1}, 84, {62, -62});
   back->GetComponent<UIButton>()->AddListener([] {
-    if (ScreenManager* screens = ScreenManager::Instance()) screens->Home();
+    const std::string& home = DailyGameScreen::HomeScene();
+    if (!home.empty() && SceneManager::IsRegistered(home)) {
+      SceneManager::LoadScene(home);
+    } else if (ScreenManager* screens = ScreenManager::Instance()) {
+      screens->Home();
+    }
   });
   UITheme::Label(node, "CalendarHeading", UITheme::Localized("Daily.DAILY_CHALLENGE"), {0.5f, 1}, {440, 64}, {0, -62},
                  UITheme::TitleSize, UITheme::OnColor, TextAlign::MiddleCenter, true);
@@ -213,13 +222,42 @@ void DailyCalendarScreen::Show(bool back, bool immediate) {
   UIScreen::Show(back, immediate);
   if (back && !_selectedDay.empty()) {
     const std::string day = _selectedDay;
+    const DailyTrophyType before = _trophy;
     _month = DateUtil::DayStringToMonth(day);
-    Refresh(SlotTypeOf(day) == CalendarDaySlotDisplayType::Completed);
+    const bool completed = SlotTypeOf(day) == CalendarDaySlotDisplayType::Completed;
+    Refresh(completed);
+    if (completed) PlayCompletion(day, before);
     const std::string next = AutoSelectDay(_month, day);
-    if (!next.empty()) SelectDay(next); else RefreshPlayButton();
+    if (!next.empty()) SelectDay(next, completed); else RefreshPlayButton();
     return;
   }
   SwitchMonth(DateUtil::NowString(DateUtil::MonthPattern));
+}
+
+void DailyCalendarScreen::PlayCompletion(const std::string& day, DailyTrophyType before) {
+  int year = 0, number = 0;
+  if (!ParseMonth(_month, year, number)) return;
+  const int index = FirstWeekdayOffset(year, number) + std::stoi(day.substr(8, 2)) - 1;
+  if (index < 0 || index >= SlotCount) return;
+  Node* mark = _slots[static_cast<size_t>(index)]->FindChild("CompletedMark");
+  if (mark != nullptr) {
+    // The mark pops in once the player is back: 2.7 s, then up to 1.2 and back to 1.
+    mark->SetLocalScale({0, 0, 1});
+    Sequence pop = Sequence::Create();
+    pop.AppendInterval(CompletionDelay)
+        .Append(Tween::Scale(mark, 1.2f, 0.25f).SetEase(Ease::InSine))
+        .Append(Tween::Scale(mark, 1.0f, 0.25f).SetEase(Ease::OutSine))
+        .SetUnscaledTime()
+        .SetLink(mark);
+  }
+  const DailyTrophyType now = _trophy;
+  if (now <= before) return;
+  Tween::DelayedCall(CompletionDelay + 0.6f, [now] {
+    if (PopupManager* popups = PopupManager::Instance()) {
+      PopupData inData{now};
+      popups->Show(PopupName::DAILY_TROPHY_UPGRADE, &inData);
+    }
+  }).SetUnscaledTime().SetLink(&GetNode());
 }
 
 void DailyCalendarScreen::SwitchMonth(const std::string& month) {
@@ -302,11 +340,11 @@ void DailyCalendarScreen::Refresh(bool afterCompletedDay) {
   _progressBar->UpdateProgress(FillAmount(completed), false);
 }
 
-void DailyCalendarScreen::SelectDay(const std::string& day) {
+void DailyCalendarScreen::SelectDay(const std::string& day, bool afterCompletedDay) {
   if (!DateUtil::IsDayPattern(day)) return;
   _selectedDay = day;
   if (DateUtil::DayStringToMonth(day) != _month) _month = DateUtil::DayStringToMonth(day);
-  Refresh(false);
+  Refresh(afterCompletedDay);
   RefreshPlayButton();
 }
 

@@ -5,7 +5,8 @@
 // (completed / levels) towards the bronze, silver and gold trophies; the play button ("Play",
 // "Continue", inactive for a completed day or a day without a level). Selection follows the
 // auto-selection rule: the first open day from the anchor on, else the nearest open day before
-// it. Reads daily storage and the registered groups; starts games through DailyGameManager.
+// it. Coming back from a completed day pops its mark in and, when the month's trophy rose, opens
+// the trophy-upgrade popup. Reads daily storage and the registered groups; starts games through DailyGameManager.
 // Main thread.
 #pragma once
 
@@ -36,6 +37,8 @@ enum class CalendarDaySlotDisplayType : int {
 class DailyCalendarScreen : public UIScreen {
  public:
   static constexpr int SlotCount = 42;
+  // Seconds after coming back before a completed day's mark pops in.
+  static constexpr float CompletionDelay = 2.7f;
 
   static DailyCalendarScreen* Create(Node* canvas);
   static DailyCalendarScreen* Instance() { return _instance; }
@@ -53,7 +56,8 @@ class DailyCalendarScreen : public UIScreen {
   static float FillAmount(int completed);
 
   void SwitchMonth(const std::string& month);
-  void SelectDay(const std::string& day);
+  // `afterCompletedDay`: the progress text reads "5 / 31" (the refresh after a completed day).
+  void SelectDay(const std::string& day, bool afterCompletedDay = false);
   const std::string& ShownMonth() const { return _month; }
   const std::string& SelectedDay() const { return _selectedDay; }
   DailyTrophyType ShownTrophy() const { return _trophy; }
@@ -65,6 +69,8 @@ class DailyCalendarScreen : public UIScreen {
  private:
   void Refresh(bool afterCompletedDay);
   void RefreshPlayButton();
+  // Back from a completed day: its mark pops in, and a risen trophy opens DAILY_TROPHY_UPGRADE.
+  void PlayCompletion(const std::string& day, DailyTrophyType before);
   void OnPlay();
 
   static DailyCalendarScreen* _instance;

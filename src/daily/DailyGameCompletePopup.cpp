@@ -1,5 +1,7 @@
 #include "daily/DailyGameCompletePopup.h"
 
+#include "daily/DailyGameManager.h"
+
 #include "common/DateUtil.h"
 #include "content/LocalizationManager.h"
 #include "engine/BlockInstanceManager.h"
@@ -115,7 +117,7 @@ void DailyGameCompletePopup::OnShowing(const PopupData* inData) {
 
 void DailyGameCompletePopup::OnContinue() {
   Hide(false);
-  if (ScreenManager* screens = ScreenManager::Instance()) screens->Back("DailyChallengeCalendar");
+  DailyGameManager::BackToCalendar();
 }
 
 void DailyGameCompletePopup::OnHiding() {

@@ -15,6 +15,7 @@
 #include "engine/GameUtils.h"
 #include "engine/PlayEngine.h"
 #include "engine/PlayEngineEvent.h"
+#include "engine/ReplayConfirmation.h"
 #include "engine/PlayEngineUtil.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
@@ -25,7 +26,6 @@
 #include "ui/animations/TweenAnimationManager.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/screens/ScreenManager.h"
-#include "ui/theme/UITheme.h"
 
 #include <algorithm>
 #include <limits>
@@ -44,6 +44,13 @@ const RemoteConfigManager& DailyGameManager::Config() {
 }
 
 PlayEngine* DailyGameManager::Engine() const { return PlayEngine::Instance(); }
+
+void DailyGameManager::BackToCalendar() {
+  ScreenManager* screens = ScreenManager::Instance();
+  if (screens == nullptr) return;
+  if (!screens->backStack.empty()) screens->Back(CalendarScreenId);
+  if (screens->CurrentScreenId() != CalendarScreenId) screens->Show(CalendarScreenId, true, false);
+}
 
 float DailyGameManager::FailAnimationSeconds() { return NoSpaceDelay + FailSweepStep * 100; }
 
@@ -400,21 +407,7 @@ void DailyGameManager::HandleNoSpace() {
 
 void DailyGameManager::OnGameEvent(const GameEvent& event) {
   if (event.EventType != GameEventType::RequestGameRestart || event.CurrentScreen != ScreenId) return;
-  PlayEngine* engine = Engine();
-  if (engine != nullptr) engine->PausePlaying();
-  PopupManager* popups = PopupManager::Instance();
-  if (popups == nullptr) {
-    if (engine != nullptr) engine->ResumePlaying();
-    return;
-  }
-  PopupData inData{UITheme::Localized("Confirmation.RETRY_TITLE"), UITheme::Localized("Confirmation.RETRY_CONTENT")};
-  popups->Show(PopupName::CONFIRMATION, &inData, [this](bool cancelled, const PopupData*) {
-    if (!cancelled) {
-      RestartDailyGame();
-    } else if (PlayEngine* playing = Engine()) {
-      playing->ResumePlaying();
-    }
-  });
+  ReplayConfirmation::Ask([this] { RestartDailyGame(); });
 }
 
 bool DailyGameManager::IsAnyAnimationPlaying() const {

@@ -80,6 +80,8 @@ class DailyGameManager : public SingletonComponent<DailyGameManager> {
   // The game-over popup's delay: the no-space delay plus the fail sweep over the 100 tiles.
   static float FailAnimationSeconds();
 
+  // Goes back to the calendar (shown as a back step even when the game was opened directly).
+  static void BackToCalendar();
   // The version written into new records.
   static void SetApplicationVersion(std::string version);
   static const RemoteConfigManager& Config();

@@ -42,7 +42,7 @@ void DailyGameOverPopup::Initialize() {
   _reviveButton->AddListener([this] { OnRevive(); });
   _backButton->AddListener([this] {
     Hide(false);
-    if (ScreenManager* screens = ScreenManager::Instance()) screens->Back(DailyGameManager::CalendarScreenId);
+    DailyGameManager::BackToCalendar();
   });
   _retryButton->AddListener([this] {
     Hide(false);

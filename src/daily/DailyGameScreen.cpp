@@ -11,6 +11,8 @@
 #include "daily/DailyGameOverPopup.h"
 #include "daily/DailyScoreTargetBoard.h"
 #include "daily/DailyStateDump.h"
+#include "daily/DailyTrophyUpgradePopup.h"
+#include "daily/LevelPlaybackRecorder.h"
 #include "engine/BlockInstanceManager.h"
 #include "engine/BlockPictures.h"
 #include "engine/BoardLayout.h"
@@ -43,6 +45,7 @@
 
 namespace {
 std::function<std::string()> _startDay;
+std::string _homeScene;
 
 void OnClick(Node* buttonNode, std::function<void()> action) {
   if (auto* button = buttonNode->GetComponent<UIButton>()) button->AddListener(std::move(action));
@@ -69,7 +72,7 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
                                        {0, 1}, 84, {62, -62});
   OnClick(back, [] {
     DailyGameEvent::Trigger(DailyGameEventType::GameInterrupt);
-    if (ScreenManager* screens = ScreenManager::Instance()) screens->Back(DailyGameManager::CalendarScreenId);
+    DailyGameManager::BackToCalendar();
   });
   screen->_dayText = UITheme::Label(screenNode, "DayText", "", {0.5f, 1}, {420, 60}, {0, -62}, UITheme::TitleSize,
                                     UITheme::OnColor, TextAlign::MiddleCenter, true);
@@ -122,11 +125,14 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
   DailyCalendarScreen* calendar = DailyCalendarScreen::Create(canvas);
 
   Node* services = root.CreateChild("SceneServices");
+  // The playback recorder stays shut down: nothing in the game starts it or reads its pointer.
+  services->CreateChild("LevelPlaybackRecorder")->AddComponent<LevelPlaybackRecorder>();
   Node* layer = UITheme::CreatePopupLayer(&root);
   auto* popups = services->CreateChild("PopupManager")->AddComponent<PopupManager>();
   popups->popupInfos = {{PopupName::CONFIRMATION, ConfirmationPopup::Create(layer)},
                         {PopupName::DAILY_GAME_OVER, DailyGameOverPopup::Create(layer)},
                         {PopupName::DAILY_GAME_COMPLETE, DailyGameCompletePopup::Create(layer)},
+                        {PopupName::DAILY_TROPHY_UPGRADE, DailyTrophyUpgradePopup::Create(layer)},
                         {PopupName::NO_PLACE_FOR_MORE_PIECES, CommonTextPopup::Create(layer, "Common.NO_SPACE")},
                         {PopupName::ADS_LOADING, AdsLoadingPopup::Create(layer)}};
 
@@ -146,7 +152,21 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
 
 void DailyGameScreen::Register(std::function<std::string()> startDay) {
   _startDay = std::move(startDay);
-  SceneManager::Register(SceneName, [](Node& root) { Build(root, _startDay ? _startDay() : std::string()); });
+  SceneManager::Register(SceneName, [](Node& root) {
+    // The day given at launch opens once; coming from the menu later opens the calendar.
+    std::string day = _startDay ? _startDay() : std::string();
+    _startDay = nullptr;
+    Build(root, day);
+  });
+}
+
+void DailyGameScreen::SetHomeScene(std::string sceneName) { _homeScene = std::move(sceneName); }
+
+const std::string& DailyGameScreen::HomeScene() { return _homeScene; }
+
+void DailyGameScreen::Open(const std::string& day) {
+  if (!day.empty()) _startDay = [day] { return day; };
+  SceneManager::LoadScene(SceneName);
 }
 
 void DailyGameScreen::Awake() {

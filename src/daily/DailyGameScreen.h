@@ -33,6 +33,11 @@ class DailyGameScreen : public UIScreen {
   static DailyGameScreen* Build(Node& root, const std::string& startDay);
   // Registers the scene builder under SceneName; the day is read when the scene loads.
   static void Register(std::function<std::string()> startDay);
+  // The scene the calendar's return button loads (the menu's); "" keeps it in this scene.
+  static void SetHomeScene(std::string sceneName);
+  static const std::string& HomeScene();
+  // Loads the daily scene from elsewhere (the menu): on its calendar, or with `day` started.
+  static void Open(const std::string& day);
 
   // Slides the pieces in from 470 units to the left (1 s, out-circ), then runs `callback`.
   void PlayPiecesInPanelAnimation(const std::vector<PieceInstance*>& pieces, std::function<void()> callback);

@@ -98,7 +98,10 @@ std::string BoardDriver::Perform(const DragCommand& command, const InjectPointer
 std::optional<BoardDriver::DragCommand> BoardDriver::FindPlacement() {
   PlayEngine* engine = PlayEngine::Instance();
   if (!engine || !engine->GetConfig().GameInstanceData) return std::nullopt;
-  const std::vector<std::string>& board = engine->GetConfig().GameInstanceData->BlocksOnBoard;
+  // The board the player sees: a mode may show a board its record does not hold yet (the
+  // tutorial's last board until the first placement after it).
+  const std::vector<std::string> board = engine->Board() != nullptr ? engine->Board()->GetBlocksOnBoard()
+                                                                    : engine->GetConfig().GameInstanceData->BlocksOnBoard;
   if (board.size() != 100) return std::nullopt;
   for (int slot = 0; slot < 3; ++slot) {
     const PieceInstance* piece = engine->PanelPiece(slot);

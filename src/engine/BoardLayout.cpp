@@ -21,7 +21,8 @@ constexpr float BoardY = 2.2f;
 // The least each band may have: the score, the gap above the panel, the room under it.
 constexpr float ScoreMin = 2.2f;
 constexpr float GapMin = 0.7f;
-constexpr float BottomMin = 1.0f;
+// The room under the panel holds at least a standard banner on a 4:3 tablet.
+constexpr float BottomMin = 1.45f;
 // How spare height is shared out on tall screens.
 constexpr float ScoreShare = 0.4f;
 constexpr float GapShare = 0.3f;

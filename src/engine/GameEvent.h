@@ -1,14 +1,5 @@
-// GameEvent: a request to the running mode, raised by the settings popup when the player asks to
-// replay; CurrentScreen is the id of the screen shown at that moment. Delivered through EventBus.
+// The replay request of the settings popup is raised below the play engine, where the popup lives;
+// modes keep reaching it through this name.
 #pragma once
 
-#include <string>
-
-enum class GameEventType : int { RequestGameRestart = 0 };
-
-struct GameEvent {
-  GameEventType EventType = GameEventType::RequestGameRestart;
-  std::string CurrentScreen;
-
-  static void Trigger(GameEventType eventType, std::string currentScreen);
-};
+#include "ui/popups/GameEvent.h"

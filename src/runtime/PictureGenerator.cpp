@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 using P = PicturePainter;
@@ -441,6 +442,86 @@ Picture PictureGenerator::Play(int size) {
   std::vector<Vector2> triangle = {{0.32f * s, 0.22f * s}, {0.8f * s, 0.5f * s}, {0.32f * s, 0.78f * s}};
   painter.Fill([&](Vector2 p) { return P::Polygon(p, triangle) - 0.05f * s; }, Color::White());
   return picture;
+}
+
+namespace {
+// Strikes an icon through: a gap along the slash, then the slash itself.
+float StruckThrough(float shape, Vector2 p, float s) {
+  float slash = P::Capsule(p, {0.2f * s, 0.18f * s}, {0.8f * s, 0.82f * s}, 0.05f * s);
+  float gap = P::Capsule(p, {0.2f * s, 0.18f * s}, {0.8f * s, 0.82f * s}, 0.11f * s);
+  return P::Union(P::Subtract(shape, gap), slash);
+}
+
+Picture WhiteIcon(int size, const std::function<float(Vector2, float)>& shape) {
+  Picture picture(size, size);
+  P painter(picture);
+  const float s = static_cast<float>(size);
+  painter.Fill([&](Vector2 p) { return shape(p, s); }, Color::White());
+  return picture;
+}
+}  // namespace
+
+Picture PictureGenerator::Music(int size, bool off) {
+  return WhiteIcon(size, [off](Vector2 p, float s) {
+    float note = P::Union(P::Circle(p, {0.34f * s, 0.7f * s}, 0.13f * s),
+                          P::Capsule(p, {0.44f * s, 0.7f * s}, {0.44f * s, 0.2f * s}, 0.05f * s));
+    note = P::Union(note, P::Circle(p, {0.66f * s, 0.62f * s}, 0.13f * s));
+    note = P::Union(note, P::Capsule(p, {0.76f * s, 0.62f * s}, {0.76f * s, 0.14f * s}, 0.05f * s));
+    note = P::Union(note, P::Capsule(p, {0.44f * s, 0.22f * s}, {0.76f * s, 0.14f * s}, 0.06f * s));
+    return off ? StruckThrough(note, p, s) : note;
+  });
+}
+
+Picture PictureGenerator::Speaker(int size, bool off) {
+  return WhiteIcon(size, [off](Vector2 p, float s) {
+    std::vector<Vector2> body = {{0.14f * s, 0.38f * s}, {0.32f * s, 0.38f * s}, {0.54f * s, 0.18f * s},
+                                 {0.54f * s, 0.82f * s}, {0.32f * s, 0.62f * s}, {0.14f * s, 0.62f * s}};
+    float shape = P::Polygon(p, body) - 0.02f * s;
+    float right = 0.6f * s - p.x;
+    for (float radius : {0.16f, 0.3f}) {
+      float ring = std::abs(P::Circle(p, {0.5f * s, 0.5f * s}, radius * s)) - 0.045f * s;
+      shape = P::Union(shape, P::Intersect(ring, right));
+    }
+    return off ? StruckThrough(shape, p, s) : shape;
+  });
+}
+
+Picture PictureGenerator::Home(int size) {
+  return WhiteIcon(size, [](Vector2 p, float s) {
+    std::vector<Vector2> roof = {{0.5f * s, 0.14f * s}, {0.9f * s, 0.5f * s}, {0.1f * s, 0.5f * s}};
+    float house = P::Union(P::Polygon(p, roof) - 0.02f * s,
+                           P::RoundedBox(p, {0.5f * s, 0.64f * s}, {0.27f * s, 0.22f * s}, 0.04f * s));
+    return P::Subtract(house, P::RoundedBox(p, {0.5f * s, 0.76f * s}, {0.08f * s, 0.12f * s}, 0.03f * s));
+  });
+}
+
+Picture PictureGenerator::Replay(int size) {
+  return WhiteIcon(size, [](Vector2 p, float s) {
+    float ring = std::abs(P::Circle(p, {0.5f * s, 0.54f * s}, 0.28f * s)) - 0.065f * s;
+    float gap = std::max(0.5f * s - p.x, p.y - 0.54f * s);
+    std::vector<Vector2> head = {{0.46f * s, 0.08f * s}, {0.7f * s, 0.26f * s}, {0.46f * s, 0.44f * s}};
+    return P::Union(P::Subtract(ring, gap), P::Polygon(p, head) - 0.01f * s);
+  });
+}
+
+Picture PictureGenerator::Shield(int size) {
+  return WhiteIcon(size, [](Vector2 p, float s) {
+    std::vector<Vector2> outline = {{0.5f * s, 0.1f * s},  {0.84f * s, 0.22f * s}, {0.8f * s, 0.56f * s},
+                                    {0.5f * s, 0.9f * s},  {0.2f * s, 0.56f * s},  {0.16f * s, 0.22f * s}};
+    float shield = P::Polygon(p, outline) - 0.02f * s;
+    float keyhole = P::Union(P::Circle(p, {0.5f * s, 0.42f * s}, 0.09f * s),
+                             P::Capsule(p, {0.5f * s, 0.44f * s}, {0.5f * s, 0.64f * s}, 0.04f * s));
+    return P::Subtract(shield, keyhole);
+  });
+}
+
+Picture PictureGenerator::Podium(int size) {
+  return WhiteIcon(size, [](Vector2 p, float s) {
+    float podium = P::RoundedBox(p, {0.5f * s, 0.56f * s}, {0.13f * s, 0.3f * s}, 0.03f * s);
+    podium = P::Union(podium, P::RoundedBox(p, {0.22f * s, 0.68f * s}, {0.12f * s, 0.18f * s}, 0.03f * s));
+    podium = P::Union(podium, P::RoundedBox(p, {0.78f * s, 0.74f * s}, {0.12f * s, 0.12f * s}, 0.03f * s));
+    return P::Subtract(podium, std::abs(p.x - 0.355f * s) - 0.012f * s);
+  });
 }
 
 Picture PictureGenerator::Circle(int size) {

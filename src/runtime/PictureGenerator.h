@@ -51,6 +51,14 @@ class PictureGenerator {
   // A padlock: the locked stack slot.
   static Picture Lock(int size = 128);
 
+  // White line icons of the menus, tinted where they are used. The "off" forms are struck through.
+  static Picture Music(int size = 128, bool off = false);
+  static Picture Speaker(int size = 128, bool off = false);
+  static Picture Home(int size = 128);
+  static Picture Replay(int size = 128);
+  static Picture Shield(int size = 128);
+  static Picture Podium(int size = 128);
+
   static Picture Circle(int size = 128);      // white disc
   static Picture Panel(int size = 96);       // white rounded rectangle with a slicing border
   static Picture Tile(int size = 128);       // empty board cell

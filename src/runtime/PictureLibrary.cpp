@@ -85,6 +85,14 @@ void PictureLibrary::AddGenerated() {
   addOnce("icon_drop", [] { return PictureGenerator::Drop(); });
   addOnce("icon_stone", [] { return PictureGenerator::Stone(); });
   addOnce("icon_lock", [] { return PictureGenerator::Lock(); });
+  addOnce("icon_music", [] { return PictureGenerator::Music(); });
+  addOnce("icon_music_off", [] { return PictureGenerator::Music(128, true); });
+  addOnce("icon_sound", [] { return PictureGenerator::Speaker(); });
+  addOnce("icon_sound_off", [] { return PictureGenerator::Speaker(128, true); });
+  addOnce("icon_home", [] { return PictureGenerator::Home(); });
+  addOnce("icon_replay", [] { return PictureGenerator::Replay(); });
+  addOnce("icon_privacy", [] { return PictureGenerator::Shield(); });
+  addOnce("icon_leaderboard", [] { return PictureGenerator::Podium(); });
   addOnce("circle", [] { return PictureGenerator::Circle(); });
   addOnce("panel", [] { return PictureGenerator::Panel(); });
   addOnce("tile", [] { return PictureGenerator::Tile(); });

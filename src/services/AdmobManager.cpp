@@ -14,7 +14,6 @@
 
 namespace {
 constexpr const char* AdMobAdapter = "com.google.ads.mediation.admob.AdMobAdapter";
-float DeviceScale() { return std::max(1, Screen::Width()) / 360.0f; }
 }  // namespace
 
 AdmobManager::AdmobManager() {
@@ -89,7 +88,7 @@ void AdmobManager::RequestBanner() {
   _bannerView.reset();
   BannerSize size = BannerSize::Standard();
   if (IsTallScreen() && UsingAdaptiveBanner())
-    size = BannerSize::AnchoredAdaptive(static_cast<int>(Screen::Width() / DeviceScale()));
+    size = BannerSize::AnchoredAdaptive(static_cast<int>(Screen::Width() / AdmobUtils::DeviceScale()));
   std::string unitId = Admob_Banner_ANDROID_ID.empty() ? network->TestAdUnitId(AdFormat::Banner) : Admob_Banner_ANDROID_ID;
   _bannerView = network->CreateBanner(unitId, size);
   _bannerState = false;
@@ -118,7 +117,7 @@ void AdmobManager::HandleBannerAdLoaded() {
   if (!_bannerView) return;
   if (IsTallScreen()) {
     bool admob = _bannerView->GetResponseInfo().AdapterClassName == AdMobAdapter;
-    Point at = TallScreenBannerPosition(Screen::Width(), Screen::Height(), DeviceScale(), admob, UsingAdaptiveBanner(),
+    Point at = TallScreenBannerPosition(Screen::Width(), Screen::Height(), AdmobUtils::DeviceScale(), admob, UsingAdaptiveBanner(),
                                         _bannerView->GetHeightInPixels());
     _bannerView->SetPosition(at.X, at.Y);
   }

@@ -2,8 +2,10 @@
 
 #include "runtime/Audio.h"
 #include "runtime/Log.h"
+#include "runtime/Screen.h"
 #include "services/AnalyticsManager.h"
 
+#include <algorithm>
 #include <string>
 
 void AdmobUtils::HandlePaidEvent(const std::string& adFormat, const AdValue& adValue,
@@ -41,4 +43,8 @@ void AdmobUtils::EnableDisableAudioOutput(bool enable) { Audio::SetPaused(!enabl
 Routine AdmobUtils::DelayToInvokeDo(std::function<void()> action, float delaySeconds) {
   co_await WaitSeconds(delaySeconds);
   if (action) action();
+}
+
+float AdmobUtils::DeviceScale() {
+  return std::min(std::max(1, Screen::Width()) / 360.0f, std::max(1, Screen::Height()) / 640.0f);
 }

@@ -1,6 +1,7 @@
 // AdmobUtils: what the ad classes share — the revenue report of a paid ad event (to analytics as
 // "ad_impression_revenue" and to the attribution service, which here is a log line), pausing and
-// resuming the game's audio around full-screen ads, and a delayed call in game time.
+// resuming the game's audio around full-screen ads, a delayed call in game time, and the window's
+// pixels per density-independent unit.
 #pragma once
 
 #include "runtime/Routine.h"
@@ -17,6 +18,9 @@ class AdmobUtils {
   static void EnableDisableAudioOutput(bool enable);
   // Waits `delaySeconds` of game time, then runs the action (start it on the owning component).
   static Routine DelayToInvokeDo(std::function<void()> action, float delaySeconds);
+  // Pixels per density-independent unit of the window: a 360 × 640 phone layout. The height bounds
+  // it so a tablet's wide screen does not get a banner a tenth of its height.
+  static float DeviceScale();
   // Detailed revenue logging (Android builds only).
   static inline bool debugImpressionRevenue = false;
 };

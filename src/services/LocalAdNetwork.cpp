@@ -6,14 +6,13 @@
 #include "runtime/Log.h"
 #include "runtime/Random.h"
 #include "runtime/Screen.h"
+#include "services/AdmobUtils.h"
 #include "services/ServiceSettings.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-// Density-independent units per pixel of the window: a 360-unit-wide phone layout.
-float DeviceScale() { return std::max(1, Screen::Width()) / 360.0f; }
 
 // A number setting in [min, max], or the fallback (logged when present but bad).
 double NumberSetting(const nlohmann::json& raw, const char* key, double fallback, double min, double max) {
@@ -160,7 +159,7 @@ class LocalBannerView : public BannerView {
     _x = x;
     _y = y;
   }
-  float GetHeightInPixels() const override { return _size.Height * DeviceScale(); }
+  float GetHeightInPixels() const override { return _size.Height * AdmobUtils::DeviceScale(); }
   AdResponseInfo GetResponseInfo() const override { return _network->ResponseInfo(AdFormat::Banner, _unitId); }
 
   bool IsOnScreen() const { return _loaded && _visible && !_destroyed; }

@@ -7,6 +7,7 @@
 #include "runtime/Log.h"
 #include "runtime/PreferenceStore.h"
 #include "runtime/SaveFile.h"
+#include "runtime/UrlOpener.h"
 
 #include <cmath>
 
@@ -68,6 +69,20 @@ bool ServiceSettings::ApplyValue(const std::string& key, const nlohmann::json& v
     field = std::move(candidate);
     return true;
   };
+  auto page = [&](std::string& field) {
+    JsonResult<std::string> read = FromJsonValue<std::string>(value);
+    if (!read.IsOk()) {
+      Report(errors, key + " must be a string");
+      return false;
+    }
+    std::string candidate = std::move(read.Value);
+    if (std::string why = UrlOpener::Check(candidate); !why.empty()) {
+      Report(errors, key + " must be an http:// or https:// web address (" + why + ")");
+      return false;
+    }
+    field = std::move(candidate);
+    return true;
+  };
   auto flag = [&](bool& field) {
     JsonResult<bool> read = FromJsonValue<bool>(value);
     if (!read.IsOk()) {
@@ -123,6 +138,9 @@ bool ServiceSettings::ApplyValue(const std::string& key, const nlohmann::json& v
   }
   if (key == "ads_android_interstitial_id") return text(AdsAndroidInterstitialId, false);
   if (key == "ads_ios_interstitial_id") return text(AdsIosInterstitialId, false);
+  if (key == "store_page_url") return page(StorePageUrl);
+  if (key == "privacy_policy_url") return page(PrivacyPolicyUrl);
+  if (key == "terms_of_service_url") return page(TermsOfServiceUrl);
   if (key == "debug_rate_prompt") return flag(DebugRatePrompt);
   return true;  // someone else's setting: kept in Raw()
 }

@@ -35,6 +35,11 @@ struct ServiceSettings {
   // Ad-unit ids offered as remote-configuration defaults.
   std::string AdsAndroidInterstitialId = "local-android-interstitial";
   std::string AdsIosInterstitialId = "local-ios-interstitial";
+  // Web pages opened in the system browser (http:// or https:// only): the game's store page (the
+  // Rate buttons) and the two documents of the consent screen.
+  std::string StorePageUrl = "https://tessera.example/store";
+  std::string PrivacyPolicyUrl = "https://tessera.example/privacy";
+  std::string TermsOfServiceUrl = "https://tessera.example/terms";
   // Makes the rate prompt always due (development).
   bool DebugRatePrompt = false;
 

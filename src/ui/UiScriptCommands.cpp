@@ -25,10 +25,35 @@ Node* FindIn(Node& root, const std::string& nameOrPath) {
   if (nameOrPath.rfind(prefix, 0) == 0) return root.Find(nameOrPath.substr(prefix.size()));
   return nullptr;
 }
+
+// Of the buttons on nodes called `name` under `root`, the first that takes a press now, else the
+// first at all. Screens share button names ("SettingButton" on the menu and on the game), and only
+// the one on screen can be pressed.
+Button* PressableNamed(Node& root, const std::string& name) {
+  Button* first = nullptr;
+  Button* pressable = nullptr;
+  root.VisitDepthFirst([&](Node& node) {
+    if (pressable != nullptr || node.Name() != name) return;
+    Button* button = ButtonAt(&node);
+    if (button == nullptr) return;
+    if (first == nullptr) first = button;
+    if (button->IsInteractableNow()) pressable = button;
+  });
+  return pressable != nullptr ? pressable : first;
+}
 }  // namespace
 
 Button* UiScriptCommands::FindButton(const std::string& nameOrPath) {
   if (nameOrPath.empty()) return nullptr;
+  if (nameOrPath.find('/') == std::string::npos) {
+    Button* button = PressableNamed(SceneManager::ActiveRoot(), nameOrPath);
+    if (button == nullptr || !button->IsInteractableNow()) {
+      if (Button* persistent = PressableNamed(SceneManager::PersistentRoot(), nameOrPath)) {
+        if (button == nullptr || persistent->IsInteractableNow()) button = persistent;
+      }
+    }
+    return button;
+  }
   Button* button = ButtonAt(FindIn(SceneManager::ActiveRoot(), nameOrPath));
   if (button == nullptr) button = ButtonAt(FindIn(SceneManager::PersistentRoot(), nameOrPath));
   return button;

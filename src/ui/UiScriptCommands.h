@@ -19,7 +19,8 @@ class UiScriptCommands {
   // Presses the button; answers "" or why it could not. `kind` (optional) tells how it pressed.
   // A pointer press takes effect in the next frame, so the caller runs at least one frame.
   static std::string Press(const std::string& nameOrPath, PressKind* kind = nullptr);
-  // The button a name or path names, or nullptr.
+  // The button a name or path names, or nullptr; of several nodes with one name, the first whose
+  // button takes a press now (else the first).
   static Button* FindButton(const std::string& nameOrPath);
 
   // {"current": id or "", "backStack": [...]} ({} without a screen service).

@@ -30,16 +30,23 @@ class DailyEndToEndTest : public ::testing::Test {
     WriteFileText(_folder.Path() / "content" / "daily" / "2026-12.json", group.dump());
   }
 
-  GameRun Run(const std::string& script, const std::string& extra = "", const std::string& data = "data") {
+  GameRun Run(const std::string& script, const std::string& extra = "", const std::string& data = "data",
+              const std::string& scene = "--daily") {
     WriteFileText(_folder.Path() / "script.txt", script);
     return GameProcess::Run(_folder,
-                            "--headless --daily --seed 5 --now '2026-12-24 10:00:00' --set ads_fill_rate=0 --content-dir '" +
+                            "--headless " + scene + " --seed 5 --now '2026-12-24 10:00:00' --set ads_fill_rate=0 --content-dir '" +
                                 (_folder.Path() / "content").string() + "' --data-dir '" + (_folder.Path() / data).string() +
                                 "' --script '" + (_folder.Path() / "script.txt").string() + "' " + extra,
                             "env SDL_AUDIODRIVER=dummy timeout 300 ");
   }
   nlohmann::json State(const std::string& name) {
     return nlohmann::json::parse(ReadFileText(_folder.Path() / name), nullptr, false);
+  }
+  // The month's count in the stored month file, read by a daily run of its own.
+  int DailyMonthCompleted() {
+    GameRun run = Run("state " + _folder.String() + "/month.json\n");
+    if (run.ExitCode != 0) return -1;
+    return State("month.json")["daily"]["Month"].value("CompletedLevelCount", -1);
   }
   std::string Shot(const std::string& name) {
     const char* keep = std::getenv("TESSERA_SCREENSHOT_DIR");
@@ -107,6 +114,34 @@ TEST_F(DailyEndToEndTest, TodayIsPlayedToCompletionAndAFailedDayIsReplayedAfresh
   ASSERT_TRUE(replayed["daily"]["Game"].is_object());
   EXPECT_EQ(replayed["daily"]["Game"]["Score"], 0);
   EXPECT_EQ(replayed["daily"]["Month"]["CompletedLevelCount"], 1);
+}
+
+TEST_F(DailyEndToEndTest, TheMenuPanelPlaysTodayAndTheCalendarLeadsBackToTheMenu) {
+  const std::string dir = _folder.String();
+  // A new player: consent, the four tutorial steps, then home to the menu.
+  GameRun run = Run("frames 5\npress ContinueButton\nawait screen game\n"
+                    "drag panel:1 tile:4,3\nwait 5\ndrag panel:1 tile:3,5\nwait 5\ndrag panel:1 tile:2,4\nwait 6\n"
+                    "drag panel:1 stack\nwait 5\npress SettingButton\nwait 1\npress HomeButton\nwait 2\n"
+                    "screenshot " + Shot("daily-menu-720x1280-en.png") + "\n"
+                    "press DailyMenuPlayButton\nwait 3\n"
+                    "state " + dir + "/game.json\n"
+                    "daily play 300\nwait 8\npress DailyCompleteContinueButton\nwait 2\n"
+                    "state " + dir + "/calendar.json\n"
+                    "press CalendarReturnButton\nwait 2\n"
+                    "state " + dir + "/menu.json\n",
+                    "", "data", "");
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  // The menu's panel plays today at once.
+  nlohmann::json game = State("game.json");
+  EXPECT_EQ(game["screen"]["current"], "DailyChallenge");
+  EXPECT_EQ(game["daily"]["Flow"]["Day"], "2026-12-24");
+  nlohmann::json calendar = State("calendar.json");
+  EXPECT_EQ(calendar["screen"]["current"], "DailyChallengeCalendar");
+  EXPECT_EQ(calendar["daily"]["Month"]["CompletedLevelCount"], 1);
+  nlohmann::json menu = State("menu.json");
+  EXPECT_EQ(menu["screen"]["current"], "menu");
+  EXPECT_FALSE(menu.contains("daily")) << "the daily scene is gone";
+  EXPECT_EQ(DailyMonthCompleted(), 1);
 }
 
 TEST_F(DailyEndToEndTest, TheDailyScreensAtPhoneAndTabletSizesInThreeLanguages) {

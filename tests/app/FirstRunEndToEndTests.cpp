@@ -140,7 +140,9 @@ TEST(FirstRun, MissingOrBrokenContentEndsStartUpWithAReason) {
 TEST(FirstRun, AnOfflineStartLogsNoErrorsAndSaysCreatedOnlyWhenItCreated) {
   TempDir folder;
   const fs::path data = folder.Path() / "data";
-  GameRun first = RunHeadless(folder, "--frames 120", data);
+  // A new player accepts the privacy policy; only then do the outside services start.
+  WriteFileText(folder.Path() / "accept.script", "frames 5\npress ContinueButton\nframes 120\n");
+  GameRun first = RunHeadless(folder, "--script '" + (folder.Path() / "accept.script").string() + "'", data);
   ASSERT_EQ(first.ExitCode, 0) << first.Output;
   EXPECT_EQ(first.Output.find("[error]"), std::string::npos) << first.Output;
   EXPECT_NE(first.Output.find("no configuration address is set"), std::string::npos) << first.Output;

@@ -48,3 +48,21 @@ TEST(LaunchOptionsNumbers, TheWholeRangeOfGoodValuesIsTaken) {
   ASSERT_TRUE(options.has_value());
   EXPECT_EQ(options->Seed, std::optional<unsigned long long>(0));
 }
+
+TEST(LaunchOptionsDaily, TheDailyChallengeOpensOnItsCalendarOrOnAGivenDay) {
+  int exitCode = 0;
+  std::optional<LaunchOptions> options = ParseLine({"--daily"}, exitCode);
+  ASSERT_TRUE(options.has_value());
+  EXPECT_TRUE(options->Daily);
+  EXPECT_EQ(options->DailyDay, "");
+  options = ParseLine({"--daily", "2026-12-24"}, exitCode);
+  ASSERT_TRUE(options.has_value());
+  EXPECT_TRUE(options->Daily);
+  EXPECT_EQ(options->DailyDay, "2026-12-24");
+  EXPECT_FALSE(ParseLine({}, exitCode)->Daily);
+  for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+           {"--daily", "tomorrow"}, {"--daily", "2026-13-01"}, {"--daily", "2026-02-30"}, {"--daily", "--sample", "board"}}) {
+    EXPECT_FALSE(ParseLine(words, exitCode).has_value()) << words[1];
+    EXPECT_EQ(exitCode, 2) << words[1];
+  }
+}

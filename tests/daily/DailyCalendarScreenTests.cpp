@@ -2,6 +2,11 @@
 // progress texts and fill, and the play button of the selected day.
 #include "DailySceneFixture.h"
 #include "common/DateUtil.h"
+#include "daily/DailyMenuEntrance.h"
+#include "daily/DailyTrophyUpgradePopup.h"
+#include "engine/BoardDriver.h"
+#include "ui/UiScriptCommands.h"
+#include "ui/screens/ScreenManager.h"
 #include "runtime/SaveFile.h"
 #include "runtime/Text.h"
 #include "ui/theme/UITheme.h"
@@ -75,6 +80,41 @@ TEST_F(DailyCalendarTest, DayStatesAndAutoSelectionFollowStorage) {
   EXPECT_EQ(_calendar->ShownTrophy(), DailyTrophyType::Gold);  // 24 days
 }
 
+TEST_F(DailyCalendarTest, BackFromTheThirdCompletedDayTheMonthShowsBronzeAndTheUpgradePopupOpens) {
+  RegisterGroup([](int day, nlohmann::json& level) {
+    if (day == 23) level["TargetsToCollect"][0]["AmountRequire"] = 1;
+  });
+  BuildScene();
+  Complete("2026-12-01");
+  Complete("2026-12-02");
+  _calendar->SwitchMonth("2026-12");
+  EXPECT_EQ(_calendar->ShownTrophy(), DailyTrophyType::None);
+  _calendar->SelectDay("2026-12-23");
+  ASSERT_EQ(UiScriptCommands::Press("DailyPlayButton"), "");
+  StepSeconds(3);
+  std::optional<BoardDriver::DragCommand> move = BoardDriver::FindPlacement();
+  ASSERT_TRUE(move.has_value());
+  ASSERT_EQ(BoardDriver::Perform(*move, [this](int frames) { Step(frames); }), "");
+  StepSeconds(8);
+  ASSERT_TRUE(PopupShowing(PopupName::DAILY_GAME_COMPLETE));
+  ASSERT_EQ(UiScriptCommands::Press("DailyCompleteContinueButton"), "");
+  Step(3);
+  EXPECT_EQ(ScreenManager::Instance()->CurrentScreenId(), DailyGameManager::CalendarScreenId);
+  EXPECT_EQ(_calendar->ShownTrophy(), DailyTrophyType::Bronze);
+  EXPECT_EQ(_calendar->GetNode().FindChild("MonthProgress")->FindChild("ProgressCount")->GetComponent<Text>()->String(), "3 / 31");
+  EXPECT_FALSE(PopupShowing(PopupName::DAILY_TROPHY_UPGRADE));
+  StepSeconds(3.5);
+  ASSERT_TRUE(PopupShowing(PopupName::DAILY_TROPHY_UPGRADE));
+  auto* upgrade = dynamic_cast<DailyTrophyUpgradePopup*>(PopupManager::Instance()->GetPopupById(PopupName::DAILY_TROPHY_UPGRADE));
+  ASSERT_NE(upgrade, nullptr);
+  EXPECT_EQ(upgrade->Trophy(), DailyTrophyType::Bronze);
+  StepSeconds(DailyTrophyUpgradePopup::Duration + 0.5);
+  EXPECT_FALSE(PopupShowing(PopupName::DAILY_TROPHY_UPGRADE));
+  // A month switch writes the count without spaces.
+  _calendar->SwitchMonth("2026-12");
+  EXPECT_EQ(_calendar->GetNode().FindChild("MonthProgress")->FindChild("ProgressCount")->GetComponent<Text>()->String(), "3/31");
+}
+
 TEST_F(DailyCalendarTest, ProgressTextsAndFill) {
   EXPECT_EQ(DailyCalendarScreen::ProgressText(5, 31, false), "5/31");
   EXPECT_EQ(DailyCalendarScreen::ProgressText(5, 31, true), "5 / 31");
@@ -104,3 +144,17 @@ TEST_F(DailyCalendarTest, ADamagedMonthFileIsKeptAsideAndTheCalendarStillOpens) 
   EXPECT_TRUE(keptAside);
 }
 }  // namespace
+
+TEST(DailyMenuEntranceModes, TodaysRecordAndLevelPickThePanel) {
+  using Mode = DailyMenuEntrance::Mode;
+  struct Case {
+    bool HasRecord, Complete, HasLevel;
+    Mode Expected;
+  };
+  const Case cases[] = {{true, true, true, Mode::More},   {true, false, true, Mode::Continue}, {false, false, true, Mode::Play},
+                        {false, false, false, Mode::NoData}, {true, false, false, Mode::Continue}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(DailyMenuEntrance::ModeFor(c.HasRecord, c.Complete, c.HasLevel), c.Expected)
+        << c.HasRecord << c.Complete << c.HasLevel;
+  }
+}

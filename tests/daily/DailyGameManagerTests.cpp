@@ -174,6 +174,36 @@ TEST_F(DailyGameManagerTest, WithReviveTheCountdownRunningOutDeletesTheRecordAnd
   EXPECT_EQ(_manager->CurrentGame()->ReviveChances, 1);
 }
 
+TEST_F(DailyGameManagerTest, ARevivedGameGoesOnWithTwoRewardRefillsAndOneChanceLess) {
+  RegisterGroup([](int day, nlohmann::json& level) {
+    if (day == 23) level["TargetsToCollect"][0]["AmountRequire"] = 1000;
+  });
+  StartAds();
+  BuildScene("2026-12-23");
+  StepSeconds(3);
+  _manager->CurrentGame()->AddScore(600);
+  PlayEngineEvent::Trigger(PlayEngineEventType::NO_SPACE_FOR_EXISTING_PIECES);
+  EXPECT_FALSE(PlayEngine::Instance()->IsPlaying());
+  StepSeconds(2.9);
+  ASSERT_EQ(UiScriptCommands::Press("DailyReviveButton"), "");
+  Step(2);
+  ASSERT_TRUE(_network->IsShowingFullScreen());
+  _network->WatchShowingAdToEnd();
+  Step(3);
+  EXPECT_FALSE(PopupShowing(PopupName::DAILY_GAME_OVER));
+  ASSERT_NE(_manager->CurrentGame(), nullptr);
+  EXPECT_EQ(_manager->CurrentGame()->ReviveChances, 0);
+  EXPECT_EQ(_manager->CurrentGame()->Score, 600);
+  // The revive's refill used one reward refill; the next refill uses the other.
+  EXPECT_EQ(_manager->PieceRewardCount(), 1);
+  EXPECT_FALSE(_manager->CurrentGame()->PieceInStack.has_value());
+  StepSeconds(1.2);  // the pieces slide in, then play resumes
+  EXPECT_TRUE(PlayEngine::Instance()->IsPlaying());
+  std::optional<GameInstanceData> stored = DailyDataManager::GetGameInstance("2026-12-23");
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->ReviveChances, 0);
+}
+
 TEST_F(DailyGameManagerTest, ACollectAnimationReachesItsWidgetWhichReportsStartAndFinishAndCountsDown) {
   RegisterGroup();
   BuildScene("2026-12-24");

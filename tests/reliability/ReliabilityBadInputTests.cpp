@@ -51,6 +51,9 @@ struct Loader {
   // The command line that makes the game read it (the data folder is "data").
   std::vector<std::string> Arguments;
   bool InDataFolder = false;
+  // Outside services start only once the privacy policy is accepted: the run plays a returning
+  // player who accepted it.
+  bool PolicyAccepted = false;
 };
 
 std::vector<Loader> Loaders() {
@@ -63,9 +66,10 @@ std::vector<Loader> Loaders() {
       {"level", "input", {"--level", "input"}},
       {"settings", "input", {"--settings", "input"}},
       // Enough frames for the fetch to start and the first analytics events to be written.
-      {"remote configuration file", "input", {"--set", "remote_config_url=file://@/input", "--frames", "200"}},
+      {"remote configuration file", "input", {"--set", "remote_config_url=file://@/input", "--frames", "200"}, false,
+       true},
       // Appended to, never read whole: only hangs and crashes count, and a FIFO must be named.
-      {"analytics file", "data/analytics.jsonl", {"--frames", "200"}},
+      {"analytics file", "data/analytics.jsonl", {"--frames", "200"}, false, true},
   };
 }
 
@@ -115,6 +119,10 @@ TEST(ReliabilityBadInput, EveryLoaderRefusesEveryBadInputWithoutHangOrLoss) {
         fs::path where = dir.Path() / loader.Place;
         if (loader.Name.find("backup") != std::string::npos) WriteWhole(dir.Path() / "data" / "SaveFile.sav", "{\"tor");
         Place(where, input, dir.Path());
+        if (loader.PolicyAccepted) {
+          fs::create_directories(dir.Path() / "data");
+          WriteWhole(dir.Path() / "data" / "preferences.json", "{\"policy\":1}");
+        }
         GameRunOptions options;
         options.WorkingFolder = dir.Path();
         options.Arguments = {"--data-dir", (dir.Path() / "data").string(), "--now", "2026-04-15 10:00:00"};

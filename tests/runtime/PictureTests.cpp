@@ -70,7 +70,7 @@ TEST(PictureTest, EveryGeneratedPictureHasSomethingInIt) {
   PictureLibrary::Clear();
   PictureLibrary::AddGenerated();
   std::vector<std::string> names = PictureLibrary::Names();
-  EXPECT_EQ(names.size(), PictureGenerator::Palette().size() * 2 + 23);
+  EXPECT_EQ(names.size(), PictureGenerator::Palette().size() * 2 + 31);
   for (const std::string& name : names) {
     const Picture* picture = PictureLibrary::Get(name);
     ASSERT_NE(picture, nullptr) << name;

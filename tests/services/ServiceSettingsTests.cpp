@@ -86,6 +86,22 @@ TEST(ServiceSettings, CommandLineOverrides) {
   EXPECT_EQ(settings.RemoteConfigUrl, "file:///tmp/dev.json");
 }
 
+TEST(ServiceSettings, WebPagesMustBeWebAddresses) {
+  std::vector<std::string> errors;
+  ServiceSettings settings = ServiceSettings::FromJson(
+      {{"store_page_url", "https://store.example/tessera"},
+       {"privacy_policy_url", "file:///etc/passwd"},
+       {"terms_of_service_url", "javascript:alert(1)"}},
+      &errors);
+  EXPECT_EQ(settings.StorePageUrl, "https://store.example/tessera");
+  EXPECT_EQ(settings.PrivacyPolicyUrl, ServiceSettings{}.PrivacyPolicyUrl);
+  EXPECT_EQ(settings.TermsOfServiceUrl, ServiceSettings{}.TermsOfServiceUrl);
+  EXPECT_EQ(errors.size(), 2u);
+  EXPECT_FALSE(settings.ApplyOverride("store_page_url=https://a b"));
+  EXPECT_TRUE(settings.ApplyOverride("store_page_url=https://other.example"));
+  EXPECT_EQ(settings.StorePageUrl, "https://other.example");
+}
+
 TEST(ServiceSettings, RejectedValuesAreEchoedWithoutTheirSecrets) {
   struct Case {
     std::string Assignment;

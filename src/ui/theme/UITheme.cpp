@@ -127,6 +127,21 @@ Node* UITheme::MakeButton(Node* parent, const std::string& name, const std::stri
   return node;
 }
 
+Image* UITheme::AddButtonIcon(Node* button, const std::string& icon) {
+  Node* face = button->FindChild("Face");
+  auto* rect = button->GetComponent<RectTransform>();
+  if (face == nullptr || rect == nullptr) return nullptr;
+  const Vector2 size = rect->SizeDelta();
+  const float iconSize = size.y * 0.52f;
+  Image* image = Icon(face, "Icon", icon, {0, 0.5f}, iconSize, {28 + iconSize / 2, 2});
+  if (Node* label = face->FindChild("Label")) {
+    auto* labelRect = label->GetComponent<RectTransform>();
+    labelRect->SetSizeDelta({size.x - iconSize - 60, labelRect->SizeDelta().y});
+    labelRect->SetAnchoredPosition({(iconSize + 16) / 2, 2});
+  }
+  return image;
+}
+
 Node* UITheme::MakeIconButton(Node* parent, const std::string& name, const std::string& icon, ButtonStyle style,
                               Vector2 anchor, float size, Vector2 position) {
   EnsurePictures();

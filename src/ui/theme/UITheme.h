@@ -87,6 +87,8 @@ class UITheme {
   // A raised button: lip, face, label; Button + UIButton on the node. The node is returned.
   static Node* MakeButton(Node* parent, const std::string& name, const std::string& label, ButtonStyle style,
                           Vector2 anchor, Vector2 size, Vector2 position);
+  // Puts an icon at the left of a MakeButton's face and moves its label to the right of it.
+  static Image* AddButtonIcon(Node* button, const std::string& icon);
   // A round button with an icon (close, settings).
   static Node* MakeIconButton(Node* parent, const std::string& name, const std::string& icon, ButtonStyle style,
                               Vector2 anchor, float size, Vector2 position);

@@ -1,4 +1,4 @@
-#include "engine/GameEvent.h"
+#include "ui/popups/GameEvent.h"
 
 #include "runtime/EventBus.h"
 

@@ -1,0 +1,39 @@
+// DailyTrophyUpgradePopup (popup DAILY_TROPHY_UPGRADE): a month's trophy going up. In-data: [0] the
+// new trophy (DailyTrophyType). Over 0.7 s the trophy pops in (back ease-out) while the background
+// dims to 0.55; over 1 s it grows to the centre as the light turns and the text fades in; it holds
+// 1 s, then shrinks away over 0.8 s with everything fading, and the popup hides itself. Opened by
+// the calendar when a completed day lifts the month to bronze, silver or gold. Real-time tweens;
+// main thread.
+#pragma once
+
+#include "daily/DailyTrophyType.h"
+#include "runtime/Sequence.h"
+#include "ui/popups/Popup.h"
+
+class Image;
+class Node;
+class Text;
+
+class DailyTrophyUpgradePopup : public Popup {
+ public:
+  // Seconds from showing to hiding itself.
+  static constexpr float Duration = 0.7f + 1.0f + 1.0f + 1.0f + 0.8f;
+
+  static DailyTrophyUpgradePopup* Create(Node* layer);
+  // The tint of each trophy's picture (None: grey).
+  static Color TrophyColor(DailyTrophyType trophy);
+
+  void OnShowing(const PopupData* inData) override;
+  using Popup::OnShowing;
+  void OnHiding() override;
+
+  DailyTrophyType Trophy() const { return _trophy; }
+
+ private:
+  Image* _dim = nullptr;
+  Image* _light = nullptr;
+  Image* _trophyImage = nullptr;
+  Text* _text = nullptr;
+  DailyTrophyType _trophy = DailyTrophyType::None;
+  Sequence _sequence;
+};

@@ -1,0 +1,214 @@
+#include "ui/popups/SettingPopup.h"
+
+#include "runtime/Image.h"
+#include "runtime/Node.h"
+#include "runtime/RectTransform.h"
+#include "runtime/Text.h"
+#include "runtime/UrlOpener.h"
+#include "services/AdmobUmpManager.h"
+#include "services/GooglePlayManager.h"
+#include "services/ServiceSettings.h"
+#include "ui/popups/GameEvent.h"
+#include "ui/screens/ScreenManager.h"
+#include "ui/screens/UIButton.h"
+#include "ui/sounds/GameSetting.h"
+#include "ui/sounds/SoundManager.h"
+#include "ui/theme/UITheme.h"
+
+namespace {
+constexpr float ToggleTop = 20;       // below the content's top
+constexpr float ToggleSize = 124;
+constexpr float ButtonsTop = 236;     // first action button's top, below the content's top
+constexpr float ButtonStep = 112;
+constexpr float ButtonWidth = 460;
+constexpr float FooterHeight = 84;    // the version line under the buttons
+
+struct ButtonLook {
+  const char* name;
+  const char* label;
+  const char* icon;
+  ButtonStyle style;
+};
+// In ButtonType order.
+constexpr ButtonLook Looks[SettingPopup::ButtonCount] = {
+    {"RateButton", "Settings.RATE", "icon_star", ButtonStyle::Accent},
+    {"ReplayButton", "Settings.REPLAY", "icon_replay", ButtonStyle::Primary},
+    {"HomeButton", "Settings.HOME", "icon_home", ButtonStyle::Secondary},
+    {"LeaderboardButton", "Settings.LEADERBOARD", "icon_leaderboard", ButtonStyle::Secondary},
+};
+
+float CardHeight(int shownButtons) {
+  return UITheme::HeaderHeight + 40 + ButtonsTop + ButtonStep * static_cast<float>(shownButtons) + FooterHeight;
+}
+
+UIButton* Toggle(Node* content, const std::string& name, const std::string& icon, const std::string& label, float x,
+                 Image** iconOut) {
+  Node* node = UITheme::MakeIconButton(content, name, icon, ButtonStyle::Primary, {0.5f, 1}, ToggleSize,
+                                       {x, -(ToggleTop + ToggleSize / 2)});
+  if (Node* face = node->FindChild("Face")) {
+    if (Node* glyph = face->FindChild("Icon")) *iconOut = glyph->GetComponent<Image>();
+  }
+  UITheme::Label(content, name + "Label", UITheme::Localized(label), {0.5f, 1}, {200, 44},
+                 {x, -(ToggleTop + ToggleSize + 30)}, UITheme::CaptionSize, UITheme::InkSoft, TextAlign::MiddleCenter,
+                 true);
+  return node->GetComponent<UIButton>();
+}
+}  // namespace
+
+SettingPopup::SettingPopup() : applicationVersion(TESSERA_VERSION) {}
+
+SettingPopup* SettingPopup::Create(Node* layerOrParent) {
+  PopupFrame frame = UITheme::BuildPopupFrame(layerOrParent, "SettingPopup", {UITheme::PopupWidth, CardHeight(4)},
+                                              UITheme::Localized("Settings.TITLE"), "icon_gear");
+  auto* popup = Popup::AttachTo<SettingPopup>(frame);
+  popup->_card = frame.container->FindChild("Card");
+  popup->_shadow = frame.container->FindChild("Shadow");
+  popup->_musicButton = Toggle(frame.content, "MusicButton", popup->_musicOn, "Settings.MUSIC", -110,
+                               &popup->_musicIcon);
+  popup->_soundButton = Toggle(frame.content, "SoundButton", popup->_soundOn, "Settings.SOUND", 110,
+                               &popup->_soundIcon);
+  for (int i = 0; i < ButtonCount; ++i) {
+    const ButtonLook& look = Looks[i];
+    Node* node = UITheme::MakeButton(frame.content, look.name, UITheme::Localized(look.label), look.style, {0.5f, 1},
+                                     {ButtonWidth, UITheme::ButtonHeight}, {0, 0});
+    Image* icon = UITheme::AddButtonIcon(node, look.icon);
+    popup->_buttons[static_cast<size_t>(i)] = node->GetComponent<UIButton>();
+    if (i == static_cast<int>(ButtonType::LEADERBOARD)) {
+      popup->_leaderboardImage = icon;
+      if (Node* label = node->Find("Face/Label")) popup->_leaderboardLabel = label->GetComponent<Text>();
+    }
+  }
+  popup->_versionText = UITheme::Label(frame.content, "Version", "", {0.5f, 0}, {520, 40}, {0, 24},
+                                       UITheme::CaptionSize, UITheme::InkSoft);
+  // The close cross sits on the header's right end.
+  Node* close = UITheme::MakeIconButton(frame.container, "CloseButton", "icon_cross", ButtonStyle::Danger, {1, 1}, 76,
+                                        {-52, -52});
+  popup->_closeButton = close->GetComponent<UIButton>();
+  popup->Relayout();
+  return popup;
+}
+
+bool SettingPopup::IsButtonShown(ButtonType type) const {
+  UIButton* button = GetButton(type);
+  return button != nullptr && button->GetNode().IsActiveSelf();
+}
+
+std::string SettingPopup::VersionText() const {
+  std::string text = "Version: " + applicationVersion;
+  std::string content = contentVersion ? contentVersion() : std::string();
+  if (!content.empty()) text += " (" + content + ")";
+  return text;
+}
+
+void SettingPopup::Initialize() {
+  Popup::Initialize();
+  auto listen = [](UIButton* button, std::function<void()> action) {
+    if (button != nullptr) button->AddListener(std::move(action));
+  };
+  listen(_musicButton, [this] { OnMusicButton(); });
+  listen(_soundButton, [this] { OnSoundButton(); });
+  listen(_closeButton, [this] { Hide(false); });
+  listen(GetButton(ButtonType::RATE), [this] { OnRateButton(); });
+  listen(GetButton(ButtonType::REPLAY), [this] { OnReplayButton(); });
+  listen(GetButton(ButtonType::HOME), [this] { OnHomeButton(); });
+  listen(GetButton(ButtonType::LEADERBOARD), [this] { OnLeaderboardButton(); });
+}
+
+void SettingPopup::OnShowing(const PopupData* inData) {
+  if (inData != nullptr && !inData->empty()) {
+    for (UIButton* button : _buttons) {
+      if (button != nullptr) button->GetNode().SetActive(false);
+    }
+    for (const std::any& value : *inData) {
+      const auto* type = std::any_cast<ButtonType>(&value);
+      if (type == nullptr) continue;
+      auto index = static_cast<size_t>(*type);
+      if (index < _buttons.size() && _buttons[index] != nullptr) _buttons[index]->GetNode().SetActive(true);
+    }
+  }
+  Relayout();
+  // The consent status may have been settled since the popup started.
+  RefreshLeaderboardLook();
+  RefreshSoundIcons();
+  Popup::OnShowing(inData);
+}
+
+void SettingPopup::OnEnable() {
+  if (_versionText != nullptr) _versionText->SetText(VersionText());
+}
+
+void SettingPopup::Start() {
+  RefreshSoundIcons();
+  RefreshLeaderboardLook();
+}
+
+void SettingPopup::OnMusicButton() {
+  GameSetting::SetMuteMusic(!GameSetting::MuteMusic());
+  RefreshSoundIcons();
+  if (SoundManager* sound = SoundManager::Instance()) sound->MuteSource(false);
+}
+
+void SettingPopup::OnSoundButton() {
+  GameSetting::SetMuteSound(!GameSetting::MuteSound());
+  RefreshSoundIcons();
+  if (SoundManager* sound = SoundManager::Instance()) sound->MuteSource(true);
+}
+
+void SettingPopup::OnRateButton() {
+  UrlOpener::Open(ServiceSettings::Current().StorePageUrl);
+  Hide(false);
+}
+
+void SettingPopup::OnReplayButton() {
+  ScreenManager* screens = ScreenManager::Instance();
+  std::string current = screens != nullptr ? screens->CurrentScreenId() : std::string();
+  if (current != "DailyChallenge" && current != "game") return;
+  Hide(false);
+  GameEvent::Trigger(GameEventType::RequestGameRestart, current);
+}
+
+void SettingPopup::OnHomeButton() {
+  Hide(false);
+  if (ScreenManager* screens = ScreenManager::Instance()) screens->Show("menu");
+}
+
+void SettingPopup::OnLeaderboardButton() {
+  Hide(false);
+  AdmobUmpManager* consent = AdmobUmpManager::Instance();
+  if (consent != nullptr && !consent->IsNotRequiredUser()) {
+    consent->ShowPrivacyOptionsForm();
+    return;
+  }
+  if (GooglePlayManager* play = GooglePlayManager::Instance()) play->ShowLeaderBoardUI();
+}
+
+void SettingPopup::RefreshSoundIcons() {
+  if (_musicIcon != nullptr) _musicIcon->SetPicture(GameSetting::MuteMusic() ? _musicOff : _musicOn);
+  if (_soundIcon != nullptr) _soundIcon->SetPicture(GameSetting::MuteSound() ? _soundOff : _soundOn);
+}
+
+void SettingPopup::RefreshLeaderboardLook() {
+  AdmobUmpManager* consent = AdmobUmpManager::Instance();
+  bool privacy = consent != nullptr && !consent->IsNotRequiredUser();
+  if (_leaderboardImage != nullptr) _leaderboardImage->SetPicture(privacy ? _privacyImage : _leaderboardPicture);
+  if (_leaderboardLabel != nullptr) {
+    _leaderboardLabel->SetText(UITheme::Localized(privacy ? "Settings.PRIVACY_OPTIONS" : "Settings.LEADERBOARD"));
+  }
+}
+
+void SettingPopup::Relayout() {
+  int shown = 0;
+  for (UIButton* button : _buttons) {
+    if (button == nullptr || !button->GetNode().IsActiveSelf()) continue;
+    auto* rect = button->GetNode().GetComponent<RectTransform>();
+    rect->SetAnchoredPosition({0, -(ButtonsTop + ButtonStep * static_cast<float>(shown) + UITheme::ButtonHeight / 2)});
+    ++shown;
+  }
+  const float height = CardHeight(shown);
+  if (animContainer != nullptr) {
+    if (auto* rect = animContainer->GetComponent<RectTransform>()) rect->SetSizeDelta({UITheme::PopupWidth, height});
+  }
+  if (_shadow != nullptr) {
+    if (auto* rect = _shadow->GetComponent<RectTransform>()) rect->SetSizeDelta({UITheme::PopupWidth + 8, height + 8});
+  }
+}

@@ -1,0 +1,253 @@
+// The menu, the settings popup and the rate popup in a small scene of their own: which buttons
+// each opener gets, the privacy-options swap for players under the consent requirement, the sound
+// toggles, replay through GameEvent, the rate answer and its "Likes" animation.
+#include "content/LocalizationManager.h"
+#include "runtime/Button.h"
+#include "runtime/Canvas.h"
+#include "runtime/EventBus.h"
+#include "runtime/Image.h"
+#include "runtime/Log.h"
+#include "runtime/PictureLibrary.h"
+#include "runtime/PreferenceStore.h"
+#include "runtime/SaveFile.h"
+#include "runtime/Text.h"
+#include "runtime/TweenManager.h"
+#include "runtime/UrlOpener.h"
+#include "services/AdmobUmpManager.h"
+#include "services/GooglePlayManager.h"
+#include "services/ServiceSettings.h"
+#include "services/SystemManager.h"
+#include "support/FakePlatformServices.h"
+#include "support/TestSupport.h"
+#include "ui/animations/TweenAnimationManager.h"
+#include "ui/popups/GameEvent.h"
+#include "ui/popups/PopupManager.h"
+#include "ui/popups/RatePopup.h"
+#include "ui/popups/SettingPopup.h"
+#include "ui/screens/MenuScreen.h"
+#include "ui/screens/ScreenManager.h"
+#include "ui/screens/UIButton.h"
+#include "ui/screens/UIScreen.h"
+#include "ui/sounds/GameSetting.h"
+#include "ui/theme/UITheme.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+using ButtonType = SettingPopup::ButtonType;
+constexpr ButtonType AllButtons[] = {ButtonType::RATE, ButtonType::REPLAY, ButtonType::HOME, ButtonType::LEADERBOARD};
+
+class MenuAndSettingsTest : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    TweenManager::Install(*_app);
+    LocalizationManager::LoadStringTables(std::filesystem::path(TESSERA_SOURCE_DIR) / "content" / "strings");
+    LocalizationManager::SelectLocale("en");
+    PictureLibrary::AddGenerated();
+    GameSetting::Reset();
+    UrlOpener::SetBackend([this](const std::string& url) {
+      _opened.push_back(url);
+      return std::string();
+    });
+    ConsentService::SetCurrent(&_consent);
+    GamesService::SetCurrent(&_games);
+
+    Node* services = Root().CreateChild("Services");
+    _ump = services->AddComponent<AdmobUmpManager>();
+    services->AddComponent<GooglePlayManager>();
+    Node* canvas = Root().CreateChild("Canvas");
+    canvas->AddComponent<Canvas>();
+    _screens = Root().CreateChild("Screens")->AddComponent<ScreenManager>();
+    _menu = MenuScreen::Create(canvas);
+    _menu->startClassicGame = [this] { ++_classicStarts; };
+    _screens->screens.push_back(_menu);
+    for (const char* id : {"game", "DailyChallenge"}) {
+      Node* node = UITheme::StretchNode(canvas, id);
+      auto* screen = node->AddComponent<UIScreen>();
+      screen->id = id;
+      _screens->screens.push_back(screen);
+    }
+    TweenAnimationManager::Create(&Root());
+    Node* layer = UITheme::CreatePopupLayer(&Root());
+    _setting = SettingPopup::Create(layer);
+    _rate = RatePopup::Create(layer);
+    _popups = Root().CreateChild("Popups")->AddComponent<PopupManager>();
+    _popups->popupInfos = {{PopupName::SETTING, _setting}, {PopupName::RATE, _rate}};
+    Step();
+    _screens->Show("menu");
+    Step(30);
+  }
+  void TearDown() override {
+    RuntimeTest::TearDown();
+    UrlOpener::Reset();
+    ConsentService::SetCurrent(nullptr);
+    GamesService::SetCurrent(nullptr);
+    GameSetting::Reset();
+  }
+
+  std::vector<ButtonType> Shown() const {
+    std::vector<ButtonType> shown;
+    for (ButtonType type : AllButtons) {
+      if (_setting->IsButtonShown(type)) shown.push_back(type);
+    }
+    return shown;
+  }
+
+  void Open(PopupData inData) {
+    _popups->Show(PopupName::SETTING, &inData);
+    Step(30);
+  }
+  void Click(UIButton* button) {
+    ASSERT_NE(button, nullptr);
+    button->GetNode().GetComponent<Button>()->Click();
+    Step(30);
+  }
+
+  FakeConsentService _consent{ConsentStatus::NotRequired};
+  FakeGamesService _games;
+  AdmobUmpManager* _ump = nullptr;
+  ScreenManager* _screens = nullptr;
+  MenuScreen* _menu = nullptr;
+  SettingPopup* _setting = nullptr;
+  RatePopup* _rate = nullptr;
+  PopupManager* _popups = nullptr;
+  std::vector<std::string> _opened;
+  int _classicStarts = 0;
+};
+
+TEST_F(MenuAndSettingsTest, OpeningWithNoButtonsKeepsTheButtonsOfTheLastOpening) {
+  Open({ButtonType::HOME, ButtonType::RATE});
+  EXPECT_EQ(Shown(), (std::vector<ButtonType>{ButtonType::RATE, ButtonType::HOME}));
+  Click(_setting->_closeButton);
+
+  _popups->Show(PopupName::SETTING);  // no in-data at all
+  Step(30);
+  EXPECT_TRUE(_setting->isShowing);
+  EXPECT_EQ(Shown(), (std::vector<ButtonType>{ButtonType::RATE, ButtonType::HOME}));
+  Click(_setting->_closeButton);
+
+  Open({});  // an empty array
+  EXPECT_EQ(Shown(), (std::vector<ButtonType>{ButtonType::RATE, ButtonType::HOME}));
+  Click(_setting->_closeButton);
+
+  // Values of another type are not buttons: the ones named are still shown exactly.
+  Open({std::string("REPLAY"), 7, ButtonType::REPLAY});
+  EXPECT_EQ(Shown(), (std::vector<ButtonType>{ButtonType::REPLAY}));
+}
+
+TEST_F(MenuAndSettingsTest, TheMenuNeverOffersReplayAndTheGameScreensNeverTheLeaderboard) {
+  // The game screens' opening first, so the menu's has visible buttons to take away.
+  _screens->Show("game");
+  Open({ButtonType::RATE, ButtonType::REPLAY, ButtonType::HOME});
+  EXPECT_EQ(Shown(), (std::vector<ButtonType>{ButtonType::RATE, ButtonType::REPLAY, ButtonType::HOME}));
+  Click(_setting->GetButton(ButtonType::HOME));
+  EXPECT_EQ(_screens->CurrentScreenId(), "menu");
+  EXPECT_FALSE(_setting->isShowing);
+
+  Click(_menu->_settingButton);
+  ASSERT_TRUE(_popups->IsShowing(PopupName::SETTING));
+  EXPECT_EQ(Shown(), (std::vector<ButtonType>{ButtonType::RATE, ButtonType::HOME, ButtonType::LEADERBOARD}));
+  Click(_setting->_closeButton);
+
+  _screens->Show("DailyChallenge");
+  Open({ButtonType::RATE, ButtonType::REPLAY, ButtonType::HOME});
+  EXPECT_FALSE(_setting->IsButtonShown(ButtonType::LEADERBOARD));
+}
+
+TEST_F(MenuAndSettingsTest, PlayersUnderTheConsentRequirementGetThePrivacyOptionsFromTheLeaderboardButton) {
+  struct Case {
+    ConsentStatus status;
+    bool privacyForm;
+  };
+  for (Case c : {Case{ConsentStatus::Required, true}, Case{ConsentStatus::Obtained, true},
+                 Case{ConsentStatus::Unknown, true}, Case{ConsentStatus::NotRequired, false}}) {
+    SCOPED_TRACE(ConsentStatusName(c.status));
+    _consent.status = c.status;
+    _consent.privacyForms = 0;
+    _games.shownBoards.clear();
+    Click(_menu->_settingButton);
+    Image* image = _setting->_leaderboardImage;
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->PictureName(), c.privacyForm ? _setting->_privacyImage : _setting->_leaderboardPicture);
+    Click(_setting->GetButton(ButtonType::LEADERBOARD));
+    EXPECT_FALSE(_setting->isShowing);
+    EXPECT_EQ(_consent.privacyForms, c.privacyForm ? 1 : 0);
+    EXPECT_EQ(_games.shownBoards.size(), c.privacyForm ? 0u : 1u);
+  }
+}
+
+TEST_F(MenuAndSettingsTest, ReplayAsksTheRunningModeOnlyFromAGameScreen) {
+  std::vector<std::string> requests;
+  Subscription subscription = EventBus::Subscribe<GameEvent>([&](const GameEvent& event) {
+    if (event.EventType == GameEventType::RequestGameRestart) requests.push_back(event.CurrentScreen);
+  });
+  for (const char* screen : {"game", "DailyChallenge", "menu"}) {
+    _screens->Show(screen);
+    Open({ButtonType::REPLAY});
+    Click(_setting->GetButton(ButtonType::REPLAY));
+  }
+  EXPECT_EQ(requests, (std::vector<std::string>{"game", "DailyChallenge"}));
+  // On the menu the tap changes nothing; the popup stays for another choice.
+  EXPECT_TRUE(_setting->isShowing);
+}
+
+TEST_F(MenuAndSettingsTest, SoundTogglesFlipSaveAndShowTheirState) {
+  Open({ButtonType::HOME});
+  // Defaults: music muted, sound on.
+  EXPECT_EQ(_setting->_musicIcon->PictureName(), _setting->_musicOff);
+  EXPECT_EQ(_setting->_soundIcon->PictureName(), _setting->_soundOn);
+  Click(_setting->_musicButton);
+  Click(_setting->_soundButton);
+  EXPECT_EQ(_setting->_musicIcon->PictureName(), _setting->_musicOn);
+  EXPECT_EQ(_setting->_soundIcon->PictureName(), _setting->_soundOff);
+  GameSetting::Reset();  // read back what was stored
+  EXPECT_FALSE(GameSetting::MuteMusic());
+  EXPECT_TRUE(GameSetting::MuteSound());
+}
+
+TEST_F(MenuAndSettingsTest, VersionTextNamesTheContentVersionWhenThereIsOne) {
+  _setting->applicationVersion = "2.1.0";
+  EXPECT_EQ(_setting->VersionText(), "Version: 2.1.0");
+  _setting->contentVersion = [] { return std::string(); };
+  EXPECT_EQ(_setting->VersionText(), "Version: 2.1.0");
+  _setting->contentVersion = [] { return std::string("2025.03.1"); };
+  Open({ButtonType::HOME});
+  EXPECT_EQ(_setting->_versionText->String(), "Version: 2.1.0 (2025.03.1)");
+}
+
+TEST_F(MenuAndSettingsTest, MenuButtonsReachTheirServices) {
+  Click(_menu->_leaderboardButton);
+  EXPECT_EQ(_games.shownBoards.size(), 1u);
+  Click(_menu->_rateButton);
+  EXPECT_EQ(_opened, (std::vector<std::string>{ServiceSettings::Current().StorePageUrl}));
+  Click(_menu->_playButton);
+  EXPECT_EQ(_screens->CurrentScreenId(), "game");
+  EXPECT_EQ(_classicStarts, 1);
+}
+
+TEST_F(MenuAndSettingsTest, RateAndLaterRecordTheAnswerAndTheLikesAnimationLivesWithThePopup) {
+  auto* system = Root().CreateChild("System")->AddComponent<SystemManager>();
+  TweenAnimationManager* animations = TweenAnimationManager::Instance();
+  ASSERT_NE(animations, nullptr);
+
+  _popups->Show(PopupName::RATE);
+  Step(10);
+  EXPECT_TRUE(animations->IsAnimationPlaying(RatePopup::LikesAnimationId));
+  Click(_rate->_laterButton);
+  EXPECT_FALSE(_rate->isShowing);
+  EXPECT_FALSE(animations->IsAnimationPlaying(RatePopup::LikesAnimationId));
+  EXPECT_FALSE(system->Data().HasRated);
+  EXPECT_FALSE(system->Data().LastRatedSelection.empty());
+  EXPECT_TRUE(_opened.empty());
+
+  _popups->Show(PopupName::RATE);
+  Step(10);
+  Click(_rate->_rateButton);
+  EXPECT_TRUE(system->Data().HasRated);
+  EXPECT_EQ(_opened, (std::vector<std::string>{ServiceSettings::Current().StorePageUrl}));
+  EXPECT_FALSE(animations->IsAnimationPlaying(RatePopup::LikesAnimationId));
+}
+}  // namespace
