@@ -18,7 +18,6 @@
 #include "runtime/AtomicFile.h"
 #include "runtime/Clock.h"
 #include "runtime/DataFolderLock.h"
-#include "runtime/HttpClient.h"
 #include "runtime/FrameLimiter.h"
 #include "runtime/FrameStats.h"
 #include "runtime/Log.h"
@@ -40,6 +39,7 @@
 #include "samples/SampleScene.h"
 #include "services/ServiceSettings.h"
 #include "ui/UiScriptCommands.h"
+#include "ui/loading/LoadManager.h"
 
 #include <fmt/ranges.h>
 
@@ -85,15 +85,21 @@ int GameApp::Main(int argc, char** argv) {
   // A write past the file-size limit fails like a full disk instead of killing the game.
   std::signal(SIGXFSZ, SIG_IGN);
   if (!options->ContentDir.empty()) {
+    // A folder given by hand is checked by start-up, which names what is wrong with it.
     contentFolder = options->ContentDir;
   } else {
-    contentFolder = FindContentFolder(argc > 0 ? argv[0] : nullptr);
+    const std::vector<std::string> candidates = ContentFolderCandidates(argc > 0 ? argv[0] : nullptr);
+    contentFolder = FindContentFolder(candidates);
+    if (contentFolder.empty()) {
+      Log::Error("No content pack found (looked in {}); start with --content-dir DIR", fmt::join(candidates, ", "));
+      return 1;
+    }
   }
   GameApp game(std::move(*options));
   return game.Run();
 }
 
-std::string GameApp::FindContentFolder(const char* argv0) {
+std::vector<std::string> GameApp::ContentFolderCandidates(const char* argv0) {
   namespace fs = std::filesystem;
   std::error_code error;
   std::vector<fs::path> candidates;
@@ -103,12 +109,26 @@ std::string GameApp::FindContentFolder(const char* argv0) {
     candidates.push_back(self.parent_path() / "content");
     candidates.push_back(self.parent_path() / ".." / "share" / "tessera" / "content");
   }
-  candidates.emplace_back(TESSERA_SOURCE_CONTENT_DIR);
+  candidates.emplace_back(TESSERA_INSTALL_DATA_DIR);
+  // The source tree only serves a program that still sits in its build tree: a copied or
+  // installed program must not depend on where it was built.
+  const fs::path build = fs::path(TESSERA_BUILD_DIR).lexically_normal();
+  const fs::path relative = self.lexically_normal().lexically_relative(build);
+  if (!self.empty() && !relative.empty() && *relative.begin() != "..") candidates.emplace_back(TESSERA_SOURCE_CONTENT_DIR);
+  std::vector<std::string> names;
   for (const fs::path& candidate : candidates) {
-    if (fs::exists(candidate / ContentDefinitionLoader::BlocksFileName, error)) return candidate.lexically_normal().string();
+    std::string name = candidate.lexically_normal().string();
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
   }
-  // None has the game's data: start-up then names the last place looked in.
-  return TESSERA_SOURCE_CONTENT_DIR;
+  return names;
+}
+
+std::string GameApp::FindContentFolder(const std::vector<std::string>& candidates) {
+  std::error_code error;
+  for (const std::string& candidate : candidates) {
+    if (std::filesystem::is_regular_file(std::filesystem::path(candidate) / ContentDefinitionLoader::BlocksFileName, error)) return candidate;
+  }
+  return "";
 }
 
 std::string GameApp::ContentProblem(const std::string& folder) {
@@ -224,20 +244,27 @@ bool GameApp::RegisterScenes() {
     }
   }
   BoardPlayground::Register(_options.LevelFile);
-  PopupGallery::Register();
+  // The game starts in the loading scene, which enters "Play" (the first screen) once the content is in.
+  LoadManager::Register(contentFolder, [] { return FirstScreenName(); });
+  PopupGallery::Register(contentFolder);
   PlayScene::Register();
   DailyGameScreen::Register([this] { return _options.DailyDay; });
   DailyGameScreen::SetHomeScene(PlayScene::SceneName);
   return true;
 }
 
+std::string GameApp::FirstScreenName() {
+  // "Play": the classic game with the menu and the consent screen.
+  return PlayScene::SceneName;
+}
+
 std::string GameApp::StartSceneName() const {
   if (_options.Sample == "runtime") return SampleScene::SceneName;
   if (_options.Sample == "board") return BoardPlayground::SceneName;
-  // Until the menu offers it, --daily opens the daily challenge's own scene.
+  // --daily opens the daily challenge's own scene at once.
   if (_options.Daily) return DailyGameScreen::SceneName;
-  // A player meets the real game; the samples are for developers.
-  if (_options.Sample.empty()) return PlayScene::SceneName;
+  // The game opens in the loading scene, which hands over to FirstScreenName().
+  if (_options.Sample.empty()) return LoadManager::SceneName;
   if (_options.Sample == "popups") return PopupGallery::SceneName;
   return "";
 }

@@ -24,12 +24,17 @@ class GameApp {
   // Runs the game until it quits (or the frames/script run out when headless).
   int Run();
 
-  // The folder of the game's data files (content/) when --content-dir does not name one: beside
-  // the program, or the source tree's content/ folder for builds that are run in place.
-  static std::string FindContentFolder(const char* argv0);
+  // Where the game looks for its content pack when --content-dir names none, in order: "content"
+  // beside the program, the install prefix's share/tessera/content, the configured data folder,
+  // and the source tree's content/ when the program still sits in its build tree.
+  static std::vector<std::string> ContentFolderCandidates(const char* argv0);
+  // The first of `candidates` that holds the block definitions, or "".
+  static std::string FindContentFolder(const std::vector<std::string>& candidates);
   // Why `folder` cannot serve as the content folder (missing, not a folder, unreadable, without
   // the definition files or the string tables), or "".
   static std::string ContentProblem(const std::string& folder);
+  // The scene the loading scene hands over to once the content is in.
+  static std::string FirstScreenName();
 
  private:
   bool PrepareSettings();

@@ -36,8 +36,8 @@ constexpr int GameOverFrames = 70;
 
 // Plays the board for about `seconds` of frames: each time the first panel piece that fits
 // anywhere is dragged to the first place it fits; when nothing fits, a tap starts a new game.
-// It stops early when a popup is open.
-std::string Autoplay(double seconds, ScriptContext& context) {
+// With `untilPopup` it stops early when a popup is open.
+std::string Autoplay(double seconds, bool untilPopup, ScriptContext& context) {
   const long long total = static_cast<long long>(std::ceil(seconds / context.StepSeconds()));
   long long played = 0;
   auto run = [&](int frames) {
@@ -46,8 +46,8 @@ std::string Autoplay(double seconds, ScriptContext& context) {
   };
   const Vector2 middle{Canvas::ReferenceWidth / 2, Canvas::ReferenceHeight / 2};
   while (played < total && !context.IsQuit()) {
-    // A popup (the revive offer, the game over) is the script's to answer.
-    if (!UiScriptCommands::DescribePopups().empty()) return "";
+    // A popup (the revive offer, the game over) is then the script's to answer.
+    if (untilPopup && !UiScriptCommands::DescribePopups().empty()) return "";
     if (std::optional<BoardDriver::DragCommand> move = BoardDriver::FindPlacement()) {
       if (std::string problem = BoardDriver::Perform(*move, run); !problem.empty()) return problem;
       run(SettleFrames);
@@ -108,17 +108,18 @@ void GameScriptCommands::Register(ScriptRunner& script, std::function<bool(const
                  return BoardDriver::Perform(command, [&context](int frames) { context.RunFrames(frames); });
                }});
   script.RegisterCommand(
-      "autoplay", {"autoplay SECONDS",
+      "autoplay", {"autoplay SECONDS [until-popup]",
                    [](const std::vector<std::string>& words) -> std::string {
                      double seconds = 0;
-                     if (words.size() != 2 || !ParseScriptNumber(words[1], seconds) || seconds < 0 || seconds > 86400)
-                       return "expected 'autoplay SECONDS' with 0 to 86400 seconds";
+                     const bool sized = words.size() == 2 || (words.size() == 3 && words[2] == "until-popup");
+                     if (!sized || !ParseScriptNumber(words[1], seconds) || seconds < 0 || seconds > 86400)
+                       return "expected 'autoplay SECONDS [until-popup]' with 0 to 86400 seconds";
                      return "";
                    },
                    [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
                      double seconds = 0;
                      ParseScriptNumber(words[1], seconds);
-                     return Autoplay(seconds, context);
+                     return Autoplay(seconds, words.size() == 3, context);
                    }});
   script.RegisterCommand("press", {"press NAME", oneFile("press NAME"),
                                     [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {

@@ -4,7 +4,9 @@
 #include "classic/ClassicDataManager.h"
 #include "daily/DailyGameManager.h"
 #include "content/ContentDefinitionLoader.h"
+#include "content/LoadUtils.h"
 #include "content/LocalizationManager.h"
+#include "content/RemoteAssetDownloader.h"
 #include "content/RemoteAssetManager.h"
 #include "engine/EngineSound.h"
 #include "runtime/AudioSource.h"
@@ -36,6 +38,9 @@ Node* GameServices::Create(const std::string& contentFolder, const std::string& 
   // Services that live through every scene: the definition registry and localisation.
   Node* services = SceneManager::PersistentRoot().CreateChild("Services");
   auto* registry = services->AddComponent<RemoteAssetManager>();
+  // Fetches the catalogue's content for the loading scene and the download popup.
+  services->AddComponent<RemoteAssetDownloader>();
+  LoadUtils::SetApplicationVersion(TESSERA_VERSION);
   // Without its blocks, pieces and texts the game would show an empty, unplayable board.
   if (!ContentDefinitionLoader::LoadBuiltInDefinitions(contentFolder, *registry)) return nullptr;
   registry->RegisterLocalAssets();

@@ -36,7 +36,7 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, char** argv, int& ex
       ->check(CLI::ExistingFile);
   cli.add_option("--screenshot", options.ScreenshotFile, "Write a PNG of the last frame to this file");
   cli.add_option("--data-dir", options.DataDir, "Folder for save files and preferences");
-  cli.add_option("--content-dir", options.ContentDir, "Folder of the game's data files (blocks, pieces, strings)");
+  cli.add_option("--content-dir", options.ContentDir, "The game's content pack (default: beside the program, then the installed data folder)");
   cli.add_option("--frame-stats", options.FrameStatsFile, "Write frame times of a windowed run to this JSON file at exit");
   cli.add_option("--now", options.Now, "Start the clock at \"yyyy-MM-dd HH:mm:ss\"");
   auto* seedOption = cli.add_option("--seed", seed, "Seed the shared random source (0 to 18446744073709551615)");
@@ -45,11 +45,14 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, char** argv, int& ex
   cli.add_flag("--fullscreen", options.Fullscreen, "Start in full screen");
   cli.add_flag("--windowed", windowed, "Start in a window (default)");
   cli.add_flag("--nosound", options.NoSound, "Play without sound (no sound device is opened)");
-  cli.add_option("--sample", options.Sample, "Open a sample scene: runtime, board, popups")
+  // The samples are for developers; a player who runs tessera meets the game itself.
+  cli.add_option("--sample", options.Sample, "Open a developer sample scene instead of the game: runtime, board, popups")
       ->expected(0, 1)
-      ->default_str("runtime");
+      ->default_str("runtime")
+      ->group("Developer");
   cli.add_option("--level", options.LevelFile, "Start the board playground from a daily level file")
-      ->check(CLI::ExistingFile);
+      ->check(CLI::ExistingFile)
+      ->group("Developer");
   auto* dailyOption = cli.add_option("--daily", options.DailyDay,
                                      "Open the daily challenge: the calendar, or the day YYYY-MM-DD at once")
                           ->expected(0, 1);

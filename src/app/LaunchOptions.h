@@ -13,7 +13,7 @@ struct LaunchOptions {
   std::string ScriptFile;     // script (headless at a fixed step, or in a window in real time)
   std::string ScreenshotFile; // PNG written after the last frame
   std::string DataDir;        // save files and preferences (default: the platform's folder)
-  std::string ContentDir;     // the game's data files (default: found beside the program)
+  std::string ContentDir;     // the content pack (default: beside the program, then installed)
   std::string FrameStatsFile; // JSON of frame times, written at exit (window only)
   std::string Now;            // "yyyy-MM-dd HH:mm:ss": the clock starts here
   std::optional<unsigned long long> Seed;

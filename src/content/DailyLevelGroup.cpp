@@ -74,3 +74,9 @@ DailyLevelGroup::ParseResult DailyLevelGroup::Parse(std::string_view text, Daily
   out = std::move(group);
   return result;
 }
+
+nlohmann::json DailyLevelGroup::ToJson() const {
+  nlohmann::json levels = nlohmann::json::array();
+  for (const Level& level : Levels) levels.push_back(level.ToJson());
+  return nlohmann::json{{"Month", Month}, {"Levels", levels}};
+}

@@ -26,4 +26,6 @@ struct DailyLevelGroup {
   // Reads one group text (bounded in size and depth). Month must be a month key and each level
   // needs a Name; wrong types and unknown keys are faults of the level that holds them.
   static ParseResult Parse(std::string_view text, DailyLevelGroup& out);
+  // The group as a JSON tree, as Parse reads it.
+  nlohmann::json ToJson() const;
 };

@@ -1,7 +1,14 @@
 #include "content/RemoteAssetManager.h"
 
 #include "common/DateUtil.h"
+#include "content/ContentCatalog.h"
+#include "content/ContentDefinitionLoader.h"
+#include "content/ContentDelivery.h"
+#include "content/LoadRemoteEvent.h"
+#include "content/LoadUtils.h"
+#include "content/RemoteAssetDownloader.h"
 #include "runtime/Log.h"
+#include "runtime/SynthClips.h"
 
 RemoteAssetManager::RemoteAssetManager(const RemoteAssetManager& other)
     : PersistentSingleton<RemoteAssetManager>(other),
@@ -12,7 +19,8 @@ RemoteAssetManager::RemoteAssetManager(const RemoteAssetManager& other)
       _pieceSODict(other._pieceSODict),
       _pieceSOList(other._pieceSOList),
       _dailyLevelGroupDict(other._dailyLevelGroupDict),
-      _dailyLevelGroupList(other._dailyLevelGroupList) {}
+      _dailyLevelGroupList(other._dailyLevelGroupList),
+      _remoteContentVersionSO(other._remoteContentVersionSO) {}
 
 uint64_t RemoteAssetManager::NextGeneration() {
   static uint64_t counter = 0;
@@ -122,4 +130,89 @@ std::string RemoteAssetManager::FindDefaultBlockId() const {
     if (block->Name == ClassicBlockName) return block->Id;
   }
   return "";
+}
+
+Routine RemoteAssetManager::LoadRemoteAsset() {
+  co_await EndOfFrame();
+  RemoteAssetDownloader* downloader = RemoteAssetDownloader::Instance();
+  LoadFromCatalog(downloader ? &downloader->Delivery() : nullptr);
+}
+
+void RemoteAssetManager::LoadFromCatalog(const ContentDelivery* delivery) {
+  LoadRemoteEvent::Trigger(LoadRemoteEventType::StartLoadingAsset);
+  const bool hasCatalog = delivery && delivery->HasCatalog();
+  auto read = [&](const ContentCatalogEntry& entry) -> std::optional<std::string> {
+    std::optional<std::string> text = delivery->ReadAsset(entry);
+    if (!text) Log::Error("RemoteAsset: {} is not downloaded or does not match the catalogue", entry.File);
+    return text;
+  };
+
+  if (hasCatalog) {
+    if (const ContentCatalogEntry* entry = delivery->Catalog().FindKey(ContentCatalog::RemoteVersionKey)) {
+      if (std::optional<std::string> text = read(*entry)) {
+        JsonResult<RemoteContentVersionSO> record = FromJsonText<RemoteContentVersionSO>(*text);
+        if (record.IsOk()) {
+          _remoteContentVersionSO = record.Value;
+        } else {
+          Log::Error("RemoteAsset: {}: {}", entry->File, record.Error.Message);
+        }
+      }
+    }
+  }
+
+  RegisterLocalAssets();
+
+  if (hasCatalog) {
+    for (const ContentCatalogEntry* entry : delivery->Catalog().WithLabel(ContentCatalog::BlockLabel)) {
+      std::optional<std::string> text = read(*entry);
+      if (!text) continue;
+      auto blocks = ContentDefinitionLoader::ParseBlocks(*text, entry->File);
+      if (!blocks.IsOk()) {
+        Log::Error("{}", blocks.Error);
+        continue;
+      }
+      for (auto& block : blocks.Value) RegisterBlockSO(block);
+    }
+  }
+  Log::Info("RemoteAsset: Load BlockSO Completed, count: {}", _blockSOList.size());
+  for (const auto& block : _blockSOList) {
+    // Removal sounds are the game's built-in clips; a name that is not one leaves the block silent.
+    if (!block->RemovalSound.empty() && SynthClips::Has(block->RemovalSound)) block->LoadedRemovalSound = block->RemovalSound;
+  }
+
+  if (hasCatalog) {
+    for (const ContentCatalogEntry* entry : delivery->Catalog().WithLabel(ContentCatalog::PieceLabel)) {
+      std::optional<std::string> text = read(*entry);
+      if (!text) continue;
+      auto pieces = ContentDefinitionLoader::ParsePieces(*text, entry->File);
+      if (!pieces.IsOk()) {
+        Log::Error("{}", pieces.Error);
+        continue;
+      }
+      for (auto& piece : pieces.Value) RegisterPieceSO(piece);
+    }
+  }
+  Log::Info("RemoteAsset: Load PieceSO Completed, count: {}", _pieceSOList.size());
+
+  size_t texts = 0;
+  if (hasCatalog) {
+    for (const ContentCatalogEntry* entry : delivery->Catalog().WithLabel(ContentCatalog::LevelGroupLabel)) {
+      std::optional<std::string> text = read(*entry);
+      if (!text) continue;
+      ++texts;
+      LoadDailyLevelGroup(*text);
+    }
+  }
+  Log::Info("RemoteAsset: Load DailyLevelGroup Completed, count: {}", texts);
+  _generation = NextGeneration();
+  LoadRemoteEvent::Trigger(LoadRemoteEventType::EndLoadingAsset);
+}
+
+std::string RemoteAssetManager::GetRemoteContentVersion() const {
+  return _remoteContentVersionSO ? _remoteContentVersionSO->ContentVersion : "";
+}
+
+bool RemoteAssetManager::IsBasicContentCompatibleWithApp() const {
+  if (!_remoteContentVersionSO) return true;
+  return LoadUtils::CompatibleWithAppVersion(_remoteContentVersionSO->BasicMinAppVersion, LoadUtils::ApplicationVersion());
 }

@@ -8,22 +8,30 @@
 // Generation() changes whenever the registered lists change (and differs between instances), so
 // callers can keep data derived from the lists and rebuild it only when the value moves on.
 //
-// The catalogue load (content version, labelled downloads, daily level groups) is added on top of
-// the registration functions below; it does not change the look-ups.
+// LoadRemoteAsset fills the registry from the content catalogue: the content-version record,
+// the built-in lists, then the assets labelled "Block", "Piece" and "LevelGroup-Daily", read from
+// the verified cache only. A level-group text that does not parse is logged and skipped. Without
+// a content-version record GetRemoteContentVersion answers "" and IsBasicContentCompatibleWithApp
+// answers true: content that says nothing about its needs is taken as fitting.
 #pragma once
 
 #include "content/BlockSO.h"
 #include "content/DailyLevelGroup.h"
 #include "content/PieceSO.h"
+#include "content/RemoteContentVersionSO.h"
 #include "common/PersistentSingleton.h"
+#include "runtime/Routine.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+class ContentDelivery;
 
 class RemoteAssetManager : public PersistentSingleton<RemoteAssetManager> {
  public:
@@ -52,6 +60,18 @@ class RemoteAssetManager : public PersistentSingleton<RemoteAssetManager> {
   // Registered pieces, in registration order, eligible for the preset (exactly one entry for
   // it with a weight above 0).
   std::vector<std::shared_ptr<PieceSO>> GetPieceSOListByPresetName(std::string_view presetName) const;
+
+  // Waits for the end of the frame, then LoadFromCatalog with the downloader's delivery.
+  Routine LoadRemoteAsset();
+  // Steps of the load within one call; raises StartLoadingAsset and EndLoadingAsset. Without a
+  // delivery (or catalogue) only the built-in lists are registered.
+  void LoadFromCatalog(const ContentDelivery* delivery);
+
+  // ContentVersion of the loaded record; "" when none loaded.
+  std::string GetRemoteContentVersion() const;
+  // Whether the app may use the basic content; true when no record loaded.
+  bool IsBasicContentCompatibleWithApp() const;
+  void SetRemoteContentVersion(std::optional<RemoteContentVersionSO> record) { _remoteContentVersionSO = std::move(record); }
 
   // Registration-order lists.
   const std::vector<std::shared_ptr<BlockSO>>& BlockSOList() const { return _blockSOList; }
@@ -88,4 +108,5 @@ class RemoteAssetManager : public PersistentSingleton<RemoteAssetManager> {
   std::vector<std::shared_ptr<PieceSO>> _pieceSOList;
   std::unordered_map<std::string, std::shared_ptr<const DailyLevelGroup>> _dailyLevelGroupDict;
   std::vector<std::shared_ptr<const DailyLevelGroup>> _dailyLevelGroupList;
+  std::optional<RemoteContentVersionSO> _remoteContentVersionSO;
 };

@@ -1,6 +1,7 @@
 #include "engine/BlockInstanceManager.h"
 
 #include "content/BlockTypes.h"
+#include "content/LoadRemoteEvent.h"
 #include "content/RemoteAssetManager.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
@@ -8,6 +9,14 @@
 void BlockInstanceManager::Awake() { SingletonComponent<BlockInstanceManager>::Awake(); }
 
 void BlockInstanceManager::Start() { Initialize(); }
+
+void BlockInstanceManager::OnEnable() {
+  _loadRemoteSubscription = EventBus::Subscribe<LoadRemoteEvent>([this](const LoadRemoteEvent& event) {
+    if (event.EventType == LoadRemoteEventType::EndLoadingAsset) Initialize();
+  });
+}
+
+void BlockInstanceManager::OnDisable() { _loadRemoteSubscription.Unsubscribe(); }
 
 void BlockInstanceManager::OnDestroy() { SingletonComponent<BlockInstanceManager>::OnDestroy(); }
 

@@ -2,12 +2,15 @@
 // blocks at drawing order 40, free flying blocks at 35 and scale 100, board blocks at scale 1 with
 // the shake clip on non-removable kinds) and knows the default block id: the id of the first
 // registered definition named "Classic". Reads definitions from RemoteAssetManager; an empty or
-// unknown id creates nothing (the registry logs unknown ids). Main thread only.
+// unknown id creates nothing (the registry logs unknown ids). It initialises again whenever
+// remote content has been loaded (EndLoadingAsset), so the default block follows the catalogue.
+// Main thread only.
 #pragma once
 
 #include "common/SingletonComponent.h"
 #include "content/BlockSO.h"
 #include "engine/BlockInstance.h"
+#include "runtime/EventBus.h"
 
 #include <memory>
 #include <string>
@@ -43,6 +46,8 @@ class BlockInstanceManager : public SingletonComponent<BlockInstanceManager> {
 
   void Awake() override;
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
@@ -50,4 +55,5 @@ class BlockInstanceManager : public SingletonComponent<BlockInstanceManager> {
   BlockInstance* CreateBlock(std::shared_ptr<BlockSO> definition, Node* parent);
 
   static inline std::string _defaultBlockId;
+  Subscription _loadRemoteSubscription;
 };

@@ -330,7 +330,7 @@ HttpResponse HttpClient::Perform(const HttpRequest& request, const std::atomic<b
   curl_easy_setopt(curl, CURLOPT_URL, request.Url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.FollowRedirects ? 1L : 0L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, TimeoutMilliseconds(request.TimeoutSeconds));
@@ -343,6 +343,10 @@ HttpResponse HttpClient::Perform(const HttpRequest& request, const std::atomic<b
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  if (request.LowSpeedBytesPerSecond > 0 && request.LowSpeedSeconds > 0) {
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, request.LowSpeedBytesPerSecond);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::min(request.LowSpeedSeconds, 86400.0))));
+  }
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
   if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   if (request.Method == "POST") {
@@ -354,6 +358,10 @@ HttpResponse HttpClient::Perform(const HttpRequest& request, const std::atomic<b
   CURLcode code = RunTransfer(curl, cancelled);
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  char* redirect = nullptr;
+  if (!request.FollowRedirects && curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect) {
+    response.RedirectUrl = redirect;
+  }
   curl_slist_free_all(headers);
   curl_easy_cleanup(curl);
 

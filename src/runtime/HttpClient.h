@@ -35,6 +35,12 @@ struct HttpRequest {
   double TimeoutSeconds = 30;
   double ConnectTimeoutSeconds = 10;
   size_t MaxResponseBytes = 64 * 1024 * 1024;
+  // false: a 3xx answer comes back as it is, with RedirectUrl set, so the caller decides.
+  bool FollowRedirects = true;
+  // A transfer slower than this many bytes per second for LowSpeedSeconds fails as Timeout
+  // (0 = no such limit).
+  long LowSpeedBytesPerSecond = 0;
+  double LowSpeedSeconds = 0;
   // Called on the main thread with bytes received so far and the expected total (0 when unknown);
   // at most one call waits in the queue at a time, so a slow frame sees fewer, later figures.
   std::function<void(uint64_t received, uint64_t total)> OnProgress;
@@ -46,6 +52,8 @@ struct HttpResponse {
   std::string Body;
   std::vector<std::pair<std::string, std::string>> Headers;  // names lowercased
   std::string ErrorMessage;
+  // Where a 3xx answer points (absolute), when redirects are not followed.
+  std::string RedirectUrl;
 
   // No transport error and a 2xx status.
   bool IsOk() const { return Error == HttpError::None && Status >= 200 && Status < 300; }

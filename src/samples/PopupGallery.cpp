@@ -1,6 +1,8 @@
 #include "samples/PopupGallery.h"
 
 #include "classic/GameOverPopup.h"
+#include "content/ContentSettings.h"
+#include "content/RemoteAssetDownloader.h"
 #include "classic/SecondChancePopup.h"
 #include "runtime/App.h"
 #include "runtime/AudioClip.h"
@@ -15,8 +17,10 @@
 #include "runtime/TweenManager.h"
 #include "samples/TweenAnimationSamples.h"
 #include "ui/animations/TweenAnimationManager.h"
+#include "ui/popups/ApplicationVersionUpdatePopup.h"
 #include "ui/popups/CommonTextPopup.h"
 #include "ui/popups/ConfirmationPopup.h"
+#include "ui/popups/DownloadContentPopup.h"
 #include "ui/popups/GoodJobPopup.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/popups/TextBoxPopup.h"
@@ -57,7 +61,7 @@ UIScreen* BuildHome(Node* canvas) {
 }
 }  // namespace
 
-void PopupGallery::Build(Node& root) {
+void PopupGallery::Build(Node& root, const std::string& contentFolder) {
   UITheme::EnsurePictures();
   if (App::Exists()) TweenManager::Install(App::Current());
 
@@ -83,6 +87,15 @@ void PopupGallery::Build(Node& root) {
   auto* goodJob = GoodJobPopup::Create(layer);
   auto* secondChance = SecondChancePopup::Create(layer);
   auto* gameOver = GameOverPopup::Create(layer);
+  // The content popups fetch from the installed pack (or the content_base_url setting), as the
+  // game would.
+  ContentSettings content = ContentSettings::FromCurrent(contentFolder.empty() ? "" : ContentSettings::FileUrl(contentFolder));
+  RemoteAssetDownloader* downloader = RemoteAssetDownloader::Instance();
+  if (downloader != nullptr && !content.BaseUrl.empty() && downloader->ContentDeliveryInitialize(content)) {
+    downloader->StartCatalog();
+  }
+  auto* download = DownloadContentPopup::Create(layer);
+  auto* appUpdate = ApplicationVersionUpdatePopup::Create(layer, content.StorePageUrl);
   // Nothing to restart here: replay only closes the result.
   gameOver->onReplay = [] {};
   auto* popupManager = services->CreateChild("PopupManager")->AddComponent<PopupManager>();
@@ -90,15 +103,19 @@ void PopupGallery::Build(Node& root) {
                               {PopupName::COMMON_TEXT_BOX, textBox},
                               {PopupName::NO_PLACE_FOR_MORE_PIECES, noPlace},
                               {PopupName::SECOND_CHANCE_CONTINUE, secondChance},
-                              {PopupName::GAME_OVER, gameOver}};
+                              {PopupName::GAME_OVER, gameOver},
+                              {PopupName::DOWNLOAD_CONTENT, download},
+                              {PopupName::APPLICATION_VERSION_UPDATE, appUpdate}};
 
   TweenAnimationManager::Create(&root);
 
   auto* gallery = root.CreateChild("PopupGallery")->AddComponent<PopupGallery>();
-  gallery->popups = {confirmation, textBox, noPlace, goodJob, secondChance, gameOver};
+  gallery->popups = {confirmation, textBox, noPlace, goodJob, download, appUpdate, secondChance, gameOver};
 }
 
-void PopupGallery::Register() { SceneManager::Register(SceneName, [](Node& root) { Build(root); }); }
+void PopupGallery::Register(const std::string& contentFolder) {
+  SceneManager::Register(SceneName, [contentFolder](Node& root) { Build(root, contentFolder); });
+}
 
 void PopupGallery::Open(size_t index) {
   if (index >= popups.size() || popups[index] == nullptr) return;

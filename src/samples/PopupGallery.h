@@ -1,6 +1,7 @@
 // PopupGallery: the sample "tessera --sample popups".
 //   Set-up: a home-like screen under a popup layer, the common popups (confirmation, text box,
-//           timed text, good job) and the classic revive offer and game over wired to a
+//           timed text, good job), the classic revive offer and game over, and the content
+//           download and application-update popups (fetching from the installed pack) wired to a
 //           PopupManager, a SoundManager on the game's sound table and the celebration catalogue
 //           (TweenAnimationManager).
 //   Update: a tour that opens each popup in turn, lets it stand, closes it through its own button
@@ -21,9 +22,10 @@ class PopupGallery : public Component {
  public:
   static constexpr const char* SceneName = "PopupGallery";
 
-  // Fills an empty scene root (generates pictures, starts the tweens in the running App).
-  static void Build(Node& root);
-  static void Register();
+  // Fills an empty scene root (generates pictures, starts the tweens in the running App);
+  // `contentFolder` is the content pack the download popup fetches from.
+  static void Build(Node& root, const std::string& contentFolder = "");
+  static void Register(const std::string& contentFolder = "");
 
   // The popups in the order shown, and the seconds each stands before it closes.
   std::vector<Popup*> popups;

@@ -192,6 +192,11 @@ bool ServiceSettings::ApplyOverride(std::string_view assignment) {
     return false;
   }
   std::string key(assignment.substr(0, equals));
+  // A token on the command line would sit in the shell history and the process list.
+  if (key == "content_token") {
+    Report(nullptr, "content_token is read from the settings file or TESSERA_CONTENT_TOKEN, never the command line");
+    return false;
+  }
   nlohmann::json value = ParseOverrideValue(std::string(assignment.substr(equals + 1)));
   // Addresses and ids stay text even when they look like numbers.
   if (key.find("_url") != std::string::npos || key.find("_token") != std::string::npos ||

@@ -119,7 +119,7 @@ TEST_F(DailyEndToEndTest, TodayIsPlayedToCompletionAndAFailedDayIsReplayedAfresh
 TEST_F(DailyEndToEndTest, TheMenuPanelPlaysTodayAndTheCalendarLeadsBackToTheMenu) {
   const std::string dir = _folder.String();
   // A new player: consent, the four tutorial steps, then home to the menu.
-  GameRun run = Run("frames 5\npress ContinueButton\nawait screen game\n"
+  GameRun run = Run("await screen consent\npress ContinueButton\nawait screen game\n"
                     "drag panel:1 tile:4,3\nwait 5\ndrag panel:1 tile:3,5\nwait 5\ndrag panel:1 tile:2,4\nwait 6\n"
                     "drag panel:1 stack\nwait 5\npress SettingButton\nwait 1\npress HomeButton\nwait 2\n"
                     "screenshot " + Shot("daily-menu-720x1280-en.png") + "\n"

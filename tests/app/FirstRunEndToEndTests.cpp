@@ -141,13 +141,13 @@ TEST(FirstRun, AnOfflineStartLogsNoErrorsAndSaysCreatedOnlyWhenItCreated) {
   TempDir folder;
   const fs::path data = folder.Path() / "data";
   // A new player accepts the privacy policy; only then do the outside services start.
-  WriteFileText(folder.Path() / "accept.script", "frames 5\npress ContinueButton\nframes 120\n");
+  WriteFileText(folder.Path() / "accept.script", "await screen consent\npress ContinueButton\nframes 120\n");
   GameRun first = RunHeadless(folder, "--script '" + (folder.Path() / "accept.script").string() + "'", data);
   ASSERT_EQ(first.ExitCode, 0) << first.Output;
   EXPECT_EQ(first.Output.find("[error]"), std::string::npos) << first.Output;
   EXPECT_NE(first.Output.find("no configuration address is set"), std::string::npos) << first.Output;
   EXPECT_EQ(CountOf(first.Output, "Create classic data folder"), 1u) << first.Output;
-  GameRun second = RunHeadless(folder, "--frames 10", data);
+  GameRun second = RunHeadless(folder, "--frames 40", data);
   ASSERT_EQ(second.ExitCode, 0) << second.Output;
   EXPECT_EQ(second.Output.find("Create classic data"), std::string::npos) << second.Output;
   EXPECT_EQ(second.Output.find("[error]"), std::string::npos) << second.Output;

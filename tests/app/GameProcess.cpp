@@ -11,7 +11,9 @@ extern char** environ;
 namespace {
 std::string Command(const TempDir& folder, const std::string& arguments, const std::string& prefix,
                     const std::string& log) {
-  return "cd '" + folder.String() + "' && exec " + prefix + " '" + TESSERA_BINARY + "' " + arguments + " > '" + log +
+  // The loading scene copies the content pack into the cache: each run gets its own.
+  const std::string cache = "env XDG_CACHE_HOME='" + (folder.Path() / "cache").string() + "' ";
+  return "cd '" + folder.String() + "' && exec " + cache + prefix + " '" + TESSERA_BINARY + "' " + arguments + " > '" + log +
          "' 2>&1";
 }
 

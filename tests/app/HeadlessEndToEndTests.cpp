@@ -77,6 +77,55 @@ TEST(HeadlessEndToEnd, AFirstStartWritesEachFileOnceAndAllOfThemBeforeItEnds) {
   EXPECT_TRUE(classic.contains("GameStatistics"));
 }
 
+TEST(HeadlessEndToEnd, TheGameLoadsItsContentPackThenEntersPlay) {
+  TempDir folder;
+  RunResult run = RunGame(folder, "--frames 30");
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  EXPECT_NE(run.Output.find("Downloader: Predownload status Succeeded"), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find("[Load] Entering Play scene"), std::string::npos) << run.Output;
+  EXPECT_TRUE(std::filesystem::exists(folder.Path() / "cache" / "tessera" / "content" / "blocks.json"));
+
+}
+
+// A copy of the program outside the build tree finds the pack where an install puts it, and
+// names every folder it looked in when there is none.
+TEST(HeadlessEndToEnd, ACopiedProgramFindsItsPackOrNamesTheFoldersItLookedIn) {
+  namespace fs = std::filesystem;
+  TempDir folder;
+  const fs::path pack = fs::path(TESSERA_BINARY).parent_path() / "content";
+  const auto runCopy = [&](const fs::path& program) {
+    const std::string command = "cd '" + folder.String() + "' && env SDL_AUDIODRIVER=dummy XDG_CACHE_HOME='" +
+                                (folder.Path() / "cache").string() + "' '" + program.string() +
+                                "' --headless --frames 30 --data-dir '" + (folder.Path() / "data").string() + "' > '" +
+                                (folder.Path() / "copy.log").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    return GameRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileText(folder.Path() / "copy.log")};
+  };
+
+  const fs::path alone = folder.Path() / "alone" / "tessera";
+  fs::create_directories(alone.parent_path());
+  fs::copy_file(TESSERA_BINARY, alone);
+  GameRun run = runCopy(alone);
+  EXPECT_EQ(run.ExitCode, 1) << run.Output;
+  EXPECT_NE(run.Output.find("No content pack found"), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find((folder.Path() / "alone" / "content").string()), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find((folder.Path() / "share" / "tessera" / "content").string()), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find(TESSERA_INSTALL_DATA_DIR), std::string::npos) << run.Output;
+  EXPECT_EQ(run.Output.find(TESSERA_SOURCE_DIR), std::string::npos) << "the source tree serves only the build tree\n"
+                                                                     << run.Output;
+
+  // An install prefix: bin/tessera and share/tessera/content.
+  const fs::path installed = folder.Path() / "prefix" / "bin" / "tessera";
+  fs::create_directories(installed.parent_path());
+  fs::copy_file(TESSERA_BINARY, installed);
+  fs::create_directories(folder.Path() / "prefix" / "share" / "tessera");
+  fs::copy(pack, folder.Path() / "prefix" / "share" / "tessera" / "content", fs::copy_options::recursive);
+  run = runCopy(installed);
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  EXPECT_NE(run.Output.find("[Load] Entering Play scene"), std::string::npos) << run.Output;
+  EXPECT_EQ(run.Output.find("[error]"), std::string::npos) << run.Output;
+}
+
 TEST(HeadlessEndToEnd, ABadScriptLineStopsBeforeAnythingRuns) {
   TempDir folder;
   const std::string marker = (folder.Path() / "never.json").string();
@@ -111,14 +160,16 @@ TEST(HeadlessEndToEnd, PopupGalleryShowsEachPopupOnEveryScreenShape) {
     std::filesystem::create_directories(folder.Path() / "popup-shots");
     RunResult run = RunGame(folder, std::string("--sample popups --size ") + size + " --script '" + script + "'");
     ASSERT_EQ(run.ExitCode, 0) << size << "\n" << run.Output;
-    for (const char* shot : {"confirmation.png", "textbox.png", "commontext.png", "goodjob.png", "secondchance.png",
-                             "gameover.png"}) {
+    for (const char* shot : {"confirmation.png", "textbox.png", "commontext.png", "goodjob.png", "download.png",
+                             "appupdate.png", "secondchance.png", "gameover.png"}) {
       EXPECT_GT(ReadFileText(folder.Path() / "popup-shots" / shot).size(), 5000u) << size << " " << shot;
     }
     auto open = nlohmann::json::parse(ReadFileText(folder.Path() / "popup-shots" / "state_confirmation.json"));
     auto closed = nlohmann::json::parse(ReadFileText(folder.Path() / "popup-shots" / "state_after_cancel.json"));
     EXPECT_EQ(open["popups"].size(), 1u) << size << " " << open["popups"].dump();
     EXPECT_EQ(closed["popups"].size(), 0u) << size << " Cancel closes the confirmation";
+    // The gallery's download popup fetched the installed pack and reported it ready.
+    EXPECT_NE(run.Output.find("Downloader: Predownload status Succeeded"), std::string::npos) << size << "\n" << run.Output;
   }
 }
 

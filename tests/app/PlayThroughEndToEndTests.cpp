@@ -97,7 +97,7 @@ TEST(PlayThroughEndToEnd, ANewPlayerPlaysThroughAndComesBackToTheMenu) {
 
   // The second start: straight to the menu, statistics kept, and Play resumes the stored game.
   WriteFileText(folder.Path() / "again.script",
-                "frames 3\nstate shots/again.json\npress PlayButton\nawait screen game\nstate shots/again-game.json\n");
+                "await screen menu\nstate shots/again.json\npress PlayButton\nawait screen game\nstate shots/again-game.json\n");
   GameRun second = RunGame(folder, "720x1280", (folder.Path() / "again.script").string());
   ASSERT_EQ(second.ExitCode, 0) << second.Output;
   EXPECT_EQ(second.Output.find("[error]"), std::string::npos) << second.Output;

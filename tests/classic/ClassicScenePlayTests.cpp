@@ -9,6 +9,7 @@
 #include "runtime/SaveFile.h"
 #include "runtime/SaveWriter.h"
 #include "ui/UiScriptCommands.h"
+#include "ui/popups/SettingPopup.h"
 
 #include <gtest/gtest.h>
 
@@ -245,3 +246,35 @@ TEST_F(ClassicScenePlayTest, AGameKilledAtRandomMomentsResumesFromItsLastAcknowl
   EXPECT_GT(resumed, 8);
 }
 }  // namespace
+
+TEST_F(ClassicScenePlayTest, TheSettingsButtonPausesTheGameAndOffersRateReplayAndHome) {
+  BuildScene(-1, false);
+  PlayEngine* engine = PlayEngine::Instance();
+  ASSERT_TRUE(engine->IsPlaying());
+  auto* setting = dynamic_cast<SettingPopup*>(PopupManager::Instance()->GetPopupById(PopupName::SETTING));
+  ASSERT_NE(setting, nullptr);
+  using ButtonType = SettingPopup::ButtonType;
+  // Closed either way, the game plays on.
+  for (const char* close : {"CloseButton", "RateButton"}) {
+    SCOPED_TRACE(close);
+    Press("SettingButton");
+    StepSeconds(0.5);
+    ASSERT_TRUE(PopupShowing(PopupName::SETTING));
+    EXPECT_FALSE(engine->IsPlaying());
+    EXPECT_TRUE(setting->IsButtonShown(ButtonType::RATE));
+    EXPECT_TRUE(setting->IsButtonShown(ButtonType::REPLAY));
+    EXPECT_TRUE(setting->IsButtonShown(ButtonType::HOME));
+    EXPECT_FALSE(setting->IsButtonShown(ButtonType::LEADERBOARD));
+    Press(close);
+    StepSeconds(0.5);
+    EXPECT_FALSE(PopupShowing(PopupName::SETTING));
+    EXPECT_TRUE(engine->IsPlaying());
+  }
+  // Replay hands over to the game's own confirmation, which keeps the game waiting.
+  Press("SettingButton");
+  StepSeconds(0.5);
+  Press("ReplayButton");
+  StepSeconds(0.5);
+  EXPECT_TRUE(PopupShowing(PopupName::CONFIRMATION));
+  EXPECT_FALSE(engine->IsPlaying());
+}

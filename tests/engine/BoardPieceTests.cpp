@@ -1,5 +1,6 @@
 #include "BoardTestFixture.h"
 
+#include "content/BlockTypes.h"
 #include "runtime/Log.h"
 #include "runtime/Random.h"
 
@@ -11,6 +12,18 @@ class PieceTest : public EngineSceneTest {};
 
 TEST_F(PieceTest, DefaultBlockIdComesFromTheBlockNamedClassic) {
   EXPECT_EQ(BlockInstanceManager::DefaultBlockId(), ClassicBlockId);
+}
+
+TEST_F(PieceTest, DefaultBlockIdFollowsTheRegistryWhenRemoteContentHasLoaded) {
+  Step();
+  _registry->UnloadAllRemoteAsset();
+  auto delivered = std::make_shared<BlockSO>();
+  delivered->Id = "00000000-0000-4000-8000-00000000c1a5";
+  delivered->Name = ClassicBlockName;
+  _registry->LocalBlockSOList = {delivered};
+  _registry->LoadFromCatalog(nullptr);
+  EXPECT_EQ(BlockInstanceManager::DefaultBlockId(), delivered->Id);
+  BlockInstanceManager::SetDefaultBlockId(std::string(ClassicBlockId));
 }
 
 TEST_F(PieceTest, BlocksAreLaidOutAroundThePieceCentre) {

@@ -137,3 +137,13 @@ TEST(ServiceSettings, AnalyticsFileCannotBeOneOfTheGamesOwnFiles) {
   EXPECT_TRUE(settings.ApplyOverride("analytics_file_name=events.jsonl"));
   EXPECT_EQ(settings.AnalyticsFileName, "events.jsonl");
 }
+
+TEST(ServiceSettings, TheContentTokenIsNeverTakenFromTheCommandLine) {
+  LogCapture capture;
+  ServiceSettings settings;
+  EXPECT_FALSE(settings.ApplyOverride("content_token=cmdline-secret-42"));
+  EXPECT_EQ(settings.GetString("content_token"), "");
+  for (const LogLine& line : capture.Lines()) EXPECT_EQ(line.Message.find("cmdline-secret-42"), std::string::npos);
+  ServiceSettings fromFile = ServiceSettings::FromJson({{"content_token", "file-secret"}});
+  EXPECT_EQ(fromFile.GetString("content_token"), "file-secret");
+}

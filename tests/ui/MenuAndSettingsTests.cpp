@@ -9,6 +9,7 @@
 #include "runtime/Log.h"
 #include "runtime/PictureLibrary.h"
 #include "runtime/PreferenceStore.h"
+#include "runtime/RectTransform.h"
 #include "runtime/SaveFile.h"
 #include "runtime/Text.h"
 #include "runtime/TweenManager.h"
@@ -251,3 +252,27 @@ TEST_F(MenuAndSettingsTest, RateAndLaterRecordTheAnswerAndTheLikesAnimationLives
   EXPECT_FALSE(animations->IsAnimationPlaying(RatePopup::LikesAnimationId));
 }
 }  // namespace
+
+TEST_F(MenuAndSettingsTest, AddedEntriesShowTheirValueAndAnswerTheirButton) {
+  bool fair = false;
+  _setting->AddEntry({"FairDealsEntry", "Settings.MUSIC", [&] { return std::string(fair ? "On" : "Off"); },
+                      [&] { fair = !fair; }});
+  Open({ButtonType::RATE, ButtonType::HOME});
+  EXPECT_EQ(_setting->EntryCount(), 1u);
+  EXPECT_EQ(_setting->EntryValue("FairDealsEntry"), "Off");
+  Node* button = _setting->GetNode().Find("FairDealsEntryButton");
+  ASSERT_NE(button, nullptr);
+  Click(button->GetComponent<UIButton>());
+  EXPECT_TRUE(fair);
+  EXPECT_EQ(_setting->EntryValue("FairDealsEntry"), "On");
+  // Changed elsewhere while closed: the row shows the new value when the popup opens again.
+  Click(_setting->_closeButton);
+  fair = false;
+  Open({ButtonType::RATE});
+  EXPECT_EQ(_setting->EntryValue("FairDealsEntry"), "Off");
+  // The row sits below the last shown button, inside the card.
+  auto* row = _setting->GetNode().Find("FairDealsEntry")->GetComponent<RectTransform>();
+  auto* rate = _setting->GetButton(ButtonType::RATE)->GetNode().GetComponent<RectTransform>();
+  EXPECT_LT(row->AnchoredPosition().y, rate->AnchoredPosition().y);
+  EXPECT_EQ(_setting->EntryValue("NoSuchEntry"), "");
+}

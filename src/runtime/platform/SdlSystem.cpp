@@ -56,3 +56,9 @@ std::string SdlSystem::SystemLanguageCode() {
   SDL_free(locales);
   return code;
 }
+
+bool SdlSystem::OpenUrl(const std::string& url) {
+  // Only web pages: a settings value must not launch local files or other handlers.
+  if (url.rfind("https://", 0) != 0) return false;
+  return SDL_OpenURL(url.c_str()) == 0;
+}

@@ -16,4 +16,6 @@ class SdlSystem {
   // The first preferred language of the system as a code such as "en", "pt-BR" or "vi-VN";
   // "en" when the system says nothing.
   static std::string SystemLanguageCode();
+  // Opens an https:// address in the system's browser; false when it could not (or another scheme).
+  static bool OpenUrl(const std::string& url);
 };

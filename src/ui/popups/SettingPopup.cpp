@@ -22,6 +22,8 @@ constexpr float ButtonsTop = 236;     // first action button's top, below the co
 constexpr float ButtonStep = 112;
 constexpr float ButtonWidth = 460;
 constexpr float FooterHeight = 84;    // the version line under the buttons
+constexpr float EntryStep = 92;       // one option row
+constexpr float EntryButtonWidth = 190;
 
 struct ButtonLook {
   const char* name;
@@ -37,8 +39,9 @@ constexpr ButtonLook Looks[SettingPopup::ButtonCount] = {
     {"LeaderboardButton", "Settings.LEADERBOARD", "icon_leaderboard", ButtonStyle::Secondary},
 };
 
-float CardHeight(int shownButtons) {
-  return UITheme::HeaderHeight + 40 + ButtonsTop + ButtonStep * static_cast<float>(shownButtons) + FooterHeight;
+float CardHeight(int shownButtons, size_t entries) {
+  return UITheme::HeaderHeight + 40 + ButtonsTop + ButtonStep * static_cast<float>(shownButtons) +
+         EntryStep * static_cast<float>(entries) + FooterHeight;
 }
 
 UIButton* Toggle(Node* content, const std::string& name, const std::string& icon, const std::string& label, float x,
@@ -58,9 +61,10 @@ UIButton* Toggle(Node* content, const std::string& name, const std::string& icon
 SettingPopup::SettingPopup() : applicationVersion(TESSERA_VERSION) {}
 
 SettingPopup* SettingPopup::Create(Node* layerOrParent) {
-  PopupFrame frame = UITheme::BuildPopupFrame(layerOrParent, "SettingPopup", {UITheme::PopupWidth, CardHeight(4)},
+  PopupFrame frame = UITheme::BuildPopupFrame(layerOrParent, "SettingPopup", {UITheme::PopupWidth, CardHeight(4, 0)},
                                               UITheme::Localized("Settings.TITLE"), "icon_gear");
   auto* popup = Popup::AttachTo<SettingPopup>(frame);
+  popup->_content = frame.content;
   popup->_card = frame.container->FindChild("Card");
   popup->_shadow = frame.container->FindChild("Shadow");
   popup->_musicButton = Toggle(frame.content, "MusicButton", popup->_musicOn, "Settings.MUSIC", -110,
@@ -126,6 +130,7 @@ void SettingPopup::OnShowing(const PopupData* inData) {
       if (index < _buttons.size() && _buttons[index] != nullptr) _buttons[index]->GetNode().SetActive(true);
     }
   }
+  RefreshEntries();
   Relayout();
   // The consent status may have been settled since the popup started.
   RefreshLeaderboardLook();
@@ -140,6 +145,44 @@ void SettingPopup::OnEnable() {
 void SettingPopup::Start() {
   RefreshSoundIcons();
   RefreshLeaderboardLook();
+}
+
+void SettingPopup::AddEntry(Entry entry) {
+  if (_content == nullptr) return;
+  EntryRow added;
+  added.row = UITheme::UiNode(_content, entry.name, {0.5f, 1}, {ButtonWidth, EntryStep - 12}, {0, 0});
+  UITheme::Panel(added.row, UITheme::CardInset, 0.8f)->SetRaycastTarget(false);
+  UITheme::Label(added.row, "Label", UITheme::Localized(entry.labelKey), {0, 0.5f}, {ButtonWidth - EntryButtonWidth - 40, 56},
+                 {20 + (ButtonWidth - EntryButtonWidth - 40) / 2, 0}, UITheme::BodySize, UITheme::Ink, TextAlign::MiddleLeft,
+                 true);
+  Node* button = UITheme::MakeButton(added.row, entry.name + "Button", "", ButtonStyle::Primary, {1, 0.5f},
+                                     {EntryButtonWidth, EntryStep - 28}, {-(10 + EntryButtonWidth / 2), 0});
+  if (Node* label = button->Find("Face/Label")) added.valueText = label->GetComponent<Text>();
+  const size_t index = _entries.size();
+  if (auto* wrapper = button->GetComponent<UIButton>()) {
+    wrapper->AddListener([this, index] {
+      if (index >= _entries.size()) return;
+      if (_entries[index].entry.onPress) _entries[index].entry.onPress();
+      RefreshEntries();
+    });
+  }
+  added.entry = std::move(entry);
+  _entries.push_back(std::move(added));
+  RefreshEntries();
+  Relayout();
+}
+
+std::string SettingPopup::EntryValue(const std::string& name) const {
+  for (const EntryRow& row : _entries) {
+    if (row.entry.name == name) return row.valueText != nullptr ? row.valueText->String() : std::string();
+  }
+  return "";
+}
+
+void SettingPopup::RefreshEntries() {
+  for (EntryRow& row : _entries) {
+    if (row.valueText != nullptr && row.entry.value) row.valueText->SetText(row.entry.value());
+  }
 }
 
 void SettingPopup::OnMusicButton() {
@@ -204,7 +247,13 @@ void SettingPopup::Relayout() {
     rect->SetAnchoredPosition({0, -(ButtonsTop + ButtonStep * static_cast<float>(shown) + UITheme::ButtonHeight / 2)});
     ++shown;
   }
-  const float height = CardHeight(shown);
+  const float entriesTop = ButtonsTop + ButtonStep * static_cast<float>(shown) + 4;
+  for (size_t i = 0; i < _entries.size(); ++i) {
+    if (auto* rect = _entries[i].row->GetComponent<RectTransform>()) {
+      rect->SetAnchoredPosition({0, -(entriesTop + EntryStep * static_cast<float>(i) + EntryStep / 2)});
+    }
+  }
+  const float height = CardHeight(shown, _entries.size());
   if (animContainer != nullptr) {
     if (auto* rect = animContainer->GetComponent<RectTransform>()) rect->SetSizeDelta({UITheme::PopupWidth, height});
   }

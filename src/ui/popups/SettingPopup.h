@@ -5,7 +5,9 @@
 // service) and shows the application version with the content version. Players under the ad
 // consent requirement (AdmobUmpManager::IsNotRequiredUser false) get the privacy options form from
 // the leaderboard button, which then wears the privacy picture. Replay raises GameEvent's restart
-// request for the running mode. Closes not cancelled, with no out-data. Main thread only.
+// request for the running mode. Below the buttons, the options other parts of the game add with
+// AddEntry: a row each, its label and a button showing the option's value. Closes not cancelled,
+// with no out-data. Main thread only.
 #pragma once
 
 #include "ui/popups/Popup.h"
@@ -13,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 class Image;
 class Node;
@@ -44,6 +47,16 @@ class SettingPopup : public Popup {
   std::string applicationVersion;
   std::function<std::string()> contentVersion;
 
+  // An option row: the label (a localisation key) and a button named `name` + "Button" that shows
+  // `value()` (text ready to show) and runs `onPress`; the value is read again after each press
+  // and each time the popup opens.
+  struct Entry {
+    std::string name;
+    std::string labelKey;
+    std::function<std::string()> value;
+    std::function<void()> onPress;
+  };
+
   SettingPopup();
 
   static SettingPopup* Create(Node* layerOrParent);
@@ -60,6 +73,12 @@ class SettingPopup : public Popup {
   void OnEnable() override;
   void Start() override;
 
+  // Adds an option row under the buttons (any time; the card grows to hold it).
+  void AddEntry(Entry entry);
+  size_t EntryCount() const { return _entries.size(); }
+  // The shown value of the entry with that name ("" when there is none).
+  std::string EntryValue(const std::string& name) const;
+
   void OnMusicButton();
   void OnSoundButton();
   void OnRateButton();
@@ -73,6 +92,14 @@ class SettingPopup : public Popup {
   void RefreshLeaderboardLook();
   // Stacks the shown buttons from the top and fits the card to them.
   void Relayout();
+  void RefreshEntries();
+  struct EntryRow {
+    Entry entry;
+    Node* row = nullptr;
+    Text* valueText = nullptr;
+  };
+  Node* _content = nullptr;
   Node* _card = nullptr;
   Node* _shadow = nullptr;
+  std::vector<EntryRow> _entries;
 };

@@ -1,0 +1,140 @@
+// A returning player's start: `tessera --headless --frames 1` from exec to exit with a data
+// folder whose player has accepted the privacy policy and finished the tutorial, so the first
+// frame is the menu, ready for a tap (the first-screen rule shows it at once, before the outside
+// services start). The time includes the normal quit after that frame. Counters: the child's
+// CPU time (user + system; the machine is shared, so this is the steadier figure) and its peak
+// resident memory. The goal is at most 150 ms. --tessera=PATH runs another program (an
+// installed one, which reads its installed content pack); by default the build's own.
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string& TesseraPath() {
+  static std::string path = TESSERA_BINARY;
+  return path;
+}
+
+fs::path BenchRoot() {
+  static fs::path root = fs::temp_directory_path() / ("tessera-menustart-" + std::to_string(::getpid()));
+  return root;
+}
+
+struct Run {
+  bool Ok = false;
+  double WallSeconds = 0;
+  double CpuSeconds = 0;
+  double PeakMegabytes = 0;
+};
+
+Run RunOnce(const fs::path& dataDir, const std::vector<std::string>& extra) {
+  std::vector<std::string> args = {TesseraPath(), "--headless", "--data-dir", dataDir.string(),
+                                   "--now", "2026-12-24 10:00:00", "--seed", "7"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  Run run;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return run;
+  int status = 0;
+  rusage usage{};
+  if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
+  run.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.CpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  run.PeakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  run.Ok = true;
+  return run;
+}
+
+// Plays a first session up to the end of the tutorial; "" when the next start shows the menu.
+std::string PrepareReturningPlayer(const fs::path& dataDir) {
+  const fs::path script = BenchRoot() / "first-session.script";
+  const fs::path dump = BenchRoot() / "first-frame.json";
+  fs::create_directories(BenchRoot());
+  std::ofstream(script) << "frames 5\npress ContinueButton\nawait screen game\n"
+                           "drag panel:1 tile:4,3\nwait 5\ndrag panel:1 tile:3,5\nwait 5\n"
+                           "drag panel:1 tile:2,4\nwait 6\ndrag panel:1 stack\nwait 5\nquit\n";
+  if (!RunOnce(dataDir, {"--script", script.string()}).Ok) return "the first session did not play through";
+  std::ofstream(BenchRoot() / "look.script") << "frames 1\nstate " << dump.string() << "\n";
+  if (!RunOnce(dataDir, {"--script", (BenchRoot() / "look.script").string()}).Ok) return "the look did not run";
+  std::ifstream in(dump);
+  nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
+  if (state.is_discarded() || state["screen"].value("current", "") != "menu") return "the first frame is not the menu";
+  return "";
+}
+
+void MenuStart(benchmark::State& state) {
+  const fs::path data = BenchRoot() / "returning";
+  // Once per program: the benchmark runs this function more than once, and the first session can
+  // only be played on an empty folder.
+  static const std::string problem = PrepareReturningPlayer(data);
+  if (!problem.empty()) {
+    state.SkipWithError(problem.c_str());
+    return;
+  }
+  double cpu = 0;
+  double peak = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    Run run = RunOnce(data, {"--frames", "1"});
+    if (!run.Ok) {
+      state.SkipWithError("tessera did not start and exit cleanly");
+      return;
+    }
+    state.SetIterationTime(run.WallSeconds);
+    cpu += run.CpuSeconds;
+    peak = std::max(peak, run.PeakMegabytes);
+    ++runs;
+  }
+  if (runs == 0) return;
+  state.counters["cpu_ms"] = 1000 * cpu / runs;
+  state.counters["peak_rss_mb"] = peak;
+}
+
+BENCHMARK(MenuStart)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--tessera=", 10) == 0) {
+      TesseraPath() = argv[i] + 10;
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  int count = static_cast<int>(rest.size());
+  benchmark::Initialize(&count, rest.data());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  fs::remove_all(BenchRoot(), ignored);
+  return 0;
+}
