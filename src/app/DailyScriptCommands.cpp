@@ -64,6 +64,8 @@ void DailyScriptCommands::Register(ScriptRunner& script) {
                   if (calendar == nullptr || manager == nullptr) return "no daily scene (start with --daily)";
                   calendar->SelectDay(words[2]);
                   if (words[1] == "start") {
+                    if (DailyCalendarScreen::SlotTypeOf(words[2]) == CalendarDaySlotDisplayType::Completed)
+                      return "the day " + words[2] + " is completed already";
                     if (ScreenManager* screens = ScreenManager::Instance()) screens->Show(DailyGameManager::ScreenId);
                     manager->StartDailyGame(words[2]);
                   }

@@ -13,6 +13,7 @@
 #include "runtime/Node.h"
 #include "runtime/Text.h"
 #include "runtime/Sequence.h"
+#include "ui/animations/TweenAnimationManager.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/screens/ProgressBar.h"
 #include "ui/screens/ScreenManager.h"
@@ -145,6 +146,10 @@ DailyCalendarScreen* DailyCalendarScreen::Create(Node* canvas) {
       screens->Home();
     }
   });
+  Node* awards = UITheme::MakeIconButton(node, "CalendarAwardsButton", "icon_crown", ButtonStyle::Accent, {1, 1}, 84, {-62, -62});
+  awards->GetComponent<UIButton>()->AddListener([] {
+    if (PopupManager* popups = PopupManager::Instance()) popups->Show(PopupName::SCORE_BOARD);
+  });
   UITheme::Label(node, "CalendarHeading", UITheme::Localized("Daily.DAILY_CHALLENGE"), {0.5f, 1}, {440, 64}, {0, -62},
                  UITheme::TitleSize, UITheme::OnColor, TextAlign::MiddleCenter, true);
 
@@ -249,6 +254,11 @@ void DailyCalendarScreen::PlayCompletion(const std::string& day, DailyTrophyType
         .Append(Tween::Scale(mark, 1.0f, 0.25f).SetEase(Ease::OutSine))
         .SetUnscaledTime()
         .SetLink(mark);
+  }
+  // The day's star flies to the month bar's star.
+  if (TweenAnimationManager* animations = TweenAnimationManager::Instance()) {
+    Node* star = _progressBar != nullptr && _progressBar->tailImage != nullptr ? &_progressBar->tailImage->GetNode() : nullptr;
+    if (star != nullptr) animations->Play("DailyCalendarStarAnimation", {star});
   }
   const DailyTrophyType now = _trophy;
   if (now <= before) return;

@@ -10,6 +10,7 @@
 #include "engine/PlayEngine.h"
 #include "runtime/CanvasGroup.h"
 #include "runtime/Image.h"
+#include "daily/PopupTitleReveal.h"
 #include "runtime/Node.h"
 #include "runtime/Text.h"
 #include "services/AdmobManager.h"
@@ -30,6 +31,7 @@ DailyGameCompletePopup* DailyGameCompletePopup::Create(Node* layer) {
                                               UITheme::Localized("Daily.LEVEL_COMPLETE"), "icon_star");
   auto* popup = Popup::AttachTo<DailyGameCompletePopup>(frame);
   popup->_titleText = frame.title;
+  popup->_titleMask = PopupTitleReveal::Wrap(frame.title);
   popup->_scoreContainer = UITheme::UiNode(frame.content, "ScoreTarget", {0.5f, 1}, {520, 200}, {0, -125});
   UITheme::Icon(popup->_scoreContainer, "ScoreImage", "icon_star", {0.5f, 1}, 110, {0, -60}, UITheme::Gold);
   popup->_scoreNumber = UITheme::Label(popup->_scoreContainer, "ScoreNumber", "0", {0.5f, 0}, {400, 70}, {0, 30},
@@ -69,6 +71,7 @@ void DailyGameCompletePopup::OnShowing(const PopupData* inData) {
   _collectContainer->SetActive(!scoreLevel);
   _scoreNumber->SetText("0");
 
+  PopupTitleReveal::Reset(_titleMask);
   _sequence = Sequence::Create();
   _sequence.InsertCallback(1.0f, [this, scoreLevel] {
     EngineSound::PlayOneShot("target_complete");
@@ -102,6 +105,7 @@ void DailyGameCompletePopup::OnShowing(const PopupData* inData) {
       _blocks.push_back(item);
     }
   });
+  _sequence.InsertCallback(2.46f, [this] { PopupTitleReveal::Play(_titleMask); });
   _sequence.InsertCallback(2.625f, [this] {
     Tween::Fade(_dateText, 1, 0.25f).SetUnscaledTime().SetLink(&_dateText->GetNode());
     Tween::Fade(_completionText, 1, 0.25f).SetUnscaledTime().SetLink(&_completionText->GetNode());

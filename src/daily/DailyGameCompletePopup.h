@@ -40,6 +40,7 @@ class DailyGameCompletePopup : public Popup {
   void OnContinue();
 
   Text* _titleText = nullptr;
+  Node* _titleMask = nullptr;
   Text* _dateText = nullptr;
   Text* _completionText = nullptr;
   Text* _scoreNumber = nullptr;

@@ -1,6 +1,7 @@
 #include "daily/DailyGameOverPopup.h"
 
 #include "daily/DailyGameManager.h"
+#include "daily/PopupTitleReveal.h"
 #include "runtime/Node.h"
 #include "runtime/Text.h"
 #include "services/AdmobManager.h"
@@ -18,6 +19,7 @@ DailyGameOverPopup* DailyGameOverPopup::Create(Node* layer) {
                                               UITheme::Localized("Daily.LEVEL_FAILED"));
   auto* popup = Popup::AttachTo<DailyGameOverPopup>(frame);
   popup->_titleText = frame.title;
+  popup->_titleMask = PopupTitleReveal::Wrap(frame.title);
   popup->_continuePage = UITheme::StretchNode(frame.content, "ContinuePage");
   popup->_continueTitle = UITheme::Label(popup->_continuePage, "ContinueTitle", "", {0.5f, 1}, {520, 60}, {0, -70},
                                          UITheme::TitleSize, UITheme::Ink, TextAlign::MiddleCenter, true);
@@ -60,6 +62,7 @@ void DailyGameOverPopup::OnShowing(const PopupData* inData) {
   _continueTitle->SetText(UITheme::Localized("Common.CONTINUE") + "?");
   _continuePage->SetActive(false);
   _gameOverPage->SetActive(false);
+  PopupTitleReveal::Reset(_titleMask);
   _sequence.Kill(false);
   _sequence = Sequence::Create();
   _sequence.InsertCallback(0.75f, [delay] {
@@ -95,6 +98,7 @@ void DailyGameOverPopup::ShowContinuePage() {
 void DailyGameOverPopup::ShowGameOverPage() {
   if (_page == "gameover") return;
   _page = "gameover";
+  Tween::DelayedCall(0.3f, [this] { PopupTitleReveal::Play(_titleMask); }).SetUnscaledTime().SetLink(&GetNode());
   _continuePage->SetActive(false);
   _gameOverPage->SetActive(true);
   if (DailyGameManager* game = DailyGameManager::Instance()) game->FailDailyGame();

@@ -40,6 +40,7 @@ class DailyGameOverPopup : public Popup {
   void OnRevive();
 
   Text* _titleText = nullptr;
+  Node* _titleMask = nullptr;
   Node* _continuePage = nullptr;
   Node* _gameOverPage = nullptr;
   Text* _progressText = nullptr;

@@ -2,6 +2,7 @@
 
 #include "common/DateUtil.h"
 #include "content/LocalizationManager.h"
+#include "daily/DailyAwardPopup.h"
 #include "daily/DailyBlockCollectTarget.h"
 #include "daily/DailyBlockCollectTargetBoard.h"
 #include "daily/DailyCalendarScreen.h"
@@ -98,11 +99,11 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
   Node* targets = nullptr;
   if (squat) {
     targets = UITheme::UiNode(screenNode, "DailyTargets", {0.5f, 1}, {560, 150}, {0, -66});
-    targets->SetLocalScale({0.72f, 0.72f, 1});
+    targets->SetLocalScale({0.66f, 0.66f, 1});
     auto* dayRect = screen->_dayText->GetNode().GetComponent<RectTransform>();
-    dayRect->Place({0, 1}, {170, 56}, {196, -62});
+    dayRect->Place({0, 1}, {180, 56}, {200, -62});
     screen->_dayText->SetAlignment(TextAlign::MiddleLeft);
-    screen->_dayText->SetFontSize(UITheme::BodySize);
+    screen->_dayText->SetFontSize(UITheme::CaptionSize + 2);
   } else {
     const float fit = std::clamp(band / 170.0f, 0.6f, 1.0f);
     targets = UITheme::UiNode(screenNode, "DailyTargets", {0.5f, boardTopAt}, {560, 150}, {0, band / 2 + 4});
@@ -133,6 +134,7 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
                         {PopupName::DAILY_GAME_OVER, DailyGameOverPopup::Create(layer)},
                         {PopupName::DAILY_GAME_COMPLETE, DailyGameCompletePopup::Create(layer)},
                         {PopupName::DAILY_TROPHY_UPGRADE, DailyTrophyUpgradePopup::Create(layer)},
+                        {PopupName::SCORE_BOARD, DailyAwardPopup::Create(layer)},
                         {PopupName::NO_PLACE_FOR_MORE_PIECES, CommonTextPopup::Create(layer, "Common.NO_SPACE")},
                         {PopupName::ADS_LOADING, AdsLoadingPopup::Create(layer)}};
 
@@ -144,6 +146,8 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
     manager.Show(DailyGameManager::CalendarScreenId, false, true);
     if (startDay.empty()) return;
     if (DailyCalendarScreen* shown = DailyCalendarScreen::Instance()) shown->SelectDay(startDay);
+    // A day already completed is shown on the calendar, not played again.
+    if (DailyCalendarScreen::SlotTypeOf(startDay) == CalendarDaySlotDisplayType::Completed) return;
     manager.Show(DailyGameManager::ScreenId, false, true);
     if (DailyGameManager* game = DailyGameManager::Instance()) game->StartDailyGame(startDay);
   };

@@ -2,7 +2,11 @@
 // progress texts and fill, and the play button of the selected day.
 #include "DailySceneFixture.h"
 #include "common/DateUtil.h"
+#include "daily/AwardPopupDailyShowcaseLayer.h"
+#include "daily/DailyAwardPopup.h"
 #include "daily/DailyMenuEntrance.h"
+#include "runtime/Image.h"
+#include "runtime/Log.h"
 #include "daily/DailyTrophyUpgradePopup.h"
 #include "engine/BoardDriver.h"
 #include "ui/UiScriptCommands.h"
@@ -157,4 +161,40 @@ TEST(DailyMenuEntranceModes, TodaysRecordAndLevelPickThePanel) {
     EXPECT_EQ(DailyMenuEntrance::ModeFor(c.HasRecord, c.Complete, c.HasLevel), c.Expected)
         << c.HasRecord << c.Complete << c.HasLevel;
   }
+}
+
+TEST(DailyAwardRows, YearsAndMonthsNewestFirstThreeToARowTheYearTaggedOnce) {
+  using Row = AwardPopupDailyShowcaseLayer::Row;
+  const DailyTrophyType B = DailyTrophyType::Bronze, G = DailyTrophyType::Gold, N = DailyTrophyType::None;
+  std::vector<Row> rows = AwardPopupDailyShowcaseLayer::RowsFor({{2026, {{8, N}, {9, B}, {10, G}, {11, N}, {12, B}}}, {2025, {{12, G}}}});
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (Row{2026, {{12, B}, {11, N}, {10, G}}, true}));
+  EXPECT_EQ(rows[1], (Row{2026, {{9, B}, {8, N}}, false}));
+  EXPECT_EQ(rows[2], (Row{2025, {{12, G}}, true}));
+  EXPECT_TRUE(AwardPopupDailyShowcaseLayer::RowsFor({}).empty());
+}
+
+TEST_F(DailyCalendarTest, TheAwardsButtonShowsTheMonthsTrophiesAndARowRefusesTooManyMonths) {
+  RegisterGroup();
+  BuildScene();
+  Complete("2026-12-01");
+  Complete("2026-12-02");
+  Complete("2026-12-03");
+  ASSERT_EQ(UiScriptCommands::Press("CalendarAwardsButton"), "");
+  Step(3);
+  ASSERT_TRUE(PopupShowing(PopupName::SCORE_BOARD));
+  auto* popup = dynamic_cast<DailyAwardPopup*>(PopupManager::Instance()->GetPopupById(PopupName::SCORE_BOARD));
+  ASSERT_NE(popup, nullptr);
+  ASSERT_FALSE(popup->Rows().empty());
+  EXPECT_FALSE(popup->IsEmptyStateShown());
+  // The newest row holds December 2026 with its bronze trophy.
+  AwardPopupDailyShowcaseLayer* first = popup->Rows().front();
+  EXPECT_TRUE(first->yearTag->GetNode().IsActiveSelf());
+  EXPECT_EQ(first->yearTag->String(), "2026");
+  EXPECT_TRUE(first->trophyImages[0]->GetNode().IsActiveSelf());
+  EXPECT_EQ(first->trophyImages[0]->GetColor(), DailyTrophyUpgradePopup::TrophyColor(DailyTrophyType::Bronze));
+  LogCapture log;
+  first->Setup(2026, {{1, DailyTrophyType::None}, {2, DailyTrophyType::None}, {3, DailyTrophyType::None}, {4, DailyTrophyType::None}}, true);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Setup error, the number of initialized trophies is: 4"));
+  EXPECT_FALSE(first->trophyImages[0]->GetNode().IsActiveSelf());
 }

@@ -5,6 +5,7 @@
 #include "daily/DailyBlockCollectTarget.h"
 #include "daily/DailyBlockCollectTargetBoard.h"
 #include "daily/DailyGameOverPopup.h"
+#include "daily/PopupTitleReveal.h"
 #include "engine/BlockAnimationEvent.h"
 #include "engine/BoardDriver.h"
 #include "engine/PlayEngine.h"
@@ -228,3 +229,8 @@ TEST_F(DailyGameManagerTest, ACollectAnimationReachesItsWidgetWhichReportsStartA
   EXPECT_EQ(widget->Target().AmountCompleted, 1);
 }
 }  // namespace
+
+TEST(PopupTitleRevealSteps, TheMaskWidensThirtyEveryTwentiethOfASecondUpToSixHundred) {
+  const std::pair<float, float> cases[] = {{0, 0}, {0.049f, 0}, {0.05f, 30}, {0.5f, 300}, {0.99f, 570}, {1.0f, 600}, {3, 600}};
+  for (const auto& [seconds, width] : cases) EXPECT_FLOAT_EQ(PopupTitleReveal::WidthAt(seconds), width) << seconds;
+}
