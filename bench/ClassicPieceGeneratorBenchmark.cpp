@@ -1,9 +1,11 @@
 // One panel refill of each classic strategy on a corpus of mid-game boards (boards a greedy bot
 // left after some placements, at scores that reach every preset rule): the choice alone, and the
 // choice with the piece objects made under the panel containers and released again, as a refill
-// in the game costs.
+// in the game costs; and the choice of a coded game, whose refill draws from a source of its own
+// started from the game code's seed.
 #include "ClassicBenchScene.h"
 #include "classic/ClassicBotPlayer.h"
+#include "classic/ClassicGameCode.h"
 #include "classic/ClassicPieceGenerator.h"
 #include "engine/GameInstanceData.h"
 #include "engine/PieceInstanceManager.h"
@@ -11,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -51,17 +54,22 @@ std::vector<GameInstanceData> Corpus() {
   return corpus;
 }
 
-void Refill(benchmark::State& state, bool makeObjects) {
+void Refill(benchmark::State& state, bool makeObjects, bool coded = false) {
   Scene scene;
   const auto strategy = static_cast<ClassicPieceGenerator::Strategy>(state.range(0));
   std::vector<GameInstanceData> corpus = Corpus();
   std::vector<Bitboard> boards;
   for (const auto& game : corpus) boards.push_back(Bitboard::FromBlocksOnBoard(game.BlocksOnBoard));
+  ClassicGameCode code;
+  code.Seed = 20261224;
   size_t next = 0;
   for (auto _ : state) {
     GameInstanceData& game = corpus[next];
     const std::string preset = *game.PieceShapeProbabilityPresetName;
+    std::optional<Random::ScopedSeed> seeded;
+    if (coded) seeded.emplace(code.RefillSeed(static_cast<int>(next)));
     ClassicPieceGenerator::PieceList pieces = ClassicPieceGenerator(game, boards[next]).Generate(strategy);
+    seeded.reset();
     if (makeObjects) {
       for (PieceInstance* piece : ClassicPieceGenerator::Create(pieces, scene.containers)) {
         PieceInstanceManager::Instance()->Release(piece);
@@ -79,6 +87,9 @@ void Refill(benchmark::State& state, bool makeObjects) {
 
 void BM_StrategyRefillChoice(benchmark::State& state) { Refill(state, false); }
 BENCHMARK(BM_StrategyRefillChoice)->Arg(1)->Arg(2)->Arg(3);
+
+void BM_CodedRefillChoice(benchmark::State& state) { Refill(state, false, true); }
+BENCHMARK(BM_CodedRefillChoice)->Arg(1)->Arg(2)->Arg(3);
 
 void BM_StrategyRefillWithPieceObjects(benchmark::State& state) { Refill(state, true); }
 BENCHMARK(BM_StrategyRefillWithPieceObjects)->Arg(1)->Arg(2)->Arg(3);

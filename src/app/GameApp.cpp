@@ -6,6 +6,8 @@
 #include "app/PlayScene.h"
 #include "app/QuitSignals.h"
 #include "app/SavingOffNotice.h"
+#include "classic/ClassicGameCode.h"
+#include "classic/ClassicGameManager.h"
 #include "classic/ClassicStateDump.h"
 #include "daily/DailyGameManager.h"
 #include "daily/DailyGameScreen.h"
@@ -222,6 +224,20 @@ bool GameApp::PrepareContent() {
   return true;
 }
 
+bool GameApp::PrepareGameCode() {
+  if (_options.GameCode.empty()) return true;
+  ClassicGameCode code;
+  const std::string version = ClassicGameManager::RunningContentVersion();
+  ClassicGameCode::ParseResult read = ClassicGameCode::Parse(_options.GameCode, version, code);
+  if (!read.IsOk()) {
+    // The message is the player's own (in the chosen language); the typed text is not echoed.
+    Log::Error("--game-code: {}", ClassicGameCode::Message(read, version));
+    return false;
+  }
+  ClassicGameManager::SetCodeForNextStart(code);
+  return true;
+}
+
 bool GameApp::PrepareSettings() {
   ServiceSettings settings;
   // Load and ApplyOverride log each problem themselves, once, with secrets redacted.
@@ -245,7 +261,7 @@ bool GameApp::RegisterScenes() {
   }
   BoardPlayground::Register(_options.LevelFile);
   // The game starts in the loading scene, which enters "Play" (the first screen) once the content is in.
-  LoadManager::Register(contentFolder, [] { return FirstScreenName(); });
+  LoadManager::Register(contentFolder, [this] { return FirstScreenName(); });
   PopupGallery::Register(contentFolder);
   PlayScene::Register();
   DailyGameScreen::Register([this] { return _options.DailyDay; });
@@ -253,16 +269,16 @@ bool GameApp::RegisterScenes() {
   return true;
 }
 
-std::string GameApp::FirstScreenName() {
-  // "Play": the classic game with the menu and the consent screen.
+std::string GameApp::FirstScreenName() const {
+  // --daily opens the daily challenge's own scene; otherwise "Play": the classic game with the
+  // menu and the consent screen.
+  if (_options.Daily) return DailyGameScreen::SceneName;
   return PlayScene::SceneName;
 }
 
 std::string GameApp::StartSceneName() const {
   if (_options.Sample == "runtime") return SampleScene::SceneName;
   if (_options.Sample == "board") return BoardPlayground::SceneName;
-  // --daily opens the daily challenge's own scene at once.
-  if (_options.Daily) return DailyGameScreen::SceneName;
   // The game opens in the loading scene, which hands over to FirstScreenName().
   if (_options.Sample.empty()) return LoadManager::SceneName;
   if (_options.Sample == "popups") return PopupGallery::SceneName;
@@ -313,6 +329,7 @@ int GameApp::Run() {
   });
   _startSavesHeld = true;
   if (!PrepareContent()) return 1;
+  if (!PrepareGameCode()) return 2;
   Canvas::RegisterStateSection();
   UiScriptCommands::RegisterStateSections();
   ClassicStateDump::Register();

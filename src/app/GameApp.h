@@ -34,9 +34,11 @@ class GameApp {
   // the definition files or the string tables), or "".
   static std::string ContentProblem(const std::string& folder);
   // The scene the loading scene hands over to once the content is in.
-  static std::string FirstScreenName();
+  std::string FirstScreenName() const;
 
  private:
+  // A --game-code is checked once the content (its version, the string tables) is loaded.
+  bool PrepareGameCode();
   bool PrepareSettings();
   bool PrepareStorage();
   void PrepareClockAndRandom();

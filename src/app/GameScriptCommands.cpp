@@ -1,5 +1,7 @@
 #include "app/GameScriptCommands.h"
 
+#include "classic/ClassicGameManager.h"
+#include "classic/ClassicTutorialManager.h"
 #include "engine/BoardDriver.h"
 #include "runtime/AtomicFile.h"
 #include "runtime/Canvas.h"
@@ -7,6 +9,7 @@
 #include "runtime/StateDump.h"
 #include "services/LocalAdNetwork.h"
 #include "ui/UiScriptCommands.h"
+#include "ui/sounds/GameSetting.h"
 
 #include <algorithm>
 #include <chrono>
@@ -147,6 +150,51 @@ void GameScriptCommands::Register(ScriptRunner& script, std::function<bool(const
                context.RunFrames(2);
                return "";
              }});
+  // A player's setting straight from a script, without opening the settings popup.
+  script.RegisterCommand(
+      "setting", {"setting fair-deals on|off",
+                  [](const std::vector<std::string>& words) -> std::string {
+                    return words.size() == 3 && words[1] == "fair-deals" && (words[2] == "on" || words[2] == "off")
+                               ? ""
+                               : "expected 'setting fair-deals on' or 'setting fair-deals off'";
+                  },
+                  [](const std::vector<std::string>& words, ScriptContext&) -> std::string {
+                    return GameSetting::SetFairDeals(words[2] == "on") ? "" : "the setting could not be saved";
+                  }});
+  script.RegisterCommand(
+      "play-code", {"play-code CODE",
+                    [](const std::vector<std::string>& words) -> std::string {
+                      return words.size() >= 2 ? "" : "expected 'play-code CODE'";
+                    },
+                    [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
+                      ClassicGameManager* manager = ClassicGameManager::Instance();
+                      if (manager == nullptr) return "no classic game in this scene";
+                      // The tutorial deals its own pieces; a code is played once it is over.
+                      if (ClassicTutorialManager* tutorial = ClassicTutorialManager::Instance(); tutorial && tutorial->IsRunning()) {
+                        return "the tutorial is running: finish it first, or start with --game-code CODE";
+                      }
+                      // A code may be typed in groups with spaces.
+                      std::string code;
+                      for (size_t i = 1; i < words.size(); ++i) code += words[i];
+                      std::string refused = manager->StartCodeGame(code);
+                      if (!refused.empty()) return "the game code was refused: " + refused;
+                      context.RunFrames(2);
+                      return "";
+                    }});
+  script.RegisterCommand(
+      "blocks", {"blocks colourful | blocks classic",
+                 [](const std::vector<std::string>& words) -> std::string {
+                   return words.size() == 2 && (words[1] == "colourful" || words[1] == "classic")
+                              ? ""
+                              : "expected 'blocks colourful' or 'blocks classic'";
+                 },
+                 [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
+                   if (!ClassicGameManager::SetColourfulBlocks(words[1] == "colourful")) {
+                     return "the block look could not be saved";
+                   }
+                   context.RunFrames(1);
+                   return "";
+                 }});
   script.RegisterCommand(
       "await", {"await screen|popup NAME [SECONDS]",
                 [](const std::vector<std::string>& words) -> std::string {

@@ -1,6 +1,7 @@
 #include "app/InitializeManager.h"
 
 #include "classic/ClassicDataManager.h"
+#include "classic/ClassicGameManager.h"
 #include "runtime/Log.h"
 #include "services/AdmobUmpManager.h"
 #include "services/FirebaseManager.h"
@@ -51,7 +52,8 @@ Routine InitializeManager::Run() {
   Log::Info("Initialize Manager finished...");
   IsSdkReady = true;
   ScreenManager* screens = ScreenManager::Instance();
-  if (IsTutorialFinished()) {
+  // A game code from the command line opens straight on its game.
+  if (IsTutorialFinished() && !ClassicGameManager::HasCodeForNextStart()) {
     if (screens != nullptr) screens->Show("menu");
   } else {
     if (screens != nullptr) screens->Show("game");

@@ -17,6 +17,7 @@ struct LaunchOptions {
   std::string FrameStatsFile; // JSON of frame times, written at exit (window only)
   std::string Now;            // "yyyy-MM-dd HH:mm:ss": the clock starts here
   std::optional<unsigned long long> Seed;
+  std::string GameCode;       // a classic game code to start a new game with
   std::string Locale;
   int Width = 720;
   int Height = 1280;

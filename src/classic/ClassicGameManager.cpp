@@ -1,12 +1,15 @@
 #include "classic/ClassicGameManager.h"
 
 #include "classic/ClassicDataManager.h"
+#include "classic/ClassicFairDeal.h"
 #include "classic/ClassicGameStartEvent.h"
 #include "classic/ClassicTutorialEvent.h"
 #include "classic/ClassicTutorialManager.h"
+#include "classic/NoRoomMark.h"
 #include "classic/TreasureBox.h"
 #include "classic/TreasureEvent.h"
 #include "common/DateUtil.h"
+#include "engine/BlockColors.h"
 #include "engine/BoardInstance.h"
 #include "engine/EngineSound.h"
 #include "engine/GameEvent.h"
@@ -14,15 +17,20 @@
 #include "engine/PlayEngineEvent.h"
 #include "engine/ReplayConfirmation.h"
 #include "runtime/Log.h"
+#include "runtime/Random.h"
 #include "runtime/Node.h"
+#include "runtime/SceneManager.h"
 #include "services/RemoteConfigManager.h"
 #include "ui/screens/CurrencyAccountDisplayWidget.h"
 #include "ui/screens/ProgressBar.h"
 #include "ui/screens/ScreenManager.h"
+#include "ui/sounds/GameSetting.h"
+#include "ui/theme/UITheme.h"
 
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 constexpr float Infinity = std::numeric_limits<float>::infinity();
@@ -100,10 +108,15 @@ void ClassicGameManager::StartClassicGame() {
   const int continueChances = Config().ClassicContinueChances();
   _game = ClassicDataManager::GetGameInstance();
   _newGame = false;
-  if (!_game || _game->IsDeadGame()) {
+  std::optional<ClassicGameCode> code = std::exchange(_codeForNextStart, std::nullopt);
+  // A shared code is played as it was dealt, so the tutorial's own pieces do not come first.
+  if (code && _statistics.TutorialIndex >= 0) _statistics.TutorialIndex = -1;
+  if (!_game || _game->IsDeadGame() || code) {
     _statistics.ResetRecordBreakStats();
     _game = ClassicDataManager::CreateGameInstance();
     _game->ReviveChances = continueChances;
+    _game->FairDeals = GameSetting::FairDeals();
+    if (code) _game->GameCode = code->ToText();
     _newGame = true;
   }
   // Records made elsewhere (the first-run import) carry -1.
@@ -112,8 +125,13 @@ void ClassicGameManager::StartClassicGame() {
   _streakCounter = std::make_unique<StreakCounter>([this](int streak) { _scoring.OnStreak(streak); });
   _lastClearPosition = {Infinity, Infinity, Infinity};
   _gameOver.Reset();
-  _strategy = ClassicPieceGenerator::SelectStrategy(Config().ClassicPieceStrategy());
+  _placementLog.Clear();
+  NoRoomMark::HideOn(MarkedContainers());
+  EnsureGameCode();
+  // A coded game deals with its code's strategy whatever remote configuration says today.
+  _strategy = _code ? _code->Strategy : ClassicPieceGenerator::SelectStrategy(Config().ClassicPieceStrategy());
 
+  BlockColors::SetColourful(GameSetting::ColourfulBlocks());
   PlayEngineConfig config;
   config.Board = BoardNode;
   config.EnableStack = true;
@@ -129,6 +147,7 @@ void ClassicGameManager::StartClassicGame() {
   engine->StartPlaying();
   _board = BoardNode != nullptr ? BoardNode->GetComponent<BoardInstance>() : nullptr;
   _running = true;
+  NotePosition(true);
 
   if (TutorialRuns()) {
     _tutorialSubscription = EventBus::Subscribe<ClassicTutorialEvent>(
@@ -164,6 +183,53 @@ void ClassicGameManager::RestartClassicGame() {
   StartClassicGame();
 }
 
+void ClassicGameManager::EnsureGameCode() {
+  _code.reset();
+  if (!_game) return;
+  ClassicGameCode code;
+  if (ClassicGameCode::FromRecord(*_game, code)) {
+    _code = code;
+    return;
+  }
+  if (_game->GameCode && !_game->GameCode->empty()) {
+    Log::Warning("ClassicGameManager: the stored game code '{}' cannot be read; the game gets a new one", *_game->GameCode);
+  }
+  // A game from before codes existed keeps dealing by today's strategy, now from its own seed.
+  _code = ClassicGameCode::Fresh(ClassicPieceGenerator::SelectStrategy(Config().ClassicPieceStrategy()),
+                                 RunningContentVersion());
+  _game->GameCode = _code->ToText();
+}
+
+bool ClassicGameManager::SetColourfulBlocks(bool colourful) {
+  const bool saved = GameSetting::SetColourfulBlocks(colourful);
+  BlockColors::SetColourful(colourful, &SceneManager::ActiveRoot());
+  return saved;
+}
+
+std::string ClassicGameManager::CurrentGameCode() const { return _code ? _code->ToText() : std::string(); }
+
+std::string ClassicGameManager::RunningContentVersion() {
+  // The content layer reports no version yet; codes then carry none and match each other.
+  return "";
+}
+
+std::string ClassicGameManager::StartCodeGame(const std::string& codeText) {
+  ClassicGameCode code;
+  const std::string version = RunningContentVersion();
+  ClassicGameCode::ParseResult read = ClassicGameCode::Parse(codeText, version, code);
+  if (!read.IsOk()) {
+    std::string message = ClassicGameCode::Message(read, version);
+    Log::Warning("ClassicGameManager: game code refused: {}", message);
+    return message;
+  }
+  StopClassicGame();
+  ClassicDataManager::DeleteGameInstance();
+  _game.reset();
+  _codeForNextStart = code;
+  StartClassicGame();
+  return "";
+}
+
 void ClassicGameManager::HandleScreenSwitch(const std::string& current, const std::string& next) {
   if (current == "game" && next != "game") StopClassicGame();
 }
@@ -186,12 +252,19 @@ void ClassicGameManager::SaveGameAndStatistics() {
 void ClassicGameManager::OnPlayEngineEvent(const PlayEngineEvent& event) {
   switch (event.eventType) {
     case PlayEngineEventType::PIECE_PLACED_BACK: EngineSound::PlayOneShot("block_miss"); break;
-    case PlayEngineEventType::PIECE_PLACED_ON_BOARD: _scoring.OnPiecePlaced(event.piece, event.blockDestroy.get()); break;
+    case PlayEngineEventType::PIECE_PLACED_ON_BOARD:
+      LogPlacement(event);
+      _scoring.OnPiecePlaced(event.piece, event.blockDestroy.get());
+      break;
     case PlayEngineEventType::PIECE_PLACED_ON_STACK:
       EngineSound::PlayOneShot("block_miss");
+      NotePosition(false);
       SaveGame();
       break;
-    case PlayEngineEventType::PIECE_IN_PANEL_REFRESHED: SaveGame(); break;
+    case PlayEngineEventType::PIECE_IN_PANEL_REFRESHED:
+      NotePosition(true);
+      SaveGame();
+      break;
     case PlayEngineEventType::NO_SPACE_FOR_EXISTING_PIECES: _gameOver.OnNoSpace(); break;
     default: break;
   }
@@ -228,8 +301,52 @@ std::vector<PieceInstance*> ClassicGameManager::Refill(ClassicPieceGenerator::St
                                                        const std::vector<Node*>& containers) {
   if (!_game) return std::vector<PieceInstance*>(containers.size(), nullptr);
   const Bitboard occupancy = LiveOccupancy();
+  // Every draw of the refill comes from the game's own seed and the placements so far, so the
+  // same code and the same placements deal the same pieces (fair deals included).
+  std::optional<Random::ScopedSeed> seeded;
+  if (_code) seeded.emplace(_code->RefillSeed(_game->PiecePlaceCount));
+  const int count = static_cast<int>(containers.size());
+  if (GameSetting::FairDeals() && count >= 1 && count <= 3) {
+    ClassicFairDeal::Result deal = ClassicFairDeal::Deal(*_game, occupancy, strategy, count);
+    if (deal.From == ClassicFairDeal::Source::Unfair) Log::Warning("ClassicGameManager: no fair deal exists on this board");
+    return ClassicPieceGenerator::Create(deal.Pieces, containers);
+  }
+  // A refill without the check: the game is no longer played with fair deals.
+  _game->FairDeals = false;
   ClassicPieceGenerator generator(*_game, occupancy);
-  return ClassicPieceGenerator::Create(generator.Generate(strategy, static_cast<int>(containers.size())), containers);
+  return ClassicPieceGenerator::Create(generator.Generate(strategy, count), containers);
+}
+
+std::vector<Node*> ClassicGameManager::MarkedContainers() const {
+  std::vector<Node*> containers = PieceContainerList;
+  containers.push_back(StackContainer);
+  return containers;
+}
+
+void ClassicGameManager::NotePosition(bool newDeal) {
+  PlayEngine* engine = Engine();
+  if (!_game || engine == nullptr) return;
+  RecentPlacementLog::Position position;
+  position.Board = Bitboard::FromBlocksOnBoard(_game->BlocksOnBoard).Bits();
+  const std::vector<PieceInstance*> panel = engine->PanelPieces();
+  for (size_t i = 0; i < panel.size() && i < position.Panel.size(); ++i) {
+    if (panel[i] != nullptr) position.Panel[i] = panel[i]->PreparedShape();
+  }
+  if (PieceInstance* stacked = engine->StackPiece()) position.Stack = stacked->PreparedShape();
+  _placementLog.SetPosition(position, newDeal);
+}
+
+void ClassicGameManager::LogPlacement(const PlayEngineEvent& event) {
+  PlayEngine* engine = Engine();
+  if (!_game || engine == nullptr || event.piece == nullptr) return;
+  BoardBits cleared = 0;
+  if (event.blockDestroy) {
+    for (const BlockAnimation& block : *event.blockDestroy) {
+      if (block.X >= 0 && block.X < 10 && block.Y >= 0 && block.Y < 10) cleared |= board_bits::One << (10 * block.X + block.Y);
+    }
+  }
+  const BoardBits after = Bitboard::FromBlocksOnBoard(_game->BlocksOnBoard).Bits();
+  _placementLog.RecordPlacement(after, cleared, event.piece->PreparedShape(), engine->StackPiece() == event.piece);
 }
 
 std::vector<PieceInstance*> ClassicGameManager::AdaptivePieceGenerator(const std::vector<Node*>& containers) {

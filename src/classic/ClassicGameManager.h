@@ -10,10 +10,12 @@
 // routines of this component, so they die with it. Failures are logged; nothing throws. Main thread.
 #pragma once
 
+#include "classic/ClassicGameCode.h"
 #include "classic/ClassicGameOverFlow.h"
 #include "classic/ClassicGameStatistics.h"
 #include "classic/ClassicPieceGenerator.h"
 #include "classic/ClassicPlacementScoring.h"
+#include "classic/RecentPlacementLog.h"
 #include "common/SingletonComponent.h"
 #include "engine/GameInstanceData.h"
 #include "engine/PlayDurationStretch.h"
@@ -52,6 +54,20 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   void StopClassicGame();
   // Stop, delete the stored game, start a new one.
   void RestartClassicGame();
+  // Stop, delete the stored game and start one from a typed game code; answers "" when it
+  // started, else the player-facing reason the code was refused (nothing is stopped then).
+  std::string StartCodeGame(const std::string& codeText);
+  // A code the next StartClassicGame starts a new game with (the command line's --game-code);
+  // it must have been checked with ClassicGameCode::Parse.
+  static void SetCodeForNextStart(const ClassicGameCode& code) { _codeForNextStart = code; }
+  static bool HasCodeForNextStart() { return _codeForNextStart.has_value(); }
+  // The running game's code ("" when it has none, as games stored by older versions).
+  std::string CurrentGameCode() const;
+  // Switches the block look (colourful or classic), stores it in the game settings and redraws
+  // the blocks on screen; answers whether the setting was saved.
+  static bool SetColourfulBlocks(bool colourful);
+  // The content version game codes are made for and checked against.
+  static std::string RunningContentVersion();
   // Subscribed to the screen service: leaving "game" stops the game.
   void HandleScreenSwitch(const std::string& current, const std::string& next);
 
@@ -85,6 +101,12 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   // The revive and game-end half of the flow.
   ClassicGameOverFlow& GameOverFlow() { return _gameOver; }
   ClassicPlacementScoring& Scoring() { return _scoring; }
+  // The last placements of this game, for the game-over hint (in memory only).
+  const RecentPlacementLog& PlacementLog() const { return _placementLog; }
+  // Tells the log the position now (board and panel); `newDeal` after a refill or a revive.
+  void NotePosition(bool newDeal);
+  // The panel containers and the stack container: where no-room marks may show.
+  std::vector<Node*> MarkedContainers() const;
 
   // Saves the game (when there is one) and the statistics.
   void SaveGameAndStatistics();
@@ -115,8 +137,14 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   void LinkScreens();
   Bitboard LiveOccupancy() const;
   std::vector<PieceInstance*> Refill(ClassicPieceGenerator::Strategy strategy, const std::vector<Node*>& containers);
+  void LogPlacement(const PlayEngineEvent& event);
 
+  // Gives a game without a code (new, or stored by an older version) a fresh one.
+  void EnsureGameCode();
+
+  static inline std::optional<ClassicGameCode> _codeForNextStart;
   std::optional<GameInstanceData> _game;
+  std::optional<ClassicGameCode> _code;
   ClassicGameStatistics _statistics;
   std::unique_ptr<StreakCounter> _streakCounter;
   Vector3 _lastClearPosition;
@@ -134,4 +162,5 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   Subscription _tutorialSubscription;
   ClassicPlacementScoring _scoring{*this};
   ClassicGameOverFlow _gameOver{*this};
+  RecentPlacementLog _placementLog;
 };

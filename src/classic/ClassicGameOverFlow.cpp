@@ -2,10 +2,13 @@
 
 #include "classic/ClassicDataManager.h"
 #include "classic/ClassicGameManager.h"
+#include "classic/ClassicHindsight.h"
+#include "classic/NoRoomMark.h"
 #include "common/Timer.h"
 #include "engine/BoardInstance.h"
 #include "engine/EngineSound.h"
 #include "engine/PlayEngine.h"
+#include "engine/PieceInstance.h"
 #include "engine/PlayEngineUtil.h"
 #include "engine/StreakCounter.h"
 #include "runtime/Log.h"
@@ -37,7 +40,13 @@ void ClassicGameOverFlow::OnNoSpace() {
   GameInstanceData* game = _manager.CurrentGame();
   if (game == nullptr || _handling) return;
   _handling = true;
-  if (PlayEngine* engine = _manager.Engine()) engine->PausePlaying();
+  if (PlayEngine* engine = _manager.Engine()) {
+    engine->PausePlaying();
+    std::vector<Node*> offered;
+    for (PieceInstance* piece : engine->PanelPieces()) offered.push_back(piece != nullptr ? &piece->GetNode() : nullptr);
+    if (PieceInstance* stacked = engine->StackPiece()) offered.push_back(&stacked->GetNode());
+    NoRoomMark::ShowOn(offered);
+  }
   Timer::Schedule(&_manager, NoSpaceDelay, [this] {
     EngineSound::PlayOneShot("gameOver");
     BoardInstance* board = _manager.Board();
@@ -142,7 +151,11 @@ void ClassicGameOverFlow::GameRevive() {
   const auto& sounds = StreakCounter::ClearingSounds();
   if (!sounds.empty()) EngineSound::PlayOneShot(sounds.front(), 1.0f);
   game->UpdateBlocksOnBoard(board->GetBlocksOnBoard());
+  game->UpdateBlockColorsOnBoard(board->GetBlockColorsOnBoard());
   _manager.SaveGame();
+  NoRoomMark::HideOn(_manager.MarkedContainers());
+  // Moves before the revive are not second-guessed at the next game over.
+  _manager.NotePosition(true);
   _handling = false;
   if (PlayEngine* engine = _manager.Engine()) engine->ResumePlaying();
 }
@@ -169,6 +182,7 @@ void ClassicGameOverFlow::ShowGameOverPopup() {
   if (game == nullptr || popups == nullptr) return;
   const ClassicGameStatistics& statistics = _manager.Statistics();
   PopupData inData{game->Score, statistics.GetRecord(ScoreRecordType::BEST_EVER),
-                   statistics.GetHighestRecordBreakInGame(), game->PlayDuration};
+                   statistics.GetHighestRecordBreakInGame(), game->PlayDuration, game->FairDeals,
+                   ClassicHindsight::Analyse(_manager.PlacementLog())};
   popups->Show(PopupName::GAME_OVER, &inData);
 }

@@ -7,7 +7,9 @@
 #include "classic/ClassicTutorialPopup.h"
 #include "classic/TreasureBox.h"
 #include "classic/GameOverPopup.h"
+#include "classic/PlayCodePopup.h"
 #include "classic/SecondChancePopup.h"
+#include "engine/BlockColors.h"
 #include "engine/BoardDriver.h"
 #include "engine/BoardLayout.h"
 #include "engine/PlayEngine.h"
@@ -16,6 +18,7 @@
 #include "runtime/Image.h"
 #include "runtime/Node.h"
 #include "runtime/PictureLibrary.h"
+#include "runtime/SceneManager.h"
 #include "runtime/Sprite.h"
 #include "runtime/StateDump.h"
 #include "runtime/Text.h"
@@ -164,13 +167,35 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   gameOver->onReplay = [] {
     if (ClassicGameManager* game = ClassicGameManager::Instance()) game->RestartClassicGame();
   };
+  SettingPopup* settingPopup = SettingPopup::Create(layer);
+  // Only a game on screen has a code to show; the menu's settings show none.
+  settingPopup->gameCode = [] {
+    ClassicGameManager* game = ClassicGameManager::Instance();
+    ScreenManager* screens = ScreenManager::Instance();
+    const bool onGame = screens == nullptr || screens->CurrentScreenId() == ScreenId;
+    return game != nullptr && game->IsRunning() && onGame ? game->CurrentGameCode() : std::string();
+  };
+  settingPopup->onBlockLookChanged = [](bool colourful) { BlockColors::SetColourful(colourful, &SceneManager::ActiveRoot()); };
+  PlayCodePopup* playCode = PlayCodePopup::Create(layer);
+  playCode->onSubmit = [](const std::string& code) -> std::string {
+    ClassicGameManager* game = ClassicGameManager::Instance();
+    if (game == nullptr) return "?";
+    // Checked first, so a refused code leaves the player where they were.
+    ClassicGameCode parsed;
+    const std::string version = ClassicGameManager::RunningContentVersion();
+    ClassicGameCode::ParseResult read = ClassicGameCode::Parse(code, version, parsed);
+    if (!read.IsOk()) return ClassicGameCode::Message(read, version);
+    if (ScreenManager* screens = ScreenManager::Instance()) screens->Show(ScreenId);
+    return game->StartCodeGame(code);
+  };
   popups->popupInfos = {{PopupName::CONFIRMATION, ConfirmationPopup::Create(layer)},
                         {PopupName::SECOND_CHANCE_CONTINUE, SecondChancePopup::Create(layer)},
                         {PopupName::GAME_OVER, gameOver},
                         {PopupName::TUTORIAL, tutorialPopup},
                         {PopupName::NO_PLACE_FOR_MORE_PIECES, CommonTextPopup::Create(layer, "Common.NO_SPACE")},
                         {PopupName::ADS_LOADING, AdsLoadingPopup::Create(layer)},
-                        {PopupName::SETTING, SettingPopup::Create(layer)},
+                        {PopupName::SETTING, settingPopup},
+                        {PopupName::PLAY_CODE, playCode},
                         {PopupName::RATE, RatePopup::Create(layer)}};
 
   auto* screens = services->CreateChild("ScreenManager")->AddComponent<ScreenManager>();

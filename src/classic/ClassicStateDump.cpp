@@ -2,9 +2,13 @@
 
 #include "classic/ClassicDataManager.h"
 #include "classic/ClassicGameManager.h"
+#include "classic/ClassicHindsight.h"
+#include "classic/NoRoomMark.h"
 #include "content/LocalizationManager.h"
+#include "engine/BlockColors.h"
 #include "runtime/StateDump.h"
 #include "services/CurrencyManager.h"
+#include "ui/sounds/GameSetting.h"
 
 #include <array>
 #include <cstdint>
@@ -41,17 +45,29 @@ nlohmann::json ClassicStateDump::DescribeStatistics() {
   std::optional<GameInstanceData> game = ClassicDataManager::GetGameInstance();
   described["Game"] = game ? game->ToJson() : nlohmann::json(nullptr);
   described["Flow"] = DescribeFlow();
+  described["Settings"] = {{"FairDeals", GameSetting::FairDeals()}};
   return described;
 }
 
 nlohmann::json ClassicStateDump::DescribeFlow() {
   ClassicGameManager* manager = ClassicGameManager::Instance();
   if (manager == nullptr) return nullptr;
+  int marks = 0;
+  for (const Node* container : manager->MarkedContainers()) marks += NoRoomMark::IsShown(container) ? 1 : 0;
+  // What "Show me" would say now: "better move", "no better move", or null with nothing to say.
+  nlohmann::json hint = nullptr;
+  if (std::optional<ClassicHindsight::Hint> found = ClassicHindsight::Analyse(manager->PlacementLog())) {
+    hint = found->Found ? "better move" : "no better move";
+  }
   return {{"Running", manager->IsRunning()},
           {"NewGame", manager->IsNewGame()},
           {"Strategy", static_cast<int>(manager->CurrentStrategy())},
           {"RevivedTimes", manager->GameOverFlow().RevivedTimes()},
-          {"HandlingNoSpace", manager->GameOverFlow().IsHandlingNoSpace()}};
+          {"HandlingNoSpace", manager->GameOverFlow().IsHandlingNoSpace()},
+          {"NoRoomMarks", marks},
+          {"Hint", std::move(hint)},
+          {"GameCode", manager->CurrentGameCode()},
+          {"ColourfulBlocks", BlockColors::IsColourful()}};
 }
 
 nlohmann::json ClassicStateDump::DescribeWallet() {

@@ -23,6 +23,14 @@ constexpr float ItemWidth = 500;
 constexpr float ItemHeight = 66;
 constexpr float LineY = -700;  // the ornament's resting place, under the three items
 
+// The bottom buttons: replay alone, or "Show me" and replay side by side.
+constexpr float ReplayWidth = 380;
+constexpr float ShowMeWidth = 236;
+constexpr float ReplayWithHintWidth = 280;
+constexpr float ButtonGap = 24;
+// The hint board takes the place of the badge and the results.
+constexpr float HintTop = -90;
+
 constexpr const char* NewRecordAnimation = "GameOverNewRecord";
 constexpr const char* CommonAnimation = "GameOverCommon";
 
@@ -57,8 +65,9 @@ GameOverPopup* GameOverPopup::Create(Node* layer) {
   popup->_animationContainer = UITheme::UiNode(content, "AnimationContainer", {0.5f, 1}, {240, 240}, {0, -120});
   AnimationArt::SetScale(popup->_animationContainer, 0.8f);
 
-  UITheme::Label(content, "ScoreCaption", UITheme::Localized("GameOver.SCORE"), {0.5f, 1}, {400, 44}, {0, -262},
-                 UITheme::BodySize, UITheme::InkSoft, TextAlign::MiddleCenter, true);
+  Text* scoreCaption = UITheme::Label(content, "ScoreCaption", UITheme::Localized("GameOver.SCORE"), {0.5f, 1},
+                                      {400, 44}, {0, -262}, UITheme::BodySize, UITheme::InkSoft,
+                                      TextAlign::MiddleCenter, true);
   popup->_scoreText = UITheme::Label(content, "Score", "0", {0.5f, 1}, {480, 110}, {0, -332},
                                      UITheme::DisplaySize * 1.3f, UITheme::HeaderDark, TextAlign::MiddleCenter, true);
   popup->_scoreText->SetShadow({true, Color(0, 0, 0, 0.16f), {0, -5}});
@@ -70,6 +79,14 @@ GameOverPopup* GameOverPopup::Create(Node* layer) {
                  UITheme::CaptionSize, UITheme::AccentLip, TextAlign::MiddleLeft, true);
   popup->_bestScoreText = UITheme::Label(best, "Value", "0", {1, 0.5f}, {120, 48}, {-76, 0}, UITheme::HeadingSize,
                                          UITheme::AccentLip, TextAlign::MiddleRight, true);
+  popup->_resultNodes = {&scoreCaption->GetNode(), &popup->_scoreText->GetNode(), best};
+
+  // A soft green tag under the best score, as quiet as the best-score pill above it.
+  popup->_fairDealsNote = UITheme::UiNode(content, "FairDealsNote", {0.5f, 1}, {460, 38}, {0, -473});
+  UITheme::Panel(popup->_fairDealsNote, UITheme::Primary.WithAlpha(0.16f), 0.7f)->SetRaycastTarget(false);
+  UITheme::Label(popup->_fairDealsNote, "Label", UITheme::Localized("GameOver.FAIR_DEALS_GAME"), {0.5f, 0.5f},
+                 {436, 34}, {0, 0}, UITheme::CaptionSize, UITheme::PrimaryLip, TextAlign::MiddleCenter, true);
+  popup->_fairDealsNote->SetActive(false);
 
   popup->_statisticsBlock = UITheme::StretchNode(content, "Statistics");
   popup->_comboItem = StatisticItem(popup->_statisticsBlock, "Combos", "GameOver.COMBOS", "icon_star",
@@ -86,10 +103,25 @@ GameOverPopup* GameOverPopup::Create(Node* layer) {
   ruleImage->SetRaycastTarget(false);
   UITheme::Icon(popup->_lowerLine, "Diamond", "icon_gem", {0.5f, 0.5f}, 26, {0, 0}, UITheme::Secondary);
 
+  popup->_gameCodeRow = UITheme::UiNode(content, "GameCode", {0.5f, 0}, {460, 50}, {0, 163});
+  UITheme::Panel(popup->_gameCodeRow, UITheme::CardInset, 1.0f)->SetRaycastTarget(false);
+  UITheme::Label(popup->_gameCodeRow, "Caption", UITheme::Localized("GameCode.TITLE"), {0, 0.5f}, {200, 44}, {116, 0},
+                 UITheme::CaptionSize, UITheme::InkSoft, TextAlign::MiddleLeft, true);
+  popup->_gameCodeText = UITheme::Label(popup->_gameCodeRow, "Code", "", {1, 0.5f}, {240, 44}, {-134, 0},
+                                        UITheme::BodySize, UITheme::Ink, TextAlign::MiddleRight, true);
+
   popup->_newGameButton = UITheme::MakeButton(content, "NewGameButton", UITheme::Localized("Common.REPLAY"),
                                               ButtonStyle::Primary, {0.5f, 0}, {380, UITheme::ButtonHeight + 8},
                                               {0, 72})
                               ->GetComponent<UIButton>();
+  // With a hint, "Show me" sits left of a narrower replay button on the same line.
+  Node* showMe = UITheme::MakeButton(content, "ShowMeButton", UITheme::Localized("GameOver.SHOW_ME"),
+                                     ButtonStyle::Secondary, {0.5f, 0}, {ShowMeWidth, UITheme::ButtonHeight + 8}, {0, 72});
+  popup->_showMeButton = showMe->GetComponent<UIButton>();
+  popup->_showMeText = showMe->GetComponentInChildren<Text>(true);
+  showMe->SetActive(false);
+  popup->_hindsight = HindsightBoardView::Create(content, HintTop);
+  popup->_badgeNodes = {halo, popup->_animationContainer};
   return popup;
 }
 
@@ -108,6 +140,44 @@ std::string GameOverPopup::HeaderKey(ScoreRecordType recordType) {
 void GameOverPopup::Initialize() {
   Popup::Initialize();
   if (_newGameButton != nullptr) _newGameButton->AddListener([this] { OnEventReplay(); });
+  if (_showMeButton != nullptr) _showMeButton->AddListener([this] { OnEventShowMe(); });
+}
+
+void GameOverPopup::OnEventShowMe() {
+  if (!_hint) return;
+  ShowResults(IsShowingHint());
+}
+
+void GameOverPopup::LayOutButtons(bool withHint) {
+  if (_newGameButton == nullptr) return;
+  const float width = withHint ? ReplayWithHintWidth : ReplayWidth;
+  const float total = ShowMeWidth + ButtonGap + ReplayWithHintWidth;
+  const float x = withHint ? total / 2 - ReplayWithHintWidth / 2 : 0;
+  if (auto* rect = _newGameButton->GetNode().GetComponent<RectTransform>()) {
+    rect->Place({0.5f, 0}, {width, UITheme::ButtonHeight + 8}, {x, 72});
+  }
+  if (Text* label = _newGameButton->GetNode().GetComponentInChildren<Text>(true)) {
+    if (auto* rect = label->GetNode().GetComponent<RectTransform>()) rect->SetSizeDelta({width - 24, UITheme::ButtonHeight - 4});
+  }
+  if (_showMeButton != nullptr) {
+    _showMeButton->GetNode().SetActive(withHint);
+    if (auto* rect = _showMeButton->GetNode().GetComponent<RectTransform>()) {
+      rect->Place({0.5f, 0}, {ShowMeWidth, UITheme::ButtonHeight + 8}, {-total / 2 + ShowMeWidth / 2, 72});
+    }
+  }
+}
+
+void GameOverPopup::ShowResults(bool results) {
+  for (Node* node : _resultNodes) node->SetActive(results);
+  for (Node* node : _badgeNodes) node->SetActive(results);
+  if (_statisticsBlock != nullptr) _statisticsBlock->SetActive(results);
+  if (_fairDealsNote != nullptr) _fairDealsNote->SetActive(results && _fairDeals);
+  if (results || !_hint) {
+    _hindsight.Hide();
+  } else {
+    _hindsight.Show(*_hint);
+  }
+  if (_showMeText != nullptr) _showMeText->SetText(UITheme::Localized(results ? "GameOver.SHOW_ME" : "Common.BACK"));
 }
 
 void GameOverPopup::OnShowing(const PopupData* inData) {
@@ -118,6 +188,10 @@ void GameOverPopup::OnShowing(const PopupData* inData) {
   if (_scoreText != nullptr) _scoreText->SetText(std::to_string(score));
   if (_headerText != nullptr) _headerText->SetText(UITheme::Localized(HeaderKey(_recordType)));
   if (_bestScoreText != nullptr) _bestScoreText->SetText(std::to_string(best));
+  _fairDeals = PopupDataRead::Get<bool>(inData, 4, false);
+  _hint = PopupDataRead::Get<std::optional<ClassicHindsight::Hint>>(inData, 5, std::nullopt);
+  ShowResults(true);
+  LayOutButtons(_hint.has_value());
 
   if (TweenAnimationManager* animations = TweenAnimationManager::Instance(); animations && _animationContainer) {
     animations->Play(_recordType == ScoreRecordType::NONE ? CommonAnimation : NewRecordAnimation, {},
@@ -138,6 +212,9 @@ void GameOverPopup::OnShowing(const PopupData* inData) {
   if (_lineClearText != nullptr) _lineClearText->SetText(std::to_string(game ? game->LineClearCount : 0));
   if (_comboText != nullptr) _comboText->SetText(std::to_string(game ? game->ComboCount : 0));
   if (_piecePlaceText != nullptr) _piecePlaceText->SetText(std::to_string(game ? game->PiecePlaceCount : 0));
+  const std::string code = game && game->GameCode ? *game->GameCode : std::string();
+  if (_gameCodeText != nullptr) _gameCodeText->SetText(code);
+  if (_gameCodeRow != nullptr) _gameCodeRow->SetActive(!code.empty());
 
   if (_lineClearItem != nullptr && _comboItem != nullptr && _piecePlaceItem != nullptr && _lowerLine != nullptr) {
     for (Node* item : {_lineClearItem, _comboItem, _piecePlaceItem}) AnimationArt::SetScale(item, 0);

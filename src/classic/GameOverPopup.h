@@ -1,6 +1,8 @@
 // GameOverPopup (popup GAME_OVER): the end of a classic game. In-data: [0] score (int32), [1] the
 // best-ever record (int32), [2] the longest period beaten in this game (ScoreRecordType), [3] the
-// play duration in seconds (not shown). It shows a header by [2], the score growing in, the best
+// play duration in seconds (not shown), [4] whether the game was played with fair deals (bool;
+// says so under the best score), [5] the hindsight hint (std::optional<ClassicHindsight::Hint>;
+// when there is one, "Show me" swaps the results for the board view and back). It shows a header by [2], the score growing in, the best
 // score, and the game's lines cleared, combos and pieces placed (read from the stored game)
 // revealed one by one above a sliding ornament line; "GameOverNewRecord" plays in its animation
 // container when [2] names a record, "GameOverCommon" otherwise. One second after the last item,
@@ -8,9 +10,12 @@
 // when there is one) and "ButtonPopup" plays; and when the rate prompt is due (SystemManager)
 // after a game that beat a record, popup RATE opens. Replay hides the popup (not cancelled) and
 // then calls onReplay, which the classic screen points at the classic restart. Its tweens run on
-// real time, as popups do. Create() builds it in the game's look on a popup layer. Main thread.
+// real time, as popups do. Above the replay button it shows the game's code (read from the
+// stored game) for another player to play the same pieces. Create() builds it in the game's look on a popup layer. Main thread.
 #pragma once
 
+#include "classic/ClassicHindsight.h"
+#include "classic/HindsightBoardView.h"
 #include "classic/ScoreRecordType.h"
 #include "runtime/Ease.h"
 #include "runtime/Sequence.h"
@@ -18,7 +23,9 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 class Node;
 class Text;
@@ -45,6 +52,19 @@ class GameOverPopup : public Popup {
   Node* _lowerLine = nullptr;
   UIButton* _newGameButton = nullptr;
   Node* _animationContainer = nullptr;
+  // "Played with fair deals", shown for such games.
+  Node* _fairDealsNote = nullptr;
+  // "Show me" (and "Back" while the hint shows); shown when there is a hint.
+  UIButton* _showMeButton = nullptr;
+  Text* _showMeText = nullptr;
+  // The score, its caption and the best score: swapped out while the hint shows.
+  std::vector<Node*> _resultNodes;
+  // The badge halo and the animation container: hidden while the hint shows.
+  std::vector<Node*> _badgeNodes;
+  HindsightBoardView _hindsight;
+  // The game's code, so it can be shared (hidden for a game without one).
+  Node* _gameCodeRow = nullptr;
+  Text* _gameCodeText = nullptr;
 
   // Scene values of the result animation.
   float scoreAnimationDuration = 0.45f;
@@ -65,13 +85,23 @@ class GameOverPopup : public Popup {
 
   void OnEventReplay();
   void OnScoreAnimationComplete();
+  // Shows the hint in place of the results, or the results again.
+  void OnEventShowMe();
 
   ScoreRecordType RecordType() const { return _recordType; }
+  const std::optional<ClassicHindsight::Hint>& Hint() const { return _hint; }
+  bool IsShowingHint() const { return _hindsight.IsShown(); }
+  const HindsightBoardView& HindsightView() const { return _hindsight; }
 
  private:
   void KillTweens();
 
+  void ShowResults(bool results);
+  void LayOutButtons(bool withHint);
+
   ScoreRecordType _recordType = ScoreRecordType::NONE;
+  std::optional<ClassicHindsight::Hint> _hint;
+  bool _fairDeals = false;
   Sequence _sequence;
   Tween _scoreTween;
   Sequence _buttonSequence;

@@ -6,6 +6,8 @@
 
 #include "content/Level.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,6 @@ struct DailyLevelGroup {
   // Reads one group text (bounded in size and depth). Month must be a month key and each level
   // needs a Name; wrong types and unknown keys are faults of the level that holds them.
   static ParseResult Parse(std::string_view text, DailyLevelGroup& out);
-  // The group as a JSON tree, as Parse reads it.
+  // The stored form Parse reads (what the content tool writes into a pack).
   nlohmann::json ToJson() const;
 };

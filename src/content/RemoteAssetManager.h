@@ -66,7 +66,6 @@ class RemoteAssetManager : public PersistentSingleton<RemoteAssetManager> {
   // Steps of the load within one call; raises StartLoadingAsset and EndLoadingAsset. Without a
   // delivery (or catalogue) only the built-in lists are registered.
   void LoadFromCatalog(const ContentDelivery* delivery);
-
   // ContentVersion of the loaded record; "" when none loaded.
   std::string GetRemoteContentVersion() const;
   // Whether the app may use the basic content; true when no record loaded.

@@ -109,7 +109,7 @@ void DailyBlockCollectTarget::OnBlockAnimationEvent(const BlockAnimationEvent& e
   if (layer == nullptr || BlockImage == nullptr) return;
   const Vector2 from = Canvas::WorldToCanvas(event.BlockAnimation.InitialPosition);
   const Vector2 to = CanvasPointOf(GetNode());
-  Image* flying = UITheme::Picture(layer, "FlyingBlock", BlockImage->PictureName(), {0, 0}, {72, 72}, from);
+  Image* flying = UITheme::Picture(layer, "FlyingBlock", BlockImage->PictureName(), {0, 0}, {54, 54}, from);
   Node* object = &flying->GetNode();
   // Left or right: the side of the screen the block was cleared on; the swing goes outwards.
   const float side = from.x < Canvas::Size().x / 2 ? -1.0f : 1.0f;
@@ -127,8 +127,8 @@ void DailyBlockCollectTarget::OnBlockAnimationEvent(const BlockAnimationEvent& e
     if (callbacks->first) callbacks->first();
     EngineSound::PlayOneShot(flyingSound);
   });
-  sequence.Append(Tween::Scale(object, 1.35f, 0.2f).SetEase(Ease::Linear));
-  sequence.Append(Tween::Scale(object, 1.2f, 0.133f).SetEase(Ease::Linear));
+  sequence.Append(Tween::Scale(object, 2.0f, 0.2f).SetEase(Ease::Linear));
+  sequence.Append(Tween::Scale(object, 1.7f, 0.133f).SetEase(Ease::Linear));
   sequence.AppendInterval(0.333f);
   sequence.Append(Tween::Path(object, points, 0.6f).SetEase(Ease::InCubic));
   sequence.Join(Tween::RotateZ(object, -250, 0.6f).SetEase(Ease::InCirc));

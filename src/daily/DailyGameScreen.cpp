@@ -36,6 +36,8 @@
 #include "ui/popups/CommonTextPopup.h"
 #include "ui/popups/ConfirmationPopup.h"
 #include "ui/popups/PopupManager.h"
+#include "ui/popups/RatePopup.h"
+#include "ui/popups/SettingPopup.h"
 #include "ui/screens/ProgressBar.h"
 #include "ui/screens/ScreenManager.h"
 #include "ui/screens/UIButton.h"
@@ -84,9 +86,13 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
     PlayEngine* engine = PlayEngine::Instance();
     PopupManager* popups = PopupManager::Instance();
     if (popups == nullptr || popups->GetPopupById(PopupName::SETTING) == nullptr) return;
-    if (engine != nullptr) engine->PausePlaying();
-    popups->Show(PopupName::SETTING, [] {
-      if (PlayEngine* playing = PlayEngine::Instance()) playing->ResumePlaying();
+    const bool wasPlaying = engine != nullptr && engine->IsPlaying();
+    if (wasPlaying) engine->PausePlaying();
+    // Home is the menu's screen in the play scene; here the back button leads to the calendar.
+    PopupData buttons = {SettingPopup::ButtonType::RATE, SettingPopup::ButtonType::REPLAY};
+    popups->Show(PopupName::SETTING, &buttons, [wasPlaying](bool, const PopupData*) {
+      PlayEngine* playing = PlayEngine::Instance();
+      if (wasPlaying && playing != nullptr && !playing->IsPlaying()) playing->ResumePlaying();
     });
   });
 
@@ -135,6 +141,8 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
                         {PopupName::DAILY_GAME_COMPLETE, DailyGameCompletePopup::Create(layer)},
                         {PopupName::DAILY_TROPHY_UPGRADE, DailyTrophyUpgradePopup::Create(layer)},
                         {PopupName::SCORE_BOARD, DailyAwardPopup::Create(layer)},
+                        {PopupName::SETTING, SettingPopup::Create(layer)},
+                        {PopupName::RATE, RatePopup::Create(layer)},
                         {PopupName::NO_PLACE_FOR_MORE_PIECES, CommonTextPopup::Create(layer, "Common.NO_SPACE")},
                         {PopupName::ADS_LOADING, AdsLoadingPopup::Create(layer)}};
 

@@ -1,5 +1,7 @@
 #include "engine/BlockInstance.h"
 
+#include "engine/BlockColors.h"
+#include "engine/BlockInstanceManager.h"
 #include "engine/BlockPictures.h"
 #include "runtime/Node.h"
 #include "runtime/Sprite.h"
@@ -23,9 +25,9 @@ void BlockInstance::Setup(std::shared_ptr<BlockSO> definition) {
     // other looks are registered on the first switch (ApplyLook). A sprite set up before keeps a
     // "normal" look, which must follow the new kind.
     if (sprite->HasLook("normal")) {
-      sprite->SetLookPicture("normal", names.Normal);
+      sprite->SetLookPicture("normal", NormalPicture());
     } else {
-      sprite->SetPicture(names.Normal);
+      sprite->SetPicture(NormalPicture());
     }
     if (!names.Icon.empty()) {
       _icon = main->CreateChild("Icon");
@@ -37,6 +39,41 @@ void BlockInstance::Setup(std::shared_ptr<BlockSO> definition) {
   // Without a definition nothing is drawn (an empty picture would draw a plain square).
   sprite->SetEnabled(_blockSO != nullptr);
   SetSortingOrder(_sortingOrder);
+  ApplyLook();
+}
+
+bool BlockInstance::ShowsTint() const {
+  return BlockColors::IsColourful() && _blockSO && !_tint.empty() && _blockSO->Id == BlockInstanceManager::DefaultBlockId();
+}
+
+std::string BlockInstance::NormalPicture() const {
+  if (!_blockSO) return "";
+  const BlockPictures::Names& names = BlockPictures::Ensure(*_blockSO);
+  return ShowsTint() ? "block_" + _tint : names.Normal;
+}
+
+std::string BlockInstance::HighlightPicture() const {
+  if (!_blockSO) return "";
+  const BlockPictures::Names& names = BlockPictures::Ensure(*_blockSO);
+  return ShowsTint() ? "block_" + _tint + "_highlight" : names.Highlight;
+}
+
+void BlockInstance::SetTint(const std::string& tint) {
+  // Only palette colours; anything else (an edited save) is the kind's own look.
+  std::string kept = BlockColors::IsPaletteName(tint) ? tint : std::string();
+  if (kept == _tint) return;
+  _tint = std::move(kept);
+  RefreshPictures();
+}
+
+void BlockInstance::RefreshPictures() {
+  if (!_blockSO || !_sprite) return;
+  if (_sprite->HasLook("normal")) {
+    _sprite->SetLookPicture("normal", NormalPicture());
+  } else {
+    _sprite->SetPicture(NormalPicture());
+  }
+  if (_otherLooksSet) _sprite->SetLookPicture("highlight", HighlightPicture());
   ApplyLook();
 }
 
@@ -56,7 +93,7 @@ void BlockInstance::ApplyLook() {
   if (_look == BlockLook::Highlight || _look == BlockLook::Disable || _look == BlockLook::Fail) {
     if (!_otherLooksSet) {
       if (sprite->Look() == "normal") sprite->SetLookPicture("normal", sprite->PictureName());
-      sprite->SetLookPicture("highlight", BlockPictures::Ensure(*_blockSO).Highlight);
+      sprite->SetLookPicture("highlight", HighlightPicture());
       sprite->SetLookPicture("disabled", BlockPictures::DisabledPicture());
       sprite->SetLookPicture("fail", BlockPictures::FailPicture());
       _otherLooksSet = true;

@@ -14,6 +14,7 @@
 #include "runtime/Tween.h"
 
 #include <memory>
+#include <string>
 
 class Sprite;
 
@@ -33,6 +34,16 @@ class BlockInstance : public Component {
   // Stores the definition and shows its picture; a null definition clears both.
   void Setup(std::shared_ptr<BlockSO> definition);
   const std::shared_ptr<BlockSO>& GetBlockSO() const { return _blockSO; }
+
+  // The palette colour the block deals in ("" for its kind's own look); shown only on plain
+  // blocks while the colourful look is on (BlockColors). Setting it redraws the block.
+  void SetTint(const std::string& tint);
+  const std::string& Tint() const { return _tint; }
+  // The pictures of the normal and highlight looks as the block shows them now.
+  std::string NormalPicture() const;
+  std::string HighlightPicture() const;
+  // Picks the pictures again (after the look was switched).
+  void RefreshPictures();
 
   // Main picture: highlight look when visible, else the normal look.
   void VisibleHighlight(bool visible);
@@ -77,7 +88,10 @@ class BlockInstance : public Component {
   void ApplyLook();
   void FindParts();
 
+  bool ShowsTint() const;
+
   std::shared_ptr<BlockSO> _blockSO;
+  std::string _tint;
   BlockLook _look = BlockLook::None;
   BlockShadowStatus _shadowStatus = BlockShadowStatus::None;
   int _sortingOrder = 0;

@@ -1,5 +1,7 @@
 #include "engine/BoardInstance.h"
 
+#include "engine/BlockInstanceManager.h"
+
 #include "engine/PlacementAnalysis.h"
 #include "engine/ShapeMask.h"
 #include "runtime/Log.h"
@@ -125,6 +127,51 @@ std::vector<std::string> BoardInstance::GetBlocksOnBoard() {
     result[k] = std::move(text);
   }
   return result;
+}
+
+std::vector<std::string> BoardInstance::GetBlockColorsOnBoard() {
+  EnsureTiles();
+  std::vector<std::string> result(TileCount);
+  const std::string& plain = BlockInstanceManager::DefaultBlockId();
+  for (size_t k = 0; k < _tileList.size(); ++k) {
+    const auto& blocks = _tileList[k]->blockInstances;
+    // Only plain blocks show a colour; a tile without one stays "" (the classic look).
+    bool any = false;
+    for (const BlockInstance* block : blocks) {
+      any = any || (!block->Tint().empty() && block->GetBlockSO() && block->GetBlockSO()->Id == plain);
+    }
+    if (!any) continue;
+    std::string text;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      if (i > 0) text += BoardBlockIdDelimiter;
+      const BlockInstance* block = blocks[i];
+      if (block->GetBlockSO() && block->GetBlockSO()->Id == plain) text += block->Tint();
+    }
+    result[k] = std::move(text);
+  }
+  return result;
+}
+
+void BoardInstance::ApplyBlockColors(const std::vector<std::string>& blockColors) {
+  EnsureTiles();
+  // Colours that do not match the board (another length) are left out rather than misplaced.
+  if (blockColors.size() != static_cast<size_t>(TileCount)) {
+    if (!blockColors.empty()) Log::Warning("BoardInstance: {} block colours for {} tiles, shown in the classic look", blockColors.size(), TileCount);
+    return;
+  }
+  for (size_t k = 0; k < _tileList.size(); ++k) {
+    const std::string& entry = blockColors[k];
+    if (entry.empty()) continue;
+    auto& blocks = _tileList[k]->blockInstances;
+    size_t start = 0;
+    for (BlockInstance* block : blocks) {
+      if (start > entry.size()) break;
+      size_t end = entry.find(BoardBlockIdDelimiter, start);
+      if (end == std::string::npos) end = entry.size();
+      block->SetTint(entry.substr(start, end - start));
+      start = end + BoardBlockIdDelimiter.size();
+    }
+  }
 }
 
 int BoardInstance::GetNonEmptyBlocksCountOnBoard() {
@@ -263,7 +310,10 @@ void BoardInstance::PlacePieceOnBoard(PieceInstance* /*piece*/) {
   for (BoardTile* tile : _shadowTilesOnBoard) {
     tile->VisibleShadowOnBlock(false);
     if (tile->PrePlaceBlock && tile->PrePlaceBlock->GetBlockSO()) {
-      tile->CreateBlockOnTop(tile->PrePlaceBlock->GetBlockSO()->Id);
+      // The placed block keeps the colour its piece dealt it in.
+      if (BlockInstance* placed = tile->CreateBlockOnTop(tile->PrePlaceBlock->GetBlockSO()->Id)) {
+        placed->SetTint(tile->PrePlaceBlock->Tint());
+      }
     }
     tile->SetPrePlaceBlock(nullptr);
   }

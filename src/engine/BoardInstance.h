@@ -44,6 +44,10 @@ class BoardInstance : public Component {
   void GenerateBlocksOnBoard(const std::vector<std::string>& blockIds);
   void RemoveAllBlocksOnBoard();
   std::vector<std::string> GetBlocksOnBoard();
+  // The colours of the board's plain blocks in board-string form (palette names, "" for none);
+  // ApplyBlockColors gives the blocks now on the board the colours of such a list.
+  std::vector<std::string> GetBlockColorsOnBoard();
+  void ApplyBlockColors(const std::vector<std::string>& blockColors);
   int GetNonEmptyBlocksCountOnBoard();
   Vector3 GetTilePosition(int x, int y);
   void RemoveBlocksOnBoard(const std::vector<BlockIndex>& blockIndexList);

@@ -92,7 +92,7 @@ void BoardTile::VisibleShadowOnBlock(bool visible) {
     // tiles alike; a block without a kind falls back to the board's plain shadow.
     const auto& definition = PrePlaceBlock ? PrePlaceBlock->GetBlockSO() : nullptr;
     if (definition) {
-      sprite->SetPicture(BlockPictures::Ensure(*definition).Normal);
+      sprite->SetPicture(PrePlaceBlock->NormalPicture());
       sprite->SetColor(Color::White().WithAlpha(GhostAlpha));
       sprite->SetSize({1, 1});
     } else {
@@ -117,7 +117,7 @@ void BoardTile::VisibleHighlightOnBlock(bool visible) {
   if (visible) {
     if (PrePlaceBlock && PrePlaceBlock->GetBlockSO()) {
       _overlay = TileOverlay::Highlight;
-      sprite->SetPicture(BlockPictures::Ensure(*PrePlaceBlock->GetBlockSO()).Highlight);
+      sprite->SetPicture(PrePlaceBlock->HighlightPicture());
       sprite->SetColor(Color::White());
       sprite->SetSize({1, 1});
       sprite->SetEnabled(true);

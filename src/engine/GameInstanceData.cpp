@@ -22,8 +22,19 @@ std::vector<std::string> GameInstanceData::TargetBlockIdList() const {
 }
 
 void GameInstanceData::UpdateBlocksOnBoard(const std::vector<std::string>& blockIds) {
+  std::vector<std::string> previous = std::move(BlocksOnBoard);
   BlocksOnBoard.assign(100, "");
   std::copy_n(blockIds.begin(), std::min<size_t>(blockIds.size(), 100), BlocksOnBoard.begin());
+  // A tile whose blocks changed loses its stored colour, so colours never land on other blocks
+  // when a caller changes the board without giving new ones.
+  if (BlockColorsOnBoard && BlockColorsOnBoard->size() == 100 && previous.size() == 100) {
+    for (size_t k = 0; k < 100; ++k) {
+      if (previous[k] != BlocksOnBoard[k]) (*BlockColorsOnBoard)[k].clear();
+    }
+    UpdateBlockColorsOnBoard(std::vector<std::string>(*BlockColorsOnBoard));
+  } else {
+    BlockColorsOnBoard.reset();
+  }
 }
 
 void GameInstanceData::FillSlot(std::optional<PieceInfo>& slot, const PieceInstance& piece) {
@@ -124,6 +135,15 @@ bool GameInstanceData::IsDeadGame() const {
     return allPanelPiecesUnfit && !PlacementAnalysis::CheckPieceCanPlaceOnBoard(BlocksOnBoard, PieceInStack->PieceShape);
   }
   return allPanelPiecesUnfit && unfitCount >= 2;
+}
+
+void GameInstanceData::UpdateBlockColorsOnBoard(const std::vector<std::string>& blockColors) {
+  const bool any = std::any_of(blockColors.begin(), blockColors.end(), [](const std::string& c) { return !c.empty(); });
+  if (any) {
+    BlockColorsOnBoard = blockColors;
+  } else {
+    BlockColorsOnBoard.reset();
+  }
 }
 
 nlohmann::json GameInstanceData::ToJson() const { return ToJsonValue(*this); }

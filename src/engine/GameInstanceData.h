@@ -37,6 +37,14 @@ class GameInstanceData {
   int PiecePlaceCount = 0;
   int ComboCount = 0;
   int PlayDuration = 0;
+  // Every refill of this game was a fair deal (ClassicFairDeal); older records read as false.
+  bool FairDeals = false;
+  // Added later, both optional so older readers skip them and older records read as before:
+  // the classic game's code (seed, strategy, content version; ClassicGameCode), and the colour of
+  // each board block in board-string form (palette names bottom to top joined by ";", "" for a
+  // block in its kind's own look). Absent colours are the classic one-colour look.
+  std::optional<std::string> GameCode;
+  std::optional<std::vector<std::string>> BlockColorsOnBoard;
 
   GameInstanceData() = default;
   // A day's game from its level: board, preset, deep-copied special blocks, targets with no
@@ -50,6 +58,8 @@ class GameInstanceData {
   void UpdateBlocksOnBoard(const std::vector<std::string>& blockIds);
   void UpdatePiecesOnPanel(const std::vector<PieceInstance*>& piecesInGame);
   void UpdatePieceInStack(const PieceInstance* piece);
+  // 100 entries in board-string form; none kept when no block has a colour of its own.
+  void UpdateBlockColorsOnBoard(const std::vector<std::string>& blockColors);
 
   // Mode updates.
   void AddScore(int score);
@@ -79,6 +89,6 @@ class GameInstanceData {
 };
 // Keys listed in name order, so the compact text the save-file library writes is the same as the
 // JSON tree's (whose keys are sorted).
-JSON_RECORD(GameInstanceData, BlocksOnBoard, ComboCount, LineClearCount, PieceInStack, PiecePlaceCount, PieceSequence,
+JSON_RECORD(GameInstanceData, BlockColorsOnBoard, BlocksOnBoard, ComboCount, FairDeals, GameCode, LineClearCount, PieceInStack, PiecePlaceCount, PieceSequence,
             PieceShapeProbabilityPresetName, PiecesOnPanel, PlayDuration, PossibleSpecialBlocks, ReviveChances, Score,
             StartApplicationVersion, StartTime, TargetInfo)

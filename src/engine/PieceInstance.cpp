@@ -1,5 +1,6 @@
 #include "engine/PieceInstance.h"
 
+#include "engine/BlockColors.h"
 #include "engine/BlockInstanceManager.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
@@ -59,6 +60,8 @@ void PieceInstance::LayOut(const BlockIds& blockIds, PieceScaleType scaleType) {
   // Most pieces are one kind throughout: its definition is looked up once, not per cell.
   std::string_view lastId;
   std::shared_ptr<BlockSO> lastDefinition;
+  // Every piece carries its shape's colour; the block shows it only in the colourful look.
+  const std::string& tint = _pieceSO ? BlockColors::ForShape(_pieceSO->PieceID) : std::string();
   for (int i = 0; i < count && factory; ++i) {
     const Cell& cell = cells[i];
     std::string_view id = blockIds[cell.Index];
@@ -69,6 +72,7 @@ void PieceInstance::LayOut(const BlockIds& blockIds, PieceScaleType scaleType) {
     BlockInstance* block = lastDefinition ? factory->CreatePieceBlock(lastDefinition, &GetNode()) : nullptr;
     if (!block) continue;
     block->GetNode().SetLocalPosition({cell.X - sumX / n, cell.Y - sumY / n, 0});
+    if (!tint.empty()) block->SetTint(tint);
     _blocks[cell.Index] = block;
     block->SetShadowStatus(BlockShadowStatus::Strong);
     _blockInstanceList.push_back(block);

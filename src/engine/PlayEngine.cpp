@@ -85,6 +85,8 @@ void PlayEngine::BoardInitialize() {
   if (_board) {
     _board->RemoveAllBlocksOnBoard();
     _board->GenerateBlocksOnBoard(record->BlocksOnBoard);
+    // A record without colours (an older one) shows the classic look.
+    if (record->BlockColorsOnBoard) _board->ApplyBlockColors(*record->BlockColorsOnBoard);
   } else {
     Log::Error("Board instance is null");
   }
@@ -453,13 +455,19 @@ void PlayEngine::ReleaseOnBoard(PlayEnginePiece* piece) {
   GameInstanceData* record = _config.GameInstanceData;
   if (record && piece == _pieceInStack) record->UpdatePieceInStack(nullptr);
   WritePanelToRecord(piece);
-  if (record) record->UpdateBlocksOnBoard(_board->GetBlocksOnBoard());
+  if (record) {
+    record->UpdateBlocksOnBoard(_board->GetBlocksOnBoard());
+    record->UpdateBlockColorsOnBoard(_board->GetBlockColorsOnBoard());
+  }
   if (_board->HighlightTilesOnBoard().empty()) {
     PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_PLACED_ON_BOARD, piece->PieceInstance);
     return;
   }
   auto cleared = std::make_shared<std::vector<BlockAnimation>>(_board->DestroyHighlightBlocks());
-  if (record) record->UpdateBlocksOnBoard(_board->GetBlocksOnBoard());
+  if (record) {
+    record->UpdateBlocksOnBoard(_board->GetBlocksOnBoard());
+    record->UpdateBlockColorsOnBoard(_board->GetBlockColorsOnBoard());
+  }
   PlayEngineEvent::Trigger(PlayEngineEventType::PIECE_PLACED_ON_BOARD, piece->PieceInstance, std::move(cleared));
 }
 

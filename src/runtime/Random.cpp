@@ -14,10 +14,15 @@ uint64_t Entropy() {
   return ((high << 32) | low) ^ ticks;
 }
 
-std::mt19937_64& Source() {
+std::mt19937_64& Shared() {
   static std::mt19937_64 source(Entropy());
   return source;
 }
+
+// The source draws come from: the shared one, or the innermost ScopedSeed's.
+std::mt19937_64* active = nullptr;
+
+std::mt19937_64& Source() { return active != nullptr ? *active : Shared(); }
 
 // Uniform in [0, range) without modulo bias.
 uint64_t Below(uint64_t range) {
@@ -30,9 +35,13 @@ uint64_t Below(uint64_t range) {
 }
 }  // namespace
 
-void Random::Seed(uint64_t seed) { Source().seed(seed); }
+void Random::Seed(uint64_t seed) { Shared().seed(seed); }
 
-void Random::Reseed() { Source().seed(Entropy()); }
+void Random::Reseed() { Shared().seed(Entropy()); }
+
+Random::ScopedSeed::ScopedSeed(uint64_t seed) : _source(seed), _previous(active) { active = &_source; }
+
+Random::ScopedSeed::~ScopedSeed() { active = _previous; }
 
 uint64_t Random::NextBits() { return Source()(); }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 
 class Random {
  public:
@@ -21,4 +22,19 @@ class Random {
   static float Range(float min, float max);
   // Uniform int in [min, max): max excluded; min when max == min; (max, min] when max < min.
   static int Range(int min, int max);
+
+  // While one is alive, every draw above comes from its own source started from `seed`, so one
+  // step of game logic (a coded game's panel refill) repeats exactly whatever else drew before;
+  // the shared source carries on untouched afterwards. Scopes nest; the innermost one draws.
+  class ScopedSeed {
+   public:
+    explicit ScopedSeed(uint64_t seed);
+    ~ScopedSeed();
+    ScopedSeed(const ScopedSeed&) = delete;
+    ScopedSeed& operator=(const ScopedSeed&) = delete;
+
+   private:
+    std::mt19937_64 _source;
+    std::mt19937_64* _previous;
+  };
 };

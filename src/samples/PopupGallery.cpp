@@ -138,7 +138,15 @@ void PopupGallery::Open(size_t index) {
     PopupData data{offer};
     if (manager != nullptr) manager->Show(PopupName::SECOND_CHANCE_CONTINUE, &data);
   } else if (dynamic_cast<GameOverPopup*>(popup) != nullptr) {
-    PopupData data{int32_t{2480}, int32_t{2480}, ScoreRecordType::BEST_WEEK, int32_t{312}};
+    // A fair-deals game with a hint: the bottom row lacked two tiles, and a domino there would
+    // have cleared it where the player's single did not.
+    ClassicHindsight::Hint hint;
+    hint.Found = true;
+    hint.Board = board_bits::RowMask(0) & ~(board_bits::One << 8 | board_bits::One << 9);
+    hint.Played = board_bits::One << 9;
+    hint.Ghost = board_bits::One << 8 | board_bits::One << 9;
+    PopupData data{int32_t{2480}, int32_t{2480}, ScoreRecordType::BEST_WEEK, int32_t{312}, true,
+                   std::optional<ClassicHindsight::Hint>(hint)};
     if (manager != nullptr) manager->Show(PopupName::GAME_OVER, &data);
   } else if (manager != nullptr && manager->FindPopupName(popup, name)) {
     PopupData data{standSeconds};

@@ -49,7 +49,7 @@ bool ContentPackBuilder::LooksLikeLevelGroup(const std::string& text) {
 std::vector<fs::path> ContentPackBuilder::LevelGroupFiles(const fs::path& source) {
   std::vector<fs::path> groups;
   std::error_code error;
-  fs::path folder = source / "levels";
+  fs::path folder = source / "daily";
   if (!fs::is_directory(folder, error)) return groups;
   for (const auto& item : fs::directory_iterator(folder, error)) {
     if (!item.is_regular_file(error) || item.path().extension() != ".json") continue;
@@ -79,12 +79,15 @@ std::string ContentPackBuilder::Build(const fs::path& source, const fs::path& ou
     return problem;
   }
   for (const fs::path& group : LevelGroupFiles(source)) {
-    std::string key = "LevelGroup-Daily-" + group.stem().string();
+    // A file already named after the asset ("LevelGroup-Daily-2026-12.json") keeps its name as the
+    // key rather than taking the prefix twice.
+    const std::string stem = group.stem().string();
+    const std::string prefix = "LevelGroup-Daily-";
+    std::string key = stem.rfind(prefix, 0) == 0 ? stem : prefix + stem;
     if (auto problem = AddAsset(group, out, key, {"Preload", "LevelGroup-Daily"}, catalog); !problem.empty()) return problem;
   }
-  // The game reads its string tables, the playground's single levels and the daily level groups
-  // of daily/ (read at start by ContentDefinitionLoader::LoadDailyLevelGroups) from the pack as well.
-  for (const char* folder : {"strings", "levels", "daily"}) {
+  // The game reads its string tables and the playground's single levels from the pack as well.
+  for (const char* folder : {"strings", "levels"}) {
     if (!fs::is_directory(source / folder, error)) continue;
     fs::create_directories(out / folder, error);
     for (const auto& item : fs::directory_iterator(source / folder, error)) {

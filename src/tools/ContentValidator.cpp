@@ -127,12 +127,13 @@ std::vector<std::string> ContentValidator::Validate(const fs::path& source) {
 
   std::set<std::string> months;
   for (const fs::path& file : ContentPackBuilder::LevelGroupFiles(source)) {
-    std::string name = "levels/" + file.filename().string();
+    std::string name = "daily/" + file.filename().string();
     auto text = AtomicFile::Read(file, 16u * 1024u * 1024u);
     DailyLevelGroup group;
+    // The game skips a bad level and plays the rest; a pack is refused for any.
     DailyLevelGroup::ParseResult read = DailyLevelGroup::Parse(text.Value, group);
     for (const std::string& error : read.Errors) problems.push_back(name + ": " + error);
-    if (!read.Usable) continue;
+    if (!read.Usable || !read.Errors.empty()) continue;
     int year = 0;
     int month = 0;
     if (!ParseMonth(group.Month, year, month)) {

@@ -44,7 +44,7 @@ class DailyEndToEndTest : public ::testing::Test {
   }
   // The month's count in the stored month file, read by a daily run of its own.
   int DailyMonthCompleted() {
-    GameRun run = Run("state " + _folder.String() + "/month.json\n");
+    GameRun run = Run("await screen DailyChallengeCalendar\nstate " + _folder.String() + "/month.json\n");
     if (run.ExitCode != 0) return -1;
     return State("month.json")["daily"]["Month"].value("CompletedLevelCount", -1);
   }
@@ -58,7 +58,7 @@ class DailyEndToEndTest : public ::testing::Test {
 
 TEST_F(DailyEndToEndTest, TodayIsPlayedToCompletionAndAFailedDayIsReplayedAfresh) {
   const std::string dir = _folder.String();
-  GameRun run = Run("wait 1\n"
+  GameRun run = Run("await screen DailyChallengeCalendar\n"
                     "screenshot " + Shot("daily-calendar-720x1280-en.png") + "\n"
                     "state " + dir + "/before.json\n"
                     "press DailyPlayButton\n"
@@ -153,7 +153,7 @@ TEST_F(DailyEndToEndTest, TheDailyScreensAtPhoneAndTabletSizesInThreeLanguages) 
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Size) + " " + c.Locale);
     const std::string tag = std::string(c.Size) + "-" + c.Locale;
-    GameRun run = Run("wait 1\n"
+    GameRun run = Run("await screen DailyChallengeCalendar\n"
                       "screenshot " + Shot("daily-calendar-" + tag + ".png") + "\n"
                       "daily start 2026-12-24\n"
                       "wait 3\n"

@@ -202,3 +202,25 @@ TEST(HeadlessEndToEnd, ASettingsProblemIsLoggedOnce) {
   ASSERT_NE(first, std::string::npos) << run.Output;
   EXPECT_EQ(run.Output.find("remote_config_url must be a string", first + 1), std::string::npos) << run.Output;
 }
+
+// A shared code starts its game straight away, past the menu and the tutorial, and a mistyped one
+// stops the start with the player's message, in the chosen language.
+TEST(HeadlessEndToEnd, AGameCodeStartsItsGameAndAMistypedOneIsRefused) {
+  TempDir folder;
+  const std::string state = (folder.Path() / "state.json").string();
+  const std::string script = WriteScript(folder, "await screen consent 60\npress ContinueButton\nawait screen game\nframes 5\n"
+                                                 "state " + state + "\n");
+  RunResult run = RunGame(folder, "--game-code 'q3wx gzhc-qwjh' --script '" + script + "'");
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  nlohmann::json dump = nlohmann::json::parse(ReadFileText(state));
+  EXPECT_EQ(dump["classic"]["Flow"]["GameCode"], "Q3WX-GZHC-QWJH");
+  EXPECT_EQ(dump["classic"]["Game"]["GameCode"], "Q3WX-GZHC-QWJH");
+  EXPECT_EQ(dump["classic"]["TutorialIndex"], -1);
+
+  RunResult typo = RunGame(folder, "--game-code Q3WX-GZHC-QWJK --frames 2");
+  EXPECT_EQ(typo.ExitCode, 2);
+  EXPECT_NE(typo.Output.find("This code has a typing mistake"), std::string::npos) << typo.Output;
+  RunResult german = RunGame(folder, "--locale de --game-code Q3WX-GZHC-QW0H --frames 2");
+  EXPECT_EQ(german.ExitCode, 2);
+  EXPECT_NE(german.Output.find("„0“ kommt in Spielcodes nie vor"), std::string::npos) << german.Output;
+}

@@ -1,5 +1,9 @@
 #include "ClassicFlowFixture.h"
+#include "classic/ClassicFairDeal.h"
 #include "classic/ClassicGameStartEvent.h"
+#include "classic/NoRoomMark.h"
+#include "engine/PieceInstance.h"
+#include "ui/sounds/GameSetting.h"
 #include "classic/ClassicPlacementScoring.h"
 #include "classic/TreasureBox.h"
 #include "classic/TreasureEvent.h"
@@ -114,9 +118,15 @@ TEST_F(ClassicFlowTest, ReviveCostsTenThenAHundredThenTheGameEnds) {
   _manager->CurrentGame()->UpdateBlocksOnBoard(board->GetBlocksOnBoard());
 
   const std::vector<int> costs = {10, 100};
+  auto marks = [this] {
+    int shown = 0;
+    for (Node* container : _manager->MarkedContainers()) shown += NoRoomMark::IsShown(container) ? 1 : 0;
+    return shown;
+  };
   for (size_t revive = 0; revive < costs.size(); ++revive) {
     _manager->GameOverFlow().OnNoSpace();
     EXPECT_FALSE(PlayEngine::Instance()->IsPlaying());
+    EXPECT_EQ(marks(), 3) << "every panel piece is marked as having no room";
     StepSeconds(0.25);
     EXPECT_EQ(_revive->Shown.size(), revive) << "the notice waits 0.3 s";
     StepSeconds(0.2 + 0.02 * board->GetNonEmptyBlocksCountOnBoard() + 0.2);
@@ -131,6 +141,7 @@ TEST_F(ClassicFlowTest, ReviveCostsTenThenAHundredThenTheGameEnds) {
     EXPECT_EQ(_wallet->GetCurrencyAccount(CurrencyType::GoldCoin)->Balance, balance - costs[revive]);
     EXPECT_EQ(_manager->CurrentGame()->ReviveChances, 1 - static_cast<int>(revive));
     EXPECT_TRUE(PlayEngine::Instance()->IsPlaying());
+    EXPECT_EQ(marks(), 0) << "play goes on: the marks go";
     // Rows 3 to 6 are cleared; the others keep their blocks; the stored game shows it.
     for (int x = 0; x < 10; ++x) {
       for (int y = 0; y < 10; ++y) {
@@ -149,6 +160,40 @@ TEST_F(ClassicFlowTest, ReviveCostsTenThenAHundredThenTheGameEnds) {
   EXPECT_EQ(std::any_cast<int>(_gameOver->Shown[0][0]), _manager->CurrentGame()->Score);
   EXPECT_EQ(std::any_cast<ScoreRecordType>(_gameOver->Shown[0][2]), _manager->Statistics().GetHighestRecordBreakInGame());
   EXPECT_EQ(_games.Submitted, std::vector<long long>{_manager->CurrentGame()->Score});
+}
+
+TEST_F(ClassicFlowTest, WithFairDealsOnEveryRefillPassesAndTheGameRemembersItWasPlayedSo) {
+  BuildScene();
+  EXPECT_FALSE(_manager->CurrentGame()->FairDeals) << "off by default";
+  ASSERT_TRUE(GameSetting::SetFairDeals(true));
+  _manager->RestartClassicGame();
+  EXPECT_TRUE(_manager->CurrentGame()->FairDeals) << "a new game with the setting on";
+  // Two free tiles in every row and column, none touching: only single blocks fit at first.
+  BoardInstance* board = _manager->Board();
+  std::vector<std::string> tiles(100, std::string(ClassicBlockId));
+  for (int k = 0; k < 100; ++k) {
+    if ((k % 10 - 2 * (k / 10) + 50) % 5 == 0) tiles[static_cast<size_t>(k)] = "";
+  }
+  board->GenerateBlocksOnBoard(tiles);
+  _manager->CurrentGame()->UpdateBlocksOnBoard(tiles);
+  PlayEngine* engine = PlayEngine::Instance();
+  for (int refill = 0; refill < 5; ++refill) {
+    engine->RemoveAllPiecesFromGame();
+    engine->RefreshPiecePanel();
+    ClassicPieceGenerator::PieceList offered;
+    for (PieceInstance* piece : engine->PanelPieces()) {
+      ASSERT_NE(piece, nullptr);
+      offered.emplace_back(PieceInfo(*piece->GetPieceSO(), ClassicBlockId));
+    }
+    EXPECT_TRUE(ClassicFairDeal::IsFair(board->Occupancy(), offered)) << "refill " << refill;
+  }
+  EXPECT_TRUE(_manager->CurrentGame()->FairDeals);
+  // One refill without the check, and the game no longer counts as played with fair deals.
+  ASSERT_TRUE(GameSetting::SetFairDeals(false));
+  engine->RemoveAllPiecesFromGame();
+  engine->RefreshPiecePanel();
+  EXPECT_FALSE(_manager->CurrentGame()->FairDeals);
+  GameSetting::Reset();
 }
 
 TEST_F(ClassicFlowTest, WithThreeChancesTheThirdOfferHasOnlyTheAd) {

@@ -222,3 +222,69 @@ TEST_F(GameOverPopupTest, ReplayClosesThePopupThenRestarts) {
   RunTo(6);
   EXPECT_FALSE(_manager->IsShowing(PopupName::RATE));
 }
+
+namespace {
+class GameOverHintTest : public GameOverPopupTest {
+ protected:
+  void OpenWith(bool fairDeals, std::optional<ClassicHindsight::Hint> hint) {
+    const PopupData in{int32_t{480}, int32_t{1200}, ScoreRecordType::NONE, int32_t{95}, fairDeals, hint};
+    _manager->Show(PopupName::GAME_OVER, &in);
+    Step(2);
+  }
+  std::string ShowMeLabel() const { return _popup->_showMeText->String(); }
+  bool Active(const Node* node) const { return node->IsActiveInHierarchy(); }
+};
+}  // namespace
+
+TEST_F(GameOverHintTest, ShowMeSwapsTheResultsForTheBoardWithTheGhostAndBack) {
+  ClassicHindsight::Hint hint;
+  hint.Found = true;
+  hint.Board = board_bits::RowMask(0) & ~(board_bits::One << 8 | board_bits::One << 9);
+  hint.Played = board_bits::One << 9;
+  hint.Ghost = board_bits::One << 8 | board_bits::One << 9;
+  OpenWith(false, hint);
+  ASSERT_TRUE(Active(&_popup->_showMeButton->GetNode()));
+  EXPECT_EQ(ShowMeLabel(), UITheme::Localized("GameOver.SHOW_ME"));
+  EXPECT_FALSE(_popup->IsShowingHint());
+  EXPECT_FALSE(Active(_popup->_fairDealsNote));
+
+  _popup->_showMeButton->GetNode().GetComponent<Button>()->Click();
+  Step(2);
+  ASSERT_TRUE(_popup->IsShowingHint());
+  EXPECT_FALSE(Active(_popup->_statisticsBlock));
+  EXPECT_FALSE(Active(&_popup->_scoreText->GetNode()));
+  EXPECT_EQ(ShowMeLabel(), UITheme::Localized("Common.BACK"));
+  const HindsightBoardView& view = _popup->HindsightView();
+  using V = HindsightBoardView;
+  EXPECT_EQ(view.CellState(0, 0), V::Filled);
+  EXPECT_EQ(view.CellState(0, 8), V::Ghost);
+  EXPECT_EQ(view.CellState(0, 9), V::Played | V::Ghost) << "the ghost shows over the player's move";
+  EXPECT_EQ(view.CellState(1, 0), 0);
+
+  Step(60);  // past the button's guard against double taps
+  _popup->_showMeButton->GetNode().GetComponent<Button>()->Click();
+  Step(2);
+  EXPECT_FALSE(_popup->IsShowingHint());
+  EXPECT_TRUE(Active(_popup->_statisticsBlock));
+  EXPECT_EQ(ShowMeLabel(), UITheme::Localized("GameOver.SHOW_ME"));
+}
+
+TEST_F(GameOverHintTest, NoBetterMoveIsShownAsSuchAndWithoutAHintThereIsNoButton) {
+  ClassicHindsight::Hint none;
+  none.Board = board_bits::RowMask(3);
+  OpenWith(true, none);
+  EXPECT_TRUE(Active(_popup->_fairDealsNote)) << "a fair-deals game says so";
+  _popup->OnEventShowMe();
+  ASSERT_TRUE(_popup->IsShowingHint());
+  const Text* caption = _popup->HindsightView().Root()->GetComponentInChildren<Text>();
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->String(), UITheme::Localized("GameOver.HINT_NONE"));
+  EXPECT_EQ(_popup->HindsightView().CellState(3, 4), HindsightBoardView::Filled);
+  _popup->Hide(false);
+  Step(30);
+
+  OpenWith(false, std::nullopt);
+  EXPECT_FALSE(Active(&_popup->_showMeButton->GetNode()));
+  _popup->OnEventShowMe();
+  EXPECT_FALSE(_popup->IsShowingHint());
+}

@@ -119,6 +119,35 @@ TEST_F(DailyCalendarTest, BackFromTheThirdCompletedDayTheMonthShowsBronzeAndTheU
   EXPECT_EQ(_calendar->GetNode().FindChild("MonthProgress")->FindChild("ProgressCount")->GetComponent<Text>()->String(), "3/31");
 }
 
+TEST_F(DailyCalendarTest, MonthButtonsLeadToMonthsWithGroupsButNeverPastTheCurrentMonth) {
+  RegisterGroup();
+  // November 2026 and January 2027 groups beside December's.
+  for (const char* month : {"2026-11", "2027-01"}) {
+    nlohmann::json group = nlohmann::json::parse(ReadFileText(std::string(TESSERA_SOURCE_DIR) + "/tests/daily/fixtures/2026-12.json"));
+    group["Month"] = month;
+    for (size_t i = 0; i < group["Levels"].size(); ++i) group["Levels"][i]["Name"] = fmt::format("{}-{:02}", month, i + 1);
+    ASSERT_TRUE(_registry->LoadDailyLevelGroup(group.dump()));
+  }
+  BuildScene();
+  Node* previous = _calendar->GetNode().FindChild("CalendarCard")->FindChild("CalendarPreviousMonthButton");
+  Node* next = _calendar->GetNode().FindChild("CalendarCard")->FindChild("CalendarNextMonthButton");
+  ASSERT_NE(previous, nullptr);
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(previous->IsActiveSelf());
+  EXPECT_FALSE(next->IsActiveSelf()) << "the current month has no next month, even with January loaded";
+  ASSERT_EQ(UiScriptCommands::Press("CalendarPreviousMonthButton"), "");
+  Step(2);
+  EXPECT_EQ(_calendar->ShownMonth(), "2026-11");
+  // A past month: every day is before today, so its last open day is selected.
+  EXPECT_EQ(_calendar->SelectedDay(), "2026-11-30");
+  EXPECT_FALSE(previous->IsActiveSelf());
+  EXPECT_TRUE(next->IsActiveSelf());
+  ASSERT_EQ(UiScriptCommands::Press("CalendarNextMonthButton"), "");
+  Step(2);
+  EXPECT_EQ(_calendar->ShownMonth(), "2026-12");
+  EXPECT_EQ(_calendar->SelectedDay(), Today);
+}
+
 TEST_F(DailyCalendarTest, ProgressTextsAndFill) {
   EXPECT_EQ(DailyCalendarScreen::ProgressText(5, 31, false), "5/31");
   EXPECT_EQ(DailyCalendarScreen::ProgressText(5, 31, true), "5 / 31");

@@ -205,6 +205,36 @@ TEST_F(DailyGameManagerTest, ARevivedGameGoesOnWithTwoRewardRefillsAndOneChanceL
   EXPECT_EQ(stored->ReviveChances, 0);
 }
 
+TEST_F(DailyGameManagerTest, ReplayFromTheSettingsAsksFirstAndCancellingResumesTheSameGame) {
+  RegisterGroup();
+  BuildScene("2026-12-23");
+  StepSeconds(3);
+  PlaceOne();
+  const int score = _manager->CurrentGame()->Score;
+  ASSERT_GT(score, 0);
+  ASSERT_EQ(UiScriptCommands::Press("DailySettingButton"), "");
+  Step(2);
+  ASSERT_TRUE(PopupShowing(PopupName::SETTING));
+  EXPECT_FALSE(PlayEngine::Instance()->IsPlaying());
+  ASSERT_EQ(UiScriptCommands::Press("ReplayButton"), "");
+  Step(2);
+  ASSERT_TRUE(PopupShowing(PopupName::CONFIRMATION));
+  ASSERT_EQ(UiScriptCommands::Press("CancelButton"), "");
+  StepSeconds(0.5);
+  EXPECT_TRUE(PlayEngine::Instance()->IsPlaying());
+  EXPECT_EQ(_manager->CurrentGame()->Score, score);
+  // Confirmed, the day starts afresh.
+  ASSERT_EQ(UiScriptCommands::Press("DailySettingButton"), "");
+  Step(2);
+  ASSERT_EQ(UiScriptCommands::Press("ReplayButton"), "");
+  Step(2);
+  ASSERT_EQ(UiScriptCommands::Press("ConfirmButton"), "");
+  StepSeconds(0.5);
+  ASSERT_NE(_manager->CurrentGame(), nullptr);
+  EXPECT_EQ(_manager->CurrentGame()->Score, 0);
+  EXPECT_TRUE(_manager->IsNewGame());
+}
+
 TEST_F(DailyGameManagerTest, ACollectAnimationReachesItsWidgetWhichReportsStartAndFinishAndCountsDown) {
   RegisterGroup();
   BuildScene("2026-12-24");

@@ -1,6 +1,7 @@
 #include "BoardTestFixture.h"
 
 #include "content/ContentDefinitionLoader.h"
+#include "engine/BlockColors.h"
 #include "engine/BlockPictures.h"
 #include "runtime/Picture.h"
 #include "runtime/PictureLibrary.h"
@@ -131,10 +132,19 @@ TEST_F(BlockPicturesTest, APieceOfMixedKindsGivesEachCellItsKind) {
   PieceInstance* piece = _pieces->CreateWithPieceInfo(info, &Root());
   ASSERT_NE(piece, nullptr);
   EXPECT_EQ(piece->PieceShape(), info.PieceShape);
-  for (int cell : {0, 1, 2, 5, 6}) {
-    ASSERT_NE(piece->Blocks()[cell], nullptr) << cell;
-    EXPECT_EQ(MainSpriteOf(piece->Blocks()[cell])->PictureName(), "blockso_" + info.PieceShape[cell]) << cell;
+  // The plain cell shows its shape's colour in the colourful look and the kind's own picture in
+  // the classic look; special kinds never change.
+  for (bool colourful : {true, false}) {
+    BlockColors::SetColourful(colourful, &Root());
+    for (int cell : {0, 1, 2, 5, 6}) {
+      ASSERT_NE(piece->Blocks()[cell], nullptr) << cell;
+      const bool plain = info.PieceShape[cell] == ClassicBlockId;
+      const std::string expected =
+          plain && colourful ? "block_" + BlockColors::ForShape(30) : "blockso_" + info.PieceShape[cell];
+      EXPECT_EQ(MainSpriteOf(piece->Blocks()[cell])->PictureName(), expected) << cell << " colourful " << colourful;
+    }
   }
+  BlockColors::SetColourful(true);
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST_F(BoardLookTest, FrameCornersAndGhostColourOnPhoneTallPhoneAndTablet) {
     // at half strength over the empty tile that was there before.
     const Picture held = Shoot("board_ghost_" + name + ".png");
     const Vector3 probe = tile + Vector3{0.25f, 0.25f, 0};
-    const Picture* picture = PictureLibrary::Get(BlockPictures::Ensure(*block->GetBlockSO()).Normal);
+    const Picture* picture = PictureLibrary::Get(block->NormalPicture());
     ASSERT_NE(picture, nullptr);
     const Rgba8 own = picture->At(picture->Width() * 3 / 4, picture->Height() / 4);
     const Rgba8 expected = Blend(own, At(shot, probe), BoardTile::GhostAlpha);

@@ -22,7 +22,10 @@ constexpr const char* StarId = "db58a03b-ba05-4159-ad23-a04c761d8c52";
 // A copy of the shipped content with one level group added.
 void CopyContentWith(const fs::path& to, const std::string& groupName, const nlohmann::json& group) {
   fs::copy(ShippedContent, to, fs::copy_options::recursive);
-  WriteFileText(to / "levels" / groupName, group.dump(2));
+  // The shipped months stay out, so the test's group is the only one.
+  fs::remove_all(to / "daily");
+  fs::create_directories(to / "daily");
+  WriteFileText(to / "daily" / groupName, group.dump(2));
 }
 
 nlohmann::json ScoreLevel(const std::string& name, int score) {
@@ -63,12 +66,13 @@ TEST(ContentToolTest, AGroupInLevelsIsListedUnderItsLabel) {
   auto groups = catalog.WithLabel("LevelGroup-Daily");
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_EQ(groups[0]->File, "LevelGroup-Daily-2026-12.json");
+  EXPECT_EQ(groups[0]->Key, "LevelGroup-Daily-2026-12");
 }
 
 TEST(ContentToolTest, ValidateNamesTheFileAndEntryOfEachProblem) {
   TempDir folder;
   fs::path source = folder.Path() / "content";
-  nlohmann::json badTiles = ScoreLevel("2026-12-02", 10);
+  nlohmann::json badTiles = ScoreLevel("2026-11-01", 10);
   badTiles["BlocksOnBoard"] = std::vector<std::string>(99, "");
   nlohmann::json unknownBlock = ScoreLevel("2026-12-03", 10);
   unknownBlock["BlocksOnBoard"] = std::vector<std::string>(100, "");
@@ -80,8 +84,9 @@ TEST(ContentToolTest, ValidateNamesTheFileAndEntryOfEachProblem) {
   CopyContentWith(source, "LevelGroup-Daily-2026-12.json",
                   {{"Month", "2026-12"},
                    {"Levels", {ScoreLevel("2026-12-01", 10), unknownBlock, unknownBlock, collect, wrongDay, zeroScore}}});
-  WriteFileText(source / "levels" / "LevelGroup-Daily-broken.json",
-                nlohmann::json{{"Month", "2026-13"}, {"Levels", {badTiles}}}.dump());
+  WriteFileText(source / "daily" / "LevelGroup-Daily-broken.json",
+                nlohmann::json{{"Month", "2026-11"}, {"Levels", {badTiles}}}.dump());
+  WriteFileText(source / "daily" / "LevelGroup-Daily-month.json", nlohmann::json{{"Month", "2026-13"}, {"Levels", nlohmann::json::array()}}.dump());
   std::vector<std::string> problems = ContentValidator::Validate(source);
   auto reported = [&](const std::string& text) {
     for (const auto& problem : problems) {
@@ -89,15 +94,15 @@ TEST(ContentToolTest, ValidateNamesTheFileAndEntryOfEachProblem) {
     }
     return false;
   };
-  EXPECT_TRUE(reported("levels/LevelGroup-Daily-2026-12.json: Levels[1] (2026-12-03): Name should be 2026-12-02"));
+  EXPECT_TRUE(reported("daily/LevelGroup-Daily-2026-12.json: Levels[1] (2026-12-03): Name should be 2026-12-02"));
   EXPECT_TRUE(reported("Levels[1] (2026-12-03): BlocksOnBoard[5]: unknown block id no-such-block"));
   EXPECT_TRUE(reported("Levels[2] (2026-12-03): a second level with this Name"));
   EXPECT_TRUE(reported(std::string("Levels[3] (2026-12-04): TargetsToCollect[0]: needs a PossibleSpecialBlocks entry for ") + StarId));
   EXPECT_TRUE(reported("Levels[4] (2026-12-09): Name should be 2026-12-05"));
   EXPECT_TRUE(reported("Levels[5] (2026-12-06): TargetsToCollect[0]: a score target needs AmountRequire 1 to 100000, not 0"));
-  // The group reader gives up on a group whose month is not a month, before its levels.
-  EXPECT_TRUE(reported("levels/LevelGroup-Daily-broken.json: level group: Month: \"2026-13\" is not a month"));
-  EXPECT_EQ(problems.size(), 8u) << testing::PrintToString(problems);
+  EXPECT_TRUE(reported("daily/LevelGroup-Daily-broken.json: 2026-11 day 1 (2026-11-01): BlocksOnBoard: expected 100 tiles, found 99"));
+  EXPECT_TRUE(reported("daily/LevelGroup-Daily-month.json: level group: Month: \"2026-13\" is not a month (yyyy-MM)"));
+  EXPECT_EQ(problems.size(), 9u) << testing::PrintToString(problems);
 }
 
 TEST(ContentToolTest, ServeHandsOutPackFilesOnlyWithTheToken) {

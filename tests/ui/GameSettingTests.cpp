@@ -26,7 +26,24 @@ TEST_F(GameSettingTest, FirstStartMutesMusicKeepsSoundAndSavesAtOnce) {
   GameSetting::Load();
   EXPECT_TRUE(GameSetting::MuteMusic());
   EXPECT_FALSE(GameSetting::MuteSound());
-  EXPECT_EQ(Stored(), (nlohmann::json{{"muteMusic", true}, {"muteSound", false}}));
+  EXPECT_TRUE(GameSetting::ColourfulBlocks());
+  EXPECT_EQ(Stored(),
+            (nlohmann::json{{"muteMusic", true}, {"muteSound", false}, {"fairDeals", false}, {"colourfulBlocks", true}}));
+}
+
+// A record written before the block look existed keeps its sound settings and reads as colourful;
+// the classic look, once chosen, survives a restart.
+TEST_F(GameSettingTest, OlderRecordReadsColourfulAndTheClassicLookIsKept) {
+  ASSERT_TRUE(PreferenceStore::SetString("GameSetting", R"({"muteMusic":false,"muteSound":true})").IsOk());
+  GameSetting::Load();
+  EXPECT_FALSE(GameSetting::MuteMusic());
+  EXPECT_TRUE(GameSetting::MuteSound());
+  EXPECT_TRUE(GameSetting::ColourfulBlocks());
+  ASSERT_TRUE(GameSetting::SetColourfulBlocks(false));
+  GameSetting::Reset();
+  PreferenceStore::Reload();
+  EXPECT_FALSE(GameSetting::ColourfulBlocks());
+  EXPECT_TRUE(GameSetting::MuteSound());
 }
 
 TEST_F(GameSettingTest, EveryChangeIsSavedAndReadBack) {
@@ -55,6 +72,20 @@ TEST_F(GameSettingTest, DamagedRecordGivesDefaultsAndIsKeptUntilAChange) {
     EXPECT_EQ(PreferenceStore::GetString("GameSetting"), c.Text);
   }
   GameSetting::SetMuteSound(true);
-  EXPECT_EQ(Stored(), (nlohmann::json{{"muteMusic", true}, {"muteSound", true}}));
+  EXPECT_EQ(Stored(),
+            (nlohmann::json{{"muteMusic", true}, {"muteSound", true}, {"fairDeals", false}, {"colourfulBlocks", true}}));
+}
+
+TEST_F(GameSettingTest, FairDealsAreOffInAnOlderRecordAndKeptOnceTurnedOn) {
+  ASSERT_TRUE(PreferenceStore::SetString("GameSetting", "{\"muteMusic\":false,\"muteSound\":true}").IsOk());
+  GameSetting::Load();
+  EXPECT_FALSE(GameSetting::FairDeals());
+  EXPECT_FALSE(GameSetting::MuteMusic()) << "the older fields are read as they were";
+  ASSERT_TRUE(GameSetting::SetFairDeals(true));
+  EXPECT_EQ(Stored()["fairDeals"], true);
+  GameSetting::Reset();
+  PreferenceStore::Reload();
+  EXPECT_TRUE(GameSetting::FairDeals());
+  EXPECT_TRUE(GameSetting::MuteSound());
 }
 }  // namespace

@@ -24,6 +24,7 @@
 #include "ui/popups/GameEvent.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/popups/RatePopup.h"
+#include "runtime/RectTransform.h"
 #include "ui/popups/SettingPopup.h"
 #include "ui/screens/MenuScreen.h"
 #include "ui/screens/ScreenManager.h"
@@ -207,6 +208,48 @@ TEST_F(MenuAndSettingsTest, SoundTogglesFlipSaveAndShowTheirState) {
   GameSetting::Reset();  // read back what was stored
   EXPECT_FALSE(GameSetting::MuteMusic());
   EXPECT_TRUE(GameSetting::MuteSound());
+}
+
+TEST_F(MenuAndSettingsTest, TheFairDealsToggleIsOffAtFirstAndFlipsAndSavesTheSetting) {
+  Open({ButtonType::HOME});
+  EXPECT_EQ(_setting->_fairDealsIcon->PictureName(), _setting->_fairDealsOff);
+  Click(_setting->_fairDealsButton);
+  EXPECT_EQ(_setting->_fairDealsIcon->PictureName(), _setting->_fairDealsOn);
+  GameSetting::Reset();  // read back what was stored
+  EXPECT_TRUE(GameSetting::FairDeals());
+  EXPECT_TRUE(GameSetting::MuteMusic()) << "the sound settings are left as they were";
+}
+
+TEST_F(MenuAndSettingsTest, TheBlockLookToggleFlipsSavesAndTellsTheGame) {
+  std::vector<bool> told;
+  _setting->onBlockLookChanged = [&told](bool colourful) { told.push_back(colourful); };
+  Open({ButtonType::HOME});
+  EXPECT_EQ(_setting->_blocksIcon->PictureName(), _setting->_blocksColourful);
+  EXPECT_EQ(_setting->_blocksLabel->String(), "Colourful");
+  Click(_setting->_blocksButton);
+  EXPECT_EQ(_setting->_blocksIcon->PictureName(), _setting->_blocksClassic);
+  EXPECT_EQ(_setting->_blocksLabel->String(), "Classic");
+  GameSetting::Reset();
+  EXPECT_FALSE(GameSetting::ColourfulBlocks());
+  Click(_setting->_blocksButton);
+  EXPECT_EQ(told, (std::vector<bool>{false, true}));
+}
+
+// The running game's code shows above the version and makes room for itself; no code, no line.
+TEST_F(MenuAndSettingsTest, TheGameCodeShowsOnlyWhenTheGameHasOne) {
+  auto cardHeight = [this] { return _setting->animContainer->GetComponent<RectTransform>()->SizeDelta().y; };
+  std::string code;
+  _setting->gameCode = [&code] { return code; };
+  Open({ButtonType::HOME});
+  EXPECT_FALSE(_setting->_gameCodeText->GetNode().IsActiveSelf());
+  const float without = cardHeight();
+  _setting->Hide(false);
+  Step(30);
+  code = "Q3WX-GZHC-QWJH";
+  Open({ButtonType::HOME});
+  EXPECT_TRUE(_setting->_gameCodeText->GetNode().IsActiveSelf());
+  EXPECT_EQ(_setting->_gameCodeText->String(), "Game code: Q3WX-GZHC-QWJH");
+  EXPECT_GT(cardHeight(), without);
 }
 
 TEST_F(MenuAndSettingsTest, VersionTextNamesTheContentVersionWhenThereIsOne) {

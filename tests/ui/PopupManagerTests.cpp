@@ -256,7 +256,7 @@ TEST(PopupNames, EveryIdHasItsName) {
   EXPECT_EQ(PopupNameToString(PopupName::CONFIRMATION), "CONFIRMATION");
   EXPECT_EQ(PopupNameToString(PopupName::DAILY_TROPHY_UPGRADE), "DAILY_TROPHY_UPGRADE");
   EXPECT_EQ(PopupNameToString(PopupName::LEADERBOARD), "LEADERBOARD");
-  EXPECT_EQ(static_cast<int>(PopupName::LEADERBOARD), PopupNameCount - 1);
+  EXPECT_EQ(static_cast<int>(PopupName::PLAY_CODE), PopupNameCount - 1);
   EXPECT_EQ(PopupNameToString(static_cast<PopupName>(42)), "42");
 }
 

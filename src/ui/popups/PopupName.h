@@ -30,9 +30,10 @@ enum class PopupName : int {
   AD_CONSENT = 21,
   SIGN_IN = 22,
   LEADERBOARD = 23,
+  PLAY_CODE = 24,
 };
 
-inline constexpr int PopupNameCount = 24;
+inline constexpr int PopupNameCount = 25;
 
 // "GAME_OVER" for PopupName::GAME_OVER; the number as text for a value outside the enumeration.
 std::string PopupNameToString(PopupName name);

@@ -14,10 +14,13 @@
 #include "ui/sounds/GameSetting.h"
 #include "ui/sounds/SoundManager.h"
 #include "ui/theme/UITheme.h"
+#include "ui/popups/PopupManager.h"
 
 namespace {
 constexpr float ToggleTop = 20;       // below the content's top
 constexpr float ToggleSize = 124;
+constexpr float ToggleGap = 140;      // between the centres of the four toggles
+constexpr float CodeLineHeight = 44;  // the game code's line above the footer, when there is a code
 constexpr float ButtonsTop = 236;     // first action button's top, below the content's top
 constexpr float ButtonStep = 112;
 constexpr float ButtonWidth = 460;
@@ -37,23 +40,25 @@ constexpr ButtonLook Looks[SettingPopup::ButtonCount] = {
     {"ReplayButton", "Settings.REPLAY", "icon_replay", ButtonStyle::Primary},
     {"HomeButton", "Settings.HOME", "icon_home", ButtonStyle::Secondary},
     {"LeaderboardButton", "Settings.LEADERBOARD", "icon_leaderboard", ButtonStyle::Secondary},
+    {"PlayCodeButton", "GameCode.PLAY_A_CODE", "icon_play", ButtonStyle::Primary},
 };
 
-float CardHeight(int shownButtons, size_t entries) {
+float CardHeight(int shownButtons, size_t entries, bool codeLine = false) {
   return UITheme::HeaderHeight + 40 + ButtonsTop + ButtonStep * static_cast<float>(shownButtons) +
-         EntryStep * static_cast<float>(entries) + FooterHeight;
+         EntryStep * static_cast<float>(entries) + FooterHeight + (codeLine ? CodeLineHeight : 0);
 }
 
 UIButton* Toggle(Node* content, const std::string& name, const std::string& icon, const std::string& label, float x,
-                 Image** iconOut) {
+                 Image** iconOut, Text** labelOut = nullptr) {
   Node* node = UITheme::MakeIconButton(content, name, icon, ButtonStyle::Primary, {0.5f, 1}, ToggleSize,
                                        {x, -(ToggleTop + ToggleSize / 2)});
   if (Node* face = node->FindChild("Face")) {
     if (Node* glyph = face->FindChild("Icon")) *iconOut = glyph->GetComponent<Image>();
   }
-  UITheme::Label(content, name + "Label", UITheme::Localized(label), {0.5f, 1}, {200, 44},
-                 {x, -(ToggleTop + ToggleSize + 30)}, UITheme::CaptionSize, UITheme::InkSoft, TextAlign::MiddleCenter,
-                 true);
+  Text* text = UITheme::Label(content, name + "Label", UITheme::Localized(label), {0.5f, 1}, {ToggleGap - 6, 44},
+                              {x, -(ToggleTop + ToggleSize + 30)}, UITheme::CaptionSize, UITheme::InkSoft,
+                              TextAlign::MiddleCenter, true);
+  if (labelOut != nullptr) *labelOut = text;
   return node->GetComponent<UIButton>();
 }
 }  // namespace
@@ -61,16 +66,20 @@ UIButton* Toggle(Node* content, const std::string& name, const std::string& icon
 SettingPopup::SettingPopup() : applicationVersion(TESSERA_VERSION) {}
 
 SettingPopup* SettingPopup::Create(Node* layerOrParent) {
-  PopupFrame frame = UITheme::BuildPopupFrame(layerOrParent, "SettingPopup", {UITheme::PopupWidth, CardHeight(4, 0)},
+  PopupFrame frame = UITheme::BuildPopupFrame(layerOrParent, "SettingPopup", {UITheme::PopupWidth, CardHeight(ButtonCount, 0)},
                                               UITheme::Localized("Settings.TITLE"), "icon_gear");
   auto* popup = Popup::AttachTo<SettingPopup>(frame);
   popup->_content = frame.content;
   popup->_card = frame.container->FindChild("Card");
   popup->_shadow = frame.container->FindChild("Shadow");
-  popup->_musicButton = Toggle(frame.content, "MusicButton", popup->_musicOn, "Settings.MUSIC", -110,
+  popup->_musicButton = Toggle(frame.content, "MusicButton", popup->_musicOn, "Settings.MUSIC", -1.5f * ToggleGap,
                                &popup->_musicIcon);
-  popup->_soundButton = Toggle(frame.content, "SoundButton", popup->_soundOn, "Settings.SOUND", 110,
+  popup->_soundButton = Toggle(frame.content, "SoundButton", popup->_soundOn, "Settings.SOUND", -0.5f * ToggleGap,
                                &popup->_soundIcon);
+  popup->_fairDealsButton = Toggle(frame.content, "FairDealsButton", popup->_fairDealsOff, "Settings.FAIR_DEALS",
+                                   0.5f * ToggleGap, &popup->_fairDealsIcon);
+  popup->_blocksButton = Toggle(frame.content, "BlocksButton", popup->_blocksColourful, "BlockLook.COLOURFUL",
+                                1.5f * ToggleGap, &popup->_blocksIcon, &popup->_blocksLabel);
   for (int i = 0; i < ButtonCount; ++i) {
     const ButtonLook& look = Looks[i];
     Node* node = UITheme::MakeButton(frame.content, look.name, UITheme::Localized(look.label), look.style, {0.5f, 1},
@@ -82,6 +91,8 @@ SettingPopup* SettingPopup::Create(Node* layerOrParent) {
       if (Node* label = node->Find("Face/Label")) popup->_leaderboardLabel = label->GetComponent<Text>();
     }
   }
+  popup->_gameCodeText = UITheme::Label(frame.content, "GameCode", "", {0.5f, 0}, {520, 40}, {0, 24 + CodeLineHeight},
+                                        UITheme::CaptionSize, UITheme::Ink);
   popup->_versionText = UITheme::Label(frame.content, "Version", "", {0.5f, 0}, {520, 40}, {0, 24},
                                        UITheme::CaptionSize, UITheme::InkSoft);
   // The close cross sits on the header's right end.
@@ -111,11 +122,14 @@ void SettingPopup::Initialize() {
   };
   listen(_musicButton, [this] { OnMusicButton(); });
   listen(_soundButton, [this] { OnSoundButton(); });
+  listen(_fairDealsButton, [this] { OnFairDealsButton(); });
+  listen(_blocksButton, [this] { OnBlocksButton(); });
   listen(_closeButton, [this] { Hide(false); });
   listen(GetButton(ButtonType::RATE), [this] { OnRateButton(); });
   listen(GetButton(ButtonType::REPLAY), [this] { OnReplayButton(); });
   listen(GetButton(ButtonType::HOME), [this] { OnHomeButton(); });
   listen(GetButton(ButtonType::LEADERBOARD), [this] { OnLeaderboardButton(); });
+  listen(GetButton(ButtonType::PLAY_CODE), [this] { OnPlayCodeButton(); });
 }
 
 void SettingPopup::OnShowing(const PopupData* inData) {
@@ -131,6 +145,8 @@ void SettingPopup::OnShowing(const PopupData* inData) {
     }
   }
   RefreshEntries();
+  RefreshBlockLook();
+  RefreshGameCode();
   Relayout();
   // The consent status may have been settled since the popup started.
   RefreshLeaderboardLook();
@@ -144,6 +160,7 @@ void SettingPopup::OnEnable() {
 
 void SettingPopup::Start() {
   RefreshSoundIcons();
+  RefreshBlockLook();
   RefreshLeaderboardLook();
 }
 
@@ -197,6 +214,36 @@ void SettingPopup::OnSoundButton() {
   if (SoundManager* sound = SoundManager::Instance()) sound->MuteSource(true);
 }
 
+void SettingPopup::OnFairDealsButton() {
+  GameSetting::SetFairDeals(!GameSetting::FairDeals());
+  RefreshSoundIcons();
+}
+
+void SettingPopup::OnBlocksButton() {
+  const bool colourful = !GameSetting::ColourfulBlocks();
+  GameSetting::SetColourfulBlocks(colourful);
+  RefreshBlockLook();
+  if (onBlockLookChanged) onBlockLookChanged(colourful);
+}
+
+void SettingPopup::RefreshBlockLook() {
+  const bool colourful = GameSetting::ColourfulBlocks();
+  if (_blocksIcon != nullptr) _blocksIcon->SetPicture(colourful ? _blocksColourful : _blocksClassic);
+  if (_blocksLabel != nullptr) {
+    _blocksLabel->SetText(UITheme::Localized(colourful ? "BlockLook.COLOURFUL" : "BlockLook.CLASSIC"));
+  }
+}
+
+void SettingPopup::RefreshGameCode() {
+  const std::string code = gameCode ? gameCode() : std::string();
+  if (_gameCodeText == nullptr) return;
+  _gameCodeText->GetNode().SetActive(!code.empty());
+  if (code.empty()) return;
+  std::string line = UITheme::Localized("GameCode.LINE");
+  if (size_t at = line.find("{0}"); at != std::string::npos) line.replace(at, 3, code);
+  _gameCodeText->SetText(line);
+}
+
 void SettingPopup::OnRateButton() {
   UrlOpener::Open(ServiceSettings::Current().StorePageUrl);
   Hide(false);
@@ -225,9 +272,15 @@ void SettingPopup::OnLeaderboardButton() {
   if (GooglePlayManager* play = GooglePlayManager::Instance()) play->ShowLeaderBoardUI();
 }
 
+void SettingPopup::OnPlayCodeButton() {
+  Hide(false);
+  if (PopupManager* popups = PopupManager::Instance()) popups->Show(PopupName::PLAY_CODE);
+}
+
 void SettingPopup::RefreshSoundIcons() {
   if (_musicIcon != nullptr) _musicIcon->SetPicture(GameSetting::MuteMusic() ? _musicOff : _musicOn);
   if (_soundIcon != nullptr) _soundIcon->SetPicture(GameSetting::MuteSound() ? _soundOff : _soundOn);
+  if (_fairDealsIcon != nullptr) _fairDealsIcon->SetPicture(GameSetting::FairDeals() ? _fairDealsOn : _fairDealsOff);
 }
 
 void SettingPopup::RefreshLeaderboardLook() {
@@ -253,7 +306,8 @@ void SettingPopup::Relayout() {
       rect->SetAnchoredPosition({0, -(entriesTop + EntryStep * static_cast<float>(i) + EntryStep / 2)});
     }
   }
-  const float height = CardHeight(shown, _entries.size());
+  const bool codeLine = _gameCodeText != nullptr && _gameCodeText->GetNode().IsActiveSelf();
+  const float height = CardHeight(shown, _entries.size(), codeLine);
   if (animContainer != nullptr) {
     if (auto* rect = animContainer->GetComponent<RectTransform>()) rect->SetSizeDelta({UITheme::PopupWidth, height});
   }

@@ -1,8 +1,11 @@
 // SettingPopup: the settings dialog of the menu and of both game screens. In-data: any number of
-// ButtonType values, the buttons to show (the menu asks for RATE, HOME and LEADERBOARD; the game
-// screens for RATE, REPLAY and HOME); none, or an empty array, leaves the buttons as they were.
+// ButtonType values, the buttons to show (the menu asks for RATE, PLAY_CODE and LEADERBOARD; the
+// game screens for RATE, REPLAY and HOME); none, or an empty array, leaves the buttons as they were.
 // It always offers the music and sound toggles (GameSetting, saved at once, applied to the sound
-// service) and shows the application version with the content version. Players under the ad
+// service), the "Fair deals" toggle (GameSetting, read by the next classic refill), the block look
+// toggle (colourful or classic, saved in GameSetting; onBlockLookChanged lets the running game
+// redraw its blocks), the running game's code when there is one (gameCode), and the application
+// version with the content version. Players under the ad
 // consent requirement (AdmobUmpManager::IsNotRequiredUser false) get the privacy options form from
 // the leaderboard button, which then wears the privacy picture. Replay raises GameEvent's restart
 // request for the running mode. Below the buttons, the options other parts of the game add with
@@ -24,12 +27,18 @@ class UIButton;
 
 class SettingPopup : public Popup {
  public:
-  enum class ButtonType : int { RATE = 0, REPLAY = 1, HOME = 2, LEADERBOARD = 3 };
-  static constexpr int ButtonCount = 4;
+  enum class ButtonType : int { RATE = 0, REPLAY = 1, HOME = 2, LEADERBOARD = 3, PLAY_CODE = 4 };
+  static constexpr int ButtonCount = 5;
 
   std::array<UIButton*, ButtonCount> _buttons{};
   UIButton* _musicButton = nullptr;
   UIButton* _soundButton = nullptr;
+  UIButton* _blocksButton = nullptr;
+  Image* _blocksIcon = nullptr;
+  Text* _blocksLabel = nullptr;
+  std::string _blocksColourful = "block_orange";
+  std::string _blocksClassic = "block_blue";
+  Text* _gameCodeText = nullptr;
   UIButton* _closeButton = nullptr;
   Image* _musicIcon = nullptr;
   Image* _soundIcon = nullptr;
@@ -37,6 +46,10 @@ class SettingPopup : public Popup {
   std::string _musicOff = "icon_music_off";
   std::string _soundOn = "icon_sound";
   std::string _soundOff = "icon_sound_off";
+  UIButton* _fairDealsButton = nullptr;
+  Image* _fairDealsIcon = nullptr;
+  std::string _fairDealsOn = "icon_check";
+  std::string _fairDealsOff = "icon_cross";
   Text* _versionText = nullptr;
   // The leaderboard button's picture and label, and what replaces them for consent-bound players.
   Image* _leaderboardImage = nullptr;
@@ -46,6 +59,10 @@ class SettingPopup : public Popup {
   // The application version, and where the loaded content's version comes from ("" for none).
   std::string applicationVersion;
   std::function<std::string()> contentVersion;
+  // The running game's code ("" or unset: none shown), and who redraws the blocks after the look
+  // changed (the new look: true for colourful).
+  std::function<std::string()> gameCode;
+  std::function<void(bool colourful)> onBlockLookChanged;
 
   // An option row: the label (a localisation key) and a button named `name` + "Button" that shows
   // `value()` (text ready to show) and runs `onPress`; the value is read again after each press
@@ -81,13 +98,19 @@ class SettingPopup : public Popup {
 
   void OnMusicButton();
   void OnSoundButton();
+  void OnFairDealsButton();
+  void OnBlocksButton();
   void OnRateButton();
   void OnReplayButton();
   void OnHomeButton();
   void OnLeaderboardButton();
+  // Opens popup PLAY_CODE ("Play a code").
+  void OnPlayCodeButton();
 
  private:
   void RefreshSoundIcons();
+  void RefreshBlockLook();
+  void RefreshGameCode();
   // The leaderboard or the privacy look, by the player's consent requirement.
   void RefreshLeaderboardLook();
   // Stacks the shown buttons from the top and fits the card to them.

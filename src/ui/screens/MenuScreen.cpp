@@ -108,7 +108,7 @@ void MenuScreen::OnSettingButton() {
   PopupManager* popups = PopupManager::Instance();
   if (popups == nullptr) return;
   PopupData buttons = {SettingPopup::ButtonType::RATE, SettingPopup::ButtonType::HOME,
-                       SettingPopup::ButtonType::LEADERBOARD};
+                       SettingPopup::ButtonType::LEADERBOARD, SettingPopup::ButtonType::PLAY_CODE};
   popups->Show(PopupName::SETTING, &buttons);
 }
 

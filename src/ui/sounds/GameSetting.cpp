@@ -44,6 +44,18 @@ bool GameSetting::SetMuteSound(bool mute) {
   return Save();
 }
 
+bool GameSetting::SetFairDeals(bool on) {
+  Get();
+  _record.fairDeals = on;
+  return Save();
+}
+
+bool GameSetting::SetColourfulBlocks(bool colourful) {
+  Get();
+  _record.colourfulBlocks = colourful;
+  return Save();
+}
+
 void GameSetting::Reset() {
   _record = GameSettingRecord{};
   _loaded = false;

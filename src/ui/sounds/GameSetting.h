@@ -1,5 +1,7 @@
-// GameSetting: the player's sound settings, kept as JSON under the preference key "GameSetting"
-// ({"muteMusic":true,"muteSound":false}). Loaded once when the game starts; every change is saved
+// GameSetting: the player's settings, kept as JSON under the preference key "GameSetting"
+// ({"muteMusic":true,"muteSound":false,"fairDeals":false,"colourfulBlocks":true}). A record written
+// before a setting existed reads that setting as its default (fair deals off, colourful blocks
+// on). Loaded once when the game starts; every change is saved
 // at once. With no stored record the defaults (music muted, sound on) are used and saved. A
 // damaged record is logged, answered with the defaults and left on disk untouched until the
 // player changes a setting; a failed write is logged with the storage message. Main thread only.
@@ -10,8 +12,12 @@
 struct GameSettingRecord {
   bool muteMusic = true;
   bool muteSound = false;
+  // Classic refills are checked so that all three pieces can be placed (ClassicFairDeal).
+  bool fairDeals = false;
+  // Each piece shape in its own colour (false: the classic one-colour look).
+  bool colourfulBlocks = true;
 };
-JSON_RECORD(GameSettingRecord, muteMusic, muteSound)
+JSON_RECORD(GameSettingRecord, muteMusic, muteSound, fairDeals, colourfulBlocks)
 
 class GameSetting {
  public:
@@ -23,9 +29,13 @@ class GameSetting {
   static const GameSettingRecord& Get();
   static bool MuteMusic() { return Get().muteMusic; }
   static bool MuteSound() { return Get().muteSound; }
+  static bool FairDeals() { return Get().fairDeals; }
+  static bool ColourfulBlocks() { return Get().colourfulBlocks; }
   // Change one setting and save the record; answers whether the save succeeded.
   static bool SetMuteMusic(bool mute);
   static bool SetMuteSound(bool mute);
+  static bool SetFairDeals(bool on);
+  static bool SetColourfulBlocks(bool colourful);
   static bool Save();
   // Forgets the loaded copy (between tests).
   static void Reset();
