@@ -36,12 +36,7 @@ namespace {
 constexpr float Infinity = std::numeric_limits<float>::infinity();
 }  // namespace
 
-const RemoteConfigManager& ClassicGameManager::Config() {
-  if (RemoteConfigManager* config = RemoteConfigManager::Instance()) return *config;
-  // Getters of a configuration that was never started answer the built-in defaults.
-  static const RemoteConfigManager defaults;
-  return defaults;
-}
+const RemoteConfigManager& ClassicGameManager::Config() { return RemoteConfigManager::CurrentOrDefaults(); }
 
 PlayEngine* ClassicGameManager::Engine() const { return PlayEngine::Instance(); }
 

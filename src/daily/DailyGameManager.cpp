@@ -37,11 +37,7 @@ std::string _applicationVersion = "0.0.0";
 
 void DailyGameManager::SetApplicationVersion(std::string version) { _applicationVersion = std::move(version); }
 
-const RemoteConfigManager& DailyGameManager::Config() {
-  if (RemoteConfigManager* config = RemoteConfigManager::Instance()) return *config;
-  static const RemoteConfigManager defaults;
-  return defaults;
-}
+const RemoteConfigManager& DailyGameManager::Config() { return RemoteConfigManager::CurrentOrDefaults(); }
 
 PlayEngine* DailyGameManager::Engine() const { return PlayEngine::Instance(); }
 

@@ -148,3 +148,10 @@ int RemoteConfigManager::ClassicPieceStrategyVersion() const {
   if (strategy == "v3") return 3;
   return 1;
 }
+
+const RemoteConfigManager& RemoteConfigManager::CurrentOrDefaults() {
+  if (RemoteConfigManager* config = Instance()) return *config;
+  // Getters of a configuration that was never started answer the built-in defaults.
+  static const RemoteConfigManager defaults;
+  return defaults;
+}

@@ -24,6 +24,9 @@ class RemoteConfigManager : public SingletonComponent<RemoteConfigManager> {
   RemoteConfigManager(const RemoteConfigManager& other);
   ~RemoteConfigManager() override;
 
+  // The scene's configuration, or one answering the built-in defaults when none was started.
+  static const RemoteConfigManager& CurrentOrDefaults();
+
   // Sets the defaults, starts the fetch and ends on the next frame without waiting for it.
   Routine Initialize();
   // Starts a fetch; its answer runs FetchComplete on the main thread.
