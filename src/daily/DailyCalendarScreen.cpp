@@ -175,8 +175,16 @@ DailyCalendarScreen* DailyCalendarScreen::Create(Node* canvas) {
     const int row = i / 7, column = i % 7;
     Node* slot = UITheme::MakeButton(card, "DaySlot-" + std::to_string(i), "", ButtonStyle::Secondary, {0.5f, 1},
                                      {CellSize - 10, CellSize - 10}, {left + CellSize * column, -172 - CellSize * row});
-    Node* fill = UITheme::UiNode(slot, "Progress", {0.5f, 0}, {CellSize - 30, 8}, {0, 12});
-    fill->AddComponent<Image>()->SetColor(UITheme::Gold);
+    // The day's progress: a dim track with a gold fill from the left.
+    Node* fill = UITheme::UiNode(slot, "Progress", {0.5f, 0}, {CellSize - 30, 8}, {0, 14});
+    fill->AddComponent<Image>()->SetColor(UITheme::SecondaryLip.WithAlpha(0.5f));
+    Node* gold = UITheme::StretchNode(fill, "Fill");
+    auto* goldImage = gold->AddComponent<Image>();
+    goldImage->SetColor(UITheme::Gold);
+    goldImage->SetType(ImageType::Filled);
+    goldImage->SetFillMethod(FillMethod::Horizontal);
+    goldImage->SetFillOrigin(FillOrigin::Left);
+    goldImage->SetRaycastTarget(false);
     fill->SetActive(false);
     Image* done = UITheme::Icon(slot, "CompletedMark", "icon_check", {0.5f, 0.5f}, 54, {0, 0}, UITheme::OnColor);
     done->GetNode().SetActive(false);
@@ -333,7 +341,9 @@ void DailyCalendarScreen::Refresh(bool afterCompletedDay) {
     if (fill != nullptr) {
       const bool inProgress = type == CalendarDaySlotDisplayType::InProgress || type == CalendarDaySlotDisplayType::InProgressAndSelected;
       fill->SetActive(inProgress);
-      if (inProgress) fill->SetLocalScale({std::max(progress, 0.08f), 1, 1});
+      Node* gold = fill->FindChild("Fill");
+      Image* goldImage = gold != nullptr ? gold->GetComponent<Image>() : nullptr;
+      if (inProgress && goldImage != nullptr) goldImage->SetFillAmount(std::max(progress, 0.08f));
     }
     if (Node* mark = slot->FindChild("CompletedMark")) mark->SetActive(type == CalendarDaySlotDisplayType::Completed);
   }

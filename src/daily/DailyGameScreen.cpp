@@ -25,6 +25,7 @@
 #include "runtime/Node.h"
 #include "runtime/PictureLibrary.h"
 #include "runtime/RectTransform.h"
+#include "runtime/Routine.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Sequence.h"
 #include "runtime/StateDump.h"
@@ -73,9 +74,14 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
   // The header: back to the calendar on the left, the day in the middle, settings on the right.
   Node* back = UITheme::MakeIconButton(screenNode, "DailyBackToCalendarButton", "icon_cross", ButtonStyle::Secondary,
                                        {0, 1}, 84, {62, -62});
-  OnClick(back, [] {
+  OnClick(back, [screen] {
     DailyGameEvent::Trigger(DailyGameEventType::GameInterrupt);
-    DailyGameManager::BackToCalendar();
+    // The calendar's return button sits where this one does: switch on the next frame, so the
+    // tap that pressed this button cannot reach that one too.
+    screen->StartRoutine([]() -> Routine {
+      co_await NextFrame();
+      DailyGameManager::BackToCalendar();
+    }());
   });
   screen->_dayText = UITheme::Label(screenNode, "DayText", "", {0.5f, 1}, {420, 60}, {0, -62}, UITheme::TitleSize,
                                     UITheme::OnColor, TextAlign::MiddleCenter, true);

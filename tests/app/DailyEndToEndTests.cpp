@@ -83,7 +83,11 @@ TEST_F(DailyEndToEndTest, TodayIsPlayedToCompletionAndAFailedDayIsReplayedAfresh
                     "screenshot " + Shot("daily-gameover-720x1280-en.png") + "\n"
                     "press DailyRetryButton\n"
                     "wait 1\n"
-                    "state " + dir + "/replayed.json\n");
+                    "state " + dir + "/replayed.json\n"
+                    "drag panel:0 tile:5,5\nwait 1\n"
+                    "press DailyBackToCalendarButton\nwait 1.5\n"
+                    "screenshot " + Shot("daily-calendar-in-progress-720x1280-en.png") + "\n"
+                    "state " + dir + "/back.json\n");
   ASSERT_EQ(run.ExitCode, 0) << run.Output;
 
   nlohmann::json before = State("before.json");
@@ -114,6 +118,13 @@ TEST_F(DailyEndToEndTest, TodayIsPlayedToCompletionAndAFailedDayIsReplayedAfresh
   ASSERT_TRUE(replayed["daily"]["Game"].is_object());
   EXPECT_EQ(replayed["daily"]["Game"]["Score"], 0);
   EXPECT_EQ(replayed["daily"]["Month"]["CompletedLevelCount"], 1);
+
+  // Back to the calendar (whose return button sits under the same finger): the day is in progress.
+  nlohmann::json back = State("back.json");
+  EXPECT_EQ(back["screen"]["current"], "DailyChallengeCalendar");
+  EXPECT_EQ(back["daily"]["Flow"]["Running"], false);
+  ASSERT_TRUE(back["daily"]["Game"].is_object());
+  EXPECT_GT(back["daily"]["Game"]["Score"].get<int>(), 0);
 }
 
 TEST_F(DailyEndToEndTest, TheMenuPanelPlaysTodayAndTheCalendarLeadsBackToTheMenu) {
