@@ -217,7 +217,11 @@ TEST_F(ClassicScenePlayTest, AGameKilledAtRandomMomentsResumesFromItsLastAcknowl
       GameInstanceData onDisk = *lastAcknowledged;
       if (!onDisk.IsDeadGame()) {
         const bool emptyPanel = !onDisk.PiecesOnPanel[0] && !onDisk.PiecesOnPanel[1] && !onDisk.PiecesOnPanel[2];
-        if (emptyPanel) onDisk.PiecesOnPanel = resumedGame.PiecesOnPanel;  // refilled at the start
+        if (emptyPanel) {
+          // Refilled at the start: the pieces, and the preset the strategy moved to for them.
+          onDisk.PiecesOnPanel = resumedGame.PiecesOnPanel;
+          onDisk.PieceShapeProbabilityPresetName = resumedGame.PieceShapeProbabilityPresetName;
+        }
         EXPECT_EQ(resumedGame.ToJson(), onDisk.ToJson()) << "round " << round;
         ++resumed;
       }

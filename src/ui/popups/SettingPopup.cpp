@@ -109,7 +109,7 @@ bool SettingPopup::IsButtonShown(ButtonType type) const {
 }
 
 std::string SettingPopup::VersionText() const {
-  std::string text = "Version: " + applicationVersion;
+  std::string text = UITheme::Localized("Common.VERSION") + ": " + applicationVersion;
   std::string content = contentVersion ? contentVersion() : std::string();
   if (!content.empty()) text += " (" + content + ")";
   return text;
