@@ -1,10 +1,12 @@
-// A returning player's start: `tessera --headless --frames 1` from exec to exit with a data
-// folder whose player has accepted the privacy policy and finished the tutorial, so the first
-// frame is the menu, ready for a tap (the first-screen rule shows it at once, before the outside
-// services start). The time includes the normal quit after that frame. Counters: the child's
-// CPU time (user + system; the machine is shared, so this is the steadier figure) and its peak
-// resident memory. The goal is at most 150 ms. --tessera=PATH runs another program (an
-// installed one, which reads its installed content pack); by default the build's own.
+// A returning player's start: `tessera --headless` from exec to exit with a data folder whose
+// player has accepted the privacy policy and finished the tutorial. The game runs the loading
+// scene, which hands over to the play scene, whose first-screen rule shows the menu at once,
+// ready for a tap, before the outside services start; the script ends at that frame
+// ("await screen menu", which lets 2 ms of real time pass after each frame that is not there yet)
+// and the time includes the normal quit. Counters: the child's CPU time (user + system; the
+// machine is shared, and the waits are not in it, so this is the steadier figure), its peak
+// resident memory and the frames run. The goal is at most 150 ms. --tessera=PATH runs another
+// program (an installed one, which reads its installed content pack); by default the build's own.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -72,20 +74,33 @@ Run RunOnce(const fs::path& dataDir, const std::vector<std::string>& extra) {
   return run;
 }
 
-// Plays a first session up to the end of the tutorial; "" when the next start shows the menu.
+// Set when a run could not be measured, so the smoke check in ctest fails too.
+bool& Failed() {
+  static bool failed = false;
+  return failed;
+}
+
+int& MenuFrames() {
+  static int frames = 0;
+  return frames;
+}
+
+// Plays a first session up to the end of the tutorial; "" when the next start reaches the menu.
 std::string PrepareReturningPlayer(const fs::path& dataDir) {
   const fs::path script = BenchRoot() / "first-session.script";
   const fs::path dump = BenchRoot() / "first-frame.json";
   fs::create_directories(BenchRoot());
-  std::ofstream(script) << "frames 5\npress ContinueButton\nawait screen game\n"
+  std::ofstream(script) << "await screen consent 30\npress ContinueButton\nawait screen game 30\n"
                            "drag panel:1 tile:4,3\nwait 5\ndrag panel:1 tile:3,5\nwait 5\n"
                            "drag panel:1 tile:2,4\nwait 6\ndrag panel:1 stack\nwait 5\nquit\n";
   if (!RunOnce(dataDir, {"--script", script.string()}).Ok) return "the first session did not play through";
-  std::ofstream(BenchRoot() / "look.script") << "frames 1\nstate " << dump.string() << "\n";
-  if (!RunOnce(dataDir, {"--script", (BenchRoot() / "look.script").string()}).Ok) return "the look did not run";
+  std::ofstream(BenchRoot() / "look.script") << "await screen menu 30\nstate " << dump.string() << "\n";
+  if (!RunOnce(dataDir, {"--script", (BenchRoot() / "look.script").string()}).Ok) return "the menu did not show";
   std::ifstream in(dump);
   nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
-  if (state.is_discarded() || state["screen"].value("current", "") != "menu") return "the first frame is not the menu";
+  if (state.is_discarded() || state["screen"].value("current", "") != "menu") return "the start did not reach the menu";
+  MenuFrames() = state.value("frame", 0);
+  std::ofstream(BenchRoot() / "menu.script") << "await screen menu 30\nquit\n";
   return "";
 }
 
@@ -94,6 +109,7 @@ void MenuStart(benchmark::State& state) {
   // Once per program: the benchmark runs this function more than once, and the first session can
   // only be played on an empty folder.
   static const std::string problem = PrepareReturningPlayer(data);
+  Failed() = !problem.empty();
   if (!problem.empty()) {
     state.SkipWithError(problem.c_str());
     return;
@@ -102,8 +118,9 @@ void MenuStart(benchmark::State& state) {
   double peak = 0;
   int runs = 0;
   for (auto _ : state) {
-    Run run = RunOnce(data, {"--frames", "1"});
+    Run run = RunOnce(data, {"--script", (BenchRoot() / "menu.script").string()});
     if (!run.Ok) {
+      Failed() = true;
       state.SkipWithError("tessera did not start and exit cleanly");
       return;
     }
@@ -115,6 +132,7 @@ void MenuStart(benchmark::State& state) {
   if (runs == 0) return;
   state.counters["cpu_ms"] = 1000 * cpu / runs;
   state.counters["peak_rss_mb"] = peak;
+  state.counters["frames_to_menu"] = MenuFrames();
 }
 
 BENCHMARK(MenuStart)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -136,5 +154,5 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::error_code ignored;
   fs::remove_all(BenchRoot(), ignored);
-  return 0;
+  return Failed() ? 1 : 0;
 }

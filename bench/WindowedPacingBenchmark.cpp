@@ -237,7 +237,7 @@ void AutoplayWindow(benchmark::State& state) {
     if (fd < 0) return state.SkipWithError("cannot write the script");
     // A new player's session: consent, the four tutorial steps, then the classic game.
     const std::string script =
-        "frames 5\npress ContinueButton\nawait screen game 30\n"
+        "await screen consent 30\npress ContinueButton\nawait screen game 30\n"
         "drag panel:1 tile:4,3\nwait 3\ndrag panel:1 tile:3,5\nwait 3\ndrag panel:1 tile:2,4\nwait 5\n"
         "drag panel:1 stack\nwait 3\nautoplay " +
         std::to_string(WarmUpSeconds + durationSeconds + 1) + "\nquit\n";

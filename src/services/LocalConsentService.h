@@ -33,6 +33,8 @@ class LocalConsentService : public Component, public ConsentService {
   explicit LocalConsentService(const ServiceSettings& settings);
 
   ConsentStatus Status() const override { return _status; }
+  // The consent refresh; the component's per-frame Update stays as it is.
+  using Component::Update;
   void Update(Done done) override;
   void LoadAndShowConsentFormIfRequired(Done done) override;
   void ShowPrivacyOptionsForm(Done done) override;

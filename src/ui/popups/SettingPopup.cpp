@@ -1,5 +1,6 @@
 #include "ui/popups/SettingPopup.h"
 
+#include "content/RemoteAssetManager.h"
 #include "runtime/Image.h"
 #include "runtime/Node.h"
 #include "runtime/RectTransform.h"
@@ -63,7 +64,13 @@ UIButton* Toggle(Node* content, const std::string& name, const std::string& icon
 }
 }  // namespace
 
-SettingPopup::SettingPopup() : applicationVersion(TESSERA_VERSION) {}
+SettingPopup::SettingPopup() : applicationVersion(TESSERA_VERSION) {
+  // The loaded content's version, when the content carries one.
+  contentVersion = [] {
+    RemoteAssetManager* assets = RemoteAssetManager::Instance();
+    return assets != nullptr ? assets->GetRemoteContentVersion() : std::string();
+  };
+}
 
 SettingPopup* SettingPopup::Create(Node* layerOrParent) {
   PopupFrame frame = UITheme::BuildPopupFrame(layerOrParent, "SettingPopup", {UITheme::PopupWidth, CardHeight(ButtonCount, 0)},

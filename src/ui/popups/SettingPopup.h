@@ -56,7 +56,8 @@ class SettingPopup : public Popup {
   Text* _leaderboardLabel = nullptr;
   std::string _leaderboardPicture = "icon_leaderboard";
   std::string _privacyImage = "icon_privacy";
-  // The application version, and where the loaded content's version comes from ("" for none).
+  // The application version, and where the loaded content's version comes from ("" for none;
+  // by default the content registry's).
   std::string applicationVersion;
   std::function<std::string()> contentVersion;
   // The running game's code ("" or unset: none shown), and who redraws the blocks after the look
