@@ -79,7 +79,11 @@ std::string ContentPackBuilder::Build(const fs::path& source, const fs::path& ou
     return problem;
   }
   for (const fs::path& group : LevelGroupFiles(source)) {
-    std::string key = "LevelGroup-Daily-" + group.stem().string();
+    // A file already named after the asset ("LevelGroup-Daily-2026-12.json") keeps its name as the
+    // key rather than taking the prefix twice.
+    const std::string stem = group.stem().string();
+    const std::string prefix = "LevelGroup-Daily-";
+    std::string key = stem.rfind(prefix, 0) == 0 ? stem : prefix + stem;
     if (auto problem = AddAsset(group, out, key, {"Preload", "LevelGroup-Daily"}, catalog); !problem.empty()) return problem;
   }
   // The game reads its string tables and the playground's single levels from the pack as well.

@@ -22,6 +22,8 @@ constexpr const char* StarId = "db58a03b-ba05-4159-ad23-a04c761d8c52";
 // A copy of the shipped content with one level group added.
 void CopyContentWith(const fs::path& to, const std::string& groupName, const nlohmann::json& group) {
   fs::copy(ShippedContent, to, fs::copy_options::recursive);
+  // The shipped months stay out, so the test's group is the only one.
+  fs::remove_all(to / "daily");
   fs::create_directories(to / "daily");
   WriteFileText(to / "daily" / groupName, group.dump(2));
 }
@@ -64,6 +66,7 @@ TEST(ContentToolTest, AGroupInLevelsIsListedUnderItsLabel) {
   auto groups = catalog.WithLabel("LevelGroup-Daily");
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_EQ(groups[0]->File, "LevelGroup-Daily-2026-12.json");
+  EXPECT_EQ(groups[0]->Key, "LevelGroup-Daily-2026-12");
 }
 
 TEST(ContentToolTest, ValidateNamesTheFileAndEntryOfEachProblem) {
