@@ -8,6 +8,7 @@
 #include "app/QuitSignals.h"
 #include "app/SavingOffNotice.h"
 #include "classic/ClassicGameCode.h"
+#include "classic/ClassicReplay.h"
 #include "classic/ClassicGameManager.h"
 #include "classic/ClassicStateDump.h"
 #include "daily/DailyGameManager.h"
@@ -85,6 +86,7 @@ int GameApp::Main(int argc, char** argv) {
   int exitCode = 0;
   std::optional<LaunchOptions> options = LaunchOptions::Parse(argc, argv, exitCode);
   if (!options) return exitCode;
+  if (!options->ReplayFile.empty()) return ReplayFinishedGame(options->ReplayFile);
   // A write past the file-size limit fails like a full disk instead of killing the game.
   std::signal(SIGXFSZ, SIG_IGN);
   if (!options->ContentDir.empty()) {
@@ -100,6 +102,17 @@ int GameApp::Main(int argc, char** argv) {
   }
   GameApp game(std::move(*options));
   return game.Run();
+}
+
+int GameApp::ReplayFinishedGame(const std::string& file) {
+  const ClassicReplay::Result result = ClassicReplay::RunFile(file);
+  if (!result.IsOk()) {
+    Log::Error("--replay {}: {}", file, result.Error);
+    return 1;
+  }
+  fmt::print("score {} lines {} placements {}\n", result.Final.Score, result.Final.Lines, result.Final.Placements);
+  std::fflush(stdout);
+  return 0;
 }
 
 std::vector<std::string> GameApp::ContentFolderCandidates(const char* argv0) {

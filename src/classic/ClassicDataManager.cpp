@@ -215,6 +215,31 @@ void ClassicDataManager::DeleteGameInstance() {
   LogIfFailed(SaveFile::SaveJson(GameInstanceKey, nlohmann::json(nullptr), SaveFilePath()));
 }
 
+std::vector<ClassicFinishedGame> ClassicDataManager::GetFinishedGames() {
+  StorageValue<nlohmann::json> stored = SaveFile::LoadJson(FinishedGamesKey, SaveFilePath());
+  if (!stored.IsOk()) {
+    if (stored.Status.Kind != StorageErrorKind::NotFound) LogIfFailed(stored.Status);
+    return {};
+  }
+  JsonResult<std::vector<ClassicFinishedGame>> read =
+      FromJsonValue<std::vector<ClassicFinishedGame>>(stored.Value, JsonReadOptions::StrictRecords());
+  if (!read.IsOk()) {
+    Log::Error("Classic finished games cannot be read: {}", read.Error.In(SaveFileName(), FinishedGamesKey).Message);
+    KeepUnreadable(FinishedGamesKey, stored.Value, SaveFilePath());
+    return {};
+  }
+  return std::move(read.Value);
+}
+
+void ClassicDataManager::AddFinishedGame(const ClassicFinishedGame& game) {
+  std::vector<ClassicFinishedGame> games = GetFinishedGames();
+  games.push_back(game);
+  if (games.size() > ClassicFinishedGame::Capacity) {
+    games.erase(games.begin(), games.end() - static_cast<std::ptrdiff_t>(ClassicFinishedGame::Capacity));
+  }
+  LogIfFailed(SaveFile::SaveJson(FinishedGamesKey, ToJsonValue(games), SaveFilePath()));
+}
+
 std::optional<PieceInfo> ClassicDataManager::CreatePieceInfo(int pieceId) {
   RemoteAssetManager* registry = RemoteAssetManager::Instance();
   std::shared_ptr<PieceSO> definition = registry ? registry->GetPieceSO(pieceId) : nullptr;

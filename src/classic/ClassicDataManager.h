@@ -12,6 +12,7 @@
 // stops the start-up. Main thread only; nothing throws.
 #pragma once
 
+#include "classic/ClassicFinishedGame.h"
 #include "classic/ClassicGameStatistics.h"
 #include "content/PieceInfo.h"
 #include "engine/GameInstanceData.h"
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class ClassicDataManager {
  public:
@@ -26,6 +28,8 @@ class ClassicDataManager {
   static constexpr std::string_view FileName = "Classic";
   static constexpr std::string_view GameInstanceKey = "GameInstance";
   static constexpr std::string_view GameStatisticsKey = "GameStatistics";
+  // The last ClassicFinishedGame::Capacity finished games, oldest first.
+  static constexpr std::string_view FinishedGamesKey = "FinishedGames";
   // Written with the imported records in one commit; its presence means the import is done.
   static constexpr std::string_view ImportDoneKey = "OlderRecordsImported";
   // Older preference keys, read by the import only.
@@ -60,6 +64,12 @@ class ClassicDataManager {
   static void SaveGameInstance(const GameInstanceData& game) { SaveGameInstance(&game); }
   // Stores an empty value under "GameInstance"; later reads find no game.
   static void DeleteGameInstance();
+
+  // The kept finished games, oldest first; none when the key is missing or the list is damaged
+  // (kept aside then, like the other records).
+  static std::vector<ClassicFinishedGame> GetFinishedGames();
+  // Adds a finished game, dropping the oldest beyond the capacity, and saves the list.
+  static void AddFinishedGame(const ClassicFinishedGame& game);
 
   // A piece from an older id: the current definition with that id, every filled cell the classic
   // block. Nothing (logged) when there is no such definition or no registry.

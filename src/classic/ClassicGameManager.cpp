@@ -131,8 +131,11 @@ void ClassicGameManager::StartClassicGame() {
   _lastClearPosition = {Infinity, Infinity, Infinity};
   _gameOver.Reset();
   _placementLog.Clear();
+  _slotPieces = {};
   NoRoomMark::HideOn(MarkedContainers());
   EnsureGameCode();
+  // Before the engine starts: its first refill is the log's first deal.
+  _moveLog.Begin(*_game, _newGame);
   // A coded game deals with its code's strategy whatever remote configuration says today.
   _strategy = _code ? _code->Strategy : ClassicPieceGenerator::SelectStrategy(Config().ClassicPieceStrategy());
 
@@ -265,13 +268,29 @@ void ClassicGameManager::OnPlayEngineEvent(const PlayEngineEvent& event) {
       LogPlacement(event);
       _scoring.OnPiecePlaced(event.piece, event.blockDestroy.get());
       break;
-    case PlayEngineEventType::PIECE_PLACED_ON_STACK:
+    case PlayEngineEventType::PIECE_SELECTED:
+      if (_game && _board != nullptr) _moveLog.SyncBoard(*_game, _board->Occupancy().Bits());
+      break;
+    case PlayEngineEventType::PIECE_PLACED_ON_STACK: {
       EngineSound::PlayOneShot("block_miss");
+      int slot = ClassicMoveLog::UnknownSlot;
+      for (size_t i = 0; i < _slotPieces.size(); ++i) {
+        if (event.piece != nullptr && _slotPieces[i] == event.piece) slot = static_cast<int>(i);
+      }
+      if (_game) _moveLog.Park(*_game, slot);
       NotePosition(false);
       SaveGame();
       break;
+    }
     case PlayEngineEventType::PIECE_IN_PANEL_REFRESHED:
       NotePosition(true);
+      if (_game) {
+        std::array<std::optional<std::vector<std::string>>, 3> dealt;
+        for (size_t i = 0; i < dealt.size(); ++i) {
+          if (_slotPieces[i] != nullptr) dealt[i] = _slotPieces[i]->PieceShape();
+        }
+        _moveLog.Deal(*_game, dealt);
+      }
       SaveGame();
       break;
     case PlayEngineEventType::NO_SPACE_FOR_EXISTING_PIECES: _gameOver.OnNoSpace(); break;
@@ -343,6 +362,9 @@ void ClassicGameManager::NotePosition(bool newDeal, bool seenFromItsStart) {
   }
   if (PieceInstance* stacked = engine->StackPiece()) position.Stack = stacked->PreparedShape();
   _placementLog.SetPosition(position, newDeal, seenFromItsStart);
+  if (newDeal) {
+    for (size_t i = 0; i < _slotPieces.size(); ++i) _slotPieces[i] = i < panel.size() ? panel[i] : nullptr;
+  }
 }
 
 void ClassicGameManager::LogPlacement(const PlayEngineEvent& event) {
@@ -355,7 +377,17 @@ void ClassicGameManager::LogPlacement(const PlayEngineEvent& event) {
     }
   }
   const BoardBits after = Bitboard::FromBlocksOnBoard(_game->BlocksOnBoard).Bits();
-  _placementLog.RecordPlacement(after, cleared, event.piece->PreparedShape(), engine->StackPiece() == event.piece);
+  const bool fromStack = engine->StackPiece() == event.piece;
+  _placementLog.RecordPlacement(after, cleared, event.piece->PreparedShape(), fromStack);
+  int slot = fromStack ? ClassicMoveLog::StackSlot : ClassicMoveLog::UnknownSlot;
+  if (!fromStack) {
+    const std::vector<PieceInstance*> panel = engine->PanelPieces();
+    for (size_t i = 0; i < 3; ++i) {
+      if ((i < panel.size() && panel[i] == event.piece) || _slotPieces[i] == event.piece) slot = static_cast<int>(i);
+    }
+  }
+  // Saved with the placement's score by the scoring that follows.
+  _moveLog.Place(*_game, event.piece->PieceShape(), slot, cleared);
 }
 
 std::vector<PieceInstance*> ClassicGameManager::AdaptivePieceGenerator(const std::vector<Node*>& containers) {

@@ -1,9 +1,13 @@
 #include "classic/ClassicGameOverFlow.h"
+#include "classic/ClassicFinishedGame.h"
+
+#include "common/DateUtil.h"
 
 #include "classic/ClassicDataManager.h"
 #include "classic/ClassicGameManager.h"
 #include "classic/ClassicHindsight.h"
 #include "classic/NoRoomMark.h"
+#include "common/DateUtil.h"
 #include "common/Timer.h"
 #include "engine/BoardInstance.h"
 #include "engine/EngineSound.h"
@@ -152,6 +156,7 @@ void ClassicGameOverFlow::GameRevive() {
   if (!sounds.empty()) EngineSound::PlayOneShot(sounds.front(), 1.0f);
   game->UpdateBlocksOnBoard(board->GetBlocksOnBoard());
   game->UpdateBlockColorsOnBoard(board->GetBlockColorsOnBoard());
+  _manager._moveLog.Revive(*game);
   _manager.SaveGame();
   NoRoomMark::HideOn(_manager.MarkedContainers());
   // Moves before the revive are not second-guessed at the next game over.
@@ -195,4 +200,5 @@ void ClassicGameOverFlow::CountFinishedGame() {
   _counted = true;
   _manager.Statistics().RecordGameEnd(game->Score, game->LineClearCount, game->ComboCount);
   ClassicDataManager::SaveStatistics(_manager.Statistics());
+  ClassicDataManager::AddFinishedGame(ClassicFinishedGame::From(*game, DateUtil::NowString()));
 }

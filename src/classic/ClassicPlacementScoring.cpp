@@ -119,6 +119,7 @@ void ClassicPlacementScoring::OnStreak(int streakCount) {
 void ClassicPlacementScoring::AddTreasureScore(int value) {
   GameInstanceData* game = _manager.CurrentGame();
   if (game == nullptr) return;
+  _manager._moveLog.Bonus(*game, value);
   AddPoints(value);
   _manager.SaveGameAndStatistics();
   ClassicScoreDisplayChangeEvent::Trigger(game->Score, true);

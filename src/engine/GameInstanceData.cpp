@@ -159,5 +159,14 @@ bool GameInstanceData::OnJsonRead(JsonReadContext& context) const {
   if (PiecesOnPanel.size() != static_cast<size_t>(PanelSize)) {
     return context.FailAt("PiecesOnPanel", "expected 3 slots, found " + std::to_string(PiecesOnPanel.size()));
   }
+  if (MoveLog) {
+    if (MoveLog->size() > MaxMoveLogEntries) {
+      return context.FailAt("MoveLog", "holds " + std::to_string(MoveLog->size()) + " entries, at most " +
+                                           std::to_string(MaxMoveLogEntries) + " are kept");
+    }
+    for (const std::string& entry : *MoveLog) {
+      if (entry.size() > MaxMoveLogEntryBytes) return context.FailAt("MoveLog", "holds an entry longer than 64 bytes");
+    }
+  }
   return true;
 }

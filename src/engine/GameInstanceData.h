@@ -21,6 +21,10 @@ class PieceInstance;
 class GameInstanceData {
  public:
   static constexpr int PanelSize = 3;
+  // The most entries a move log holds (the log ends with a cut mark when it reaches it), and
+  // the longest entry a record may carry.
+  static constexpr size_t MaxMoveLogEntries = 5000;
+  static constexpr size_t MaxMoveLogEntryBytes = 64;
 
   std::string StartTime;
   std::string StartApplicationVersion;
@@ -45,6 +49,10 @@ class GameInstanceData {
   // block in its kind's own look). Absent colours are the classic one-colour look.
   std::optional<std::string> GameCode;
   std::optional<std::vector<std::string>> BlockColorsOnBoard;
+  // The classic game's move log (ClassicMoveLog): one short text per placement, park, deal,
+  // revive, bonus and resumed run, saved with the rest of the record so both change together.
+  // Absent for records from before the log, and for daily games.
+  std::optional<std::vector<std::string>> MoveLog;
 
   GameInstanceData() = default;
   // A day's game from its level: board, preset, deep-copied special blocks, targets with no
@@ -89,6 +97,6 @@ class GameInstanceData {
 };
 // Keys listed in name order, so the compact text the save-file library writes is the same as the
 // JSON tree's (whose keys are sorted).
-JSON_RECORD(GameInstanceData, BlockColorsOnBoard, BlocksOnBoard, ComboCount, FairDeals, GameCode, LineClearCount, PieceInStack, PiecePlaceCount, PieceSequence,
+JSON_RECORD(GameInstanceData, BlockColorsOnBoard, BlocksOnBoard, ComboCount, FairDeals, GameCode, LineClearCount, MoveLog, PieceInStack, PiecePlaceCount, PieceSequence,
             PieceShapeProbabilityPresetName, PiecesOnPanel, PlayDuration, PossibleSpecialBlocks, ReviveChances, Score,
             StartApplicationVersion, StartTime, TargetInfo)

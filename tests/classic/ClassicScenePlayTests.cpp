@@ -222,6 +222,14 @@ TEST_F(ClassicScenePlayTest, AGameKilledAtRandomMomentsResumesFromItsLastAcknowl
           onDisk.PiecesOnPanel = resumedGame.PiecesOnPanel;
           onDisk.PieceShapeProbabilityPresetName = resumedGame.PieceShapeProbabilityPresetName;
         }
+        // The resumed run marks its start in the move log, followed by the refill of an empty panel.
+        if (onDisk.MoveLog && resumedGame.MoveLog && resumedGame.MoveLog->size() > onDisk.MoveLog->size()) {
+          const std::vector<std::string> added(resumedGame.MoveLog->begin() + static_cast<std::ptrdiff_t>(onDisk.MoveLog->size()),
+                                               resumedGame.MoveLog->end());
+          EXPECT_EQ(added.front(), "S") << "round " << round;
+          EXPECT_LE(added.size(), emptyPanel ? 2u : 1u) << "round " << round;
+          onDisk.MoveLog->insert(onDisk.MoveLog->end(), added.begin(), added.end());
+        }
         EXPECT_EQ(resumedGame.ToJson(), onDisk.ToJson()) << "round " << round;
         ++resumed;
       }

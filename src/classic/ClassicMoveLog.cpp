@@ -1,0 +1,236 @@
+#include "classic/ClassicMoveLog.h"
+
+#include "engine/Bitboard.h"
+#include "engine/GameInstanceData.h"
+#include "engine/ShapeMask.h"
+#include "runtime/Log.h"
+
+#include <charconv>
+#include <fmt/format.h>
+
+namespace {
+constexpr uint32_t AllShapeCells = (1u << 25) - 1;
+
+std::string TilesText(BoardBits tiles) {
+  const auto high = static_cast<uint64_t>(tiles >> 64);
+  const auto low = static_cast<uint64_t>(tiles);
+  return high != 0 ? fmt::format("{:x}{:016x}", high, low) : fmt::format("{:x}", low);
+}
+
+// Whole-text numbers only: no sign, no spaces, nothing left over.
+template <typename T> bool ReadNumber(std::string_view text, T& out, int base) {
+  if (text.empty() || text.size() > 32) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out, base);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+bool ReadShape(std::string_view text, uint32_t& shape) {
+  return text.size() <= 7 && ReadNumber(text, shape, 16) && shape != 0 && (shape & ~AllShapeCells) == 0;
+}
+
+bool ReadTiles(std::string_view text, BoardBits& tiles) {
+  if (text.empty() || text.size() > 25) return false;
+  uint64_t high = 0, low = 0;
+  const size_t split = text.size() > 16 ? text.size() - 16 : 0;
+  if (split > 0 && !ReadNumber(text.substr(0, split), high, 16)) return false;
+  if (!ReadNumber(text.substr(split), low, 16)) return false;
+  tiles = (static_cast<BoardBits>(high) << 64) | low;
+  return (tiles & ~board_bits::AllCells) == 0;
+}
+
+bool ReadSlot(char c, int& slot) {
+  if (c >= '0' && c <= '2') {
+    slot = c - '0';
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
+uint32_t ClassicMoveLog::ShapeOf(const std::vector<std::string>& pieceShape) {
+  if (pieceShape.size() != 25) return 0;
+  uint32_t shape = 0;
+  for (size_t i = 0; i < 25; ++i) {
+    if (!pieceShape[i].empty()) shape |= 1u << i;
+  }
+  return shape;
+}
+
+std::string ClassicMoveLog::Encode(const Move& move) {
+  switch (move.Type) {
+    case Kind::Start: return "S";
+    case Kind::Deal: {
+      auto one = [](uint32_t shape) { return shape == 0 ? std::string("-") : fmt::format("{:x}", shape); };
+      return "D" + one(move.Panel[0]) + "," + one(move.Panel[1]) + "," + one(move.Panel[2]);
+    }
+    case Kind::Place:
+      return fmt::format("P{}:{}:{:x}",
+                         move.Slot == StackSlot     ? std::string("s")
+                         : move.Slot == UnknownSlot ? std::string("?")
+                                                    : std::to_string(move.Slot),
+                         move.Anchor, move.Shape);
+    case Kind::Park: return move.Slot == UnknownSlot ? "K?" : fmt::format("K{}", move.Slot);
+    case Kind::Revive: return "R" + TilesText(move.Tiles);
+    case Kind::Bonus: return fmt::format("B{}", move.Points);
+    case Kind::Board: return "G" + TilesText(move.Tiles);
+    case Kind::Cut: return "X";
+  }
+  return "X";
+}
+
+std::optional<ClassicMoveLog::Move> ClassicMoveLog::Decode(std::string_view entry, std::string& error) {
+  Move move;
+  if (entry.empty()) {
+    error = "an empty entry";
+    return std::nullopt;
+  }
+  const std::string_view rest = entry.substr(1);
+  switch (entry[0]) {
+    case 'S':
+      if (rest.empty()) return move;
+      break;
+    case 'X':
+      if (rest.empty()) {
+        move.Type = Kind::Cut;
+        return move;
+      }
+      break;
+    case 'D': {
+      move.Type = Kind::Deal;
+      size_t start = 0;
+      for (size_t i = 0; i < 3; ++i) {
+        const size_t comma = rest.find(',', start);
+        if ((comma == std::string_view::npos) != (i == 2)) break;
+        const std::string_view field = rest.substr(start, comma == std::string_view::npos ? rest.npos : comma - start);
+        if (field != "-" && !ReadShape(field, move.Panel[i])) break;
+        if (i == 2) return move;
+        start = comma + 1;
+      }
+      break;
+    }
+    case 'P': {
+      move.Type = Kind::Place;
+      const size_t first = rest.find(':');
+      const size_t second = first == rest.npos ? rest.npos : rest.find(':', first + 1);
+      if (first != 1 || second == rest.npos) break;
+      if (rest[0] == 's') {
+        move.Slot = StackSlot;
+      } else if (rest[0] == '?') {
+        move.Slot = UnknownSlot;
+      } else if (!ReadSlot(rest[0], move.Slot)) {
+        break;
+      }
+      if (!ReadNumber(rest.substr(2, second - 2), move.Anchor, 10) || move.Anchor < 0 || move.Anchor >= board_bits::CellCount) break;
+      if (!ReadShape(rest.substr(second + 1), move.Shape)) break;
+      return move;
+    }
+    case 'K':
+      move.Type = Kind::Park;
+      if (rest == "?") {
+        move.Slot = UnknownSlot;
+        return move;
+      }
+      if (rest.size() == 1 && ReadSlot(rest[0], move.Slot)) return move;
+      break;
+    case 'R':
+      move.Type = Kind::Revive;
+      if (ReadTiles(rest, move.Tiles)) return move;
+      break;
+    case 'G':
+      move.Type = Kind::Board;
+      if (ReadTiles(rest, move.Tiles)) return move;
+      break;
+    case 'B':
+      move.Type = Kind::Bonus;
+      if (ReadNumber(rest, move.Points, 10) && move.Points >= 0 && move.Points <= MaxBonus) return move;
+      break;
+    default: break;
+  }
+  error = fmt::format("\"{}\" is not a move", entry.substr(0, GameInstanceData::MaxMoveLogEntryBytes));
+  return std::nullopt;
+}
+
+void ClassicMoveLog::Append(GameInstanceData& game, const Move& move) {
+  if (!game.MoveLog) return;
+  std::vector<std::string>& log = *game.MoveLog;
+  if (!log.empty() && log.back() == "X") return;
+  // The last place is kept for the cut mark.
+  if (log.size() + 1 >= GameInstanceData::MaxMoveLogEntries) {
+    log.emplace_back("X");
+    return;
+  }
+  log.push_back(Encode(move));
+}
+
+void ClassicMoveLog::Begin(GameInstanceData& game, bool newGame) {
+  // A game nothing has happened in yet (the first start's record) starts its log too.
+  const bool untouched = !game.MoveLog && game.PiecePlaceCount == 0 && game.Score == 0 &&
+                         Bitboard::FromBlocksOnBoard(game.BlocksOnBoard).Bits() == 0;
+  if (newGame || untouched) game.MoveLog.emplace();
+  _board = Bitboard::FromBlocksOnBoard(game.BlocksOnBoard).Bits();
+  Append(game, Move{});
+}
+
+void ClassicMoveLog::Deal(GameInstanceData& game, const std::array<std::optional<std::vector<std::string>>, 3>& panel) {
+  Move move;
+  move.Type = Kind::Deal;
+  for (size_t i = 0; i < 3; ++i) move.Panel[i] = panel[i] ? ShapeOf(*panel[i]) : 0;
+  Append(game, move);
+}
+
+void ClassicMoveLog::Place(GameInstanceData& game, const std::vector<std::string>& pieceShape, int slot,
+                           BoardBits clearedTiles) {
+  const BoardBits after = Bitboard::FromBlocksOnBoard(game.BlocksOnBoard).Bits();
+  const BoardBits before = _board;
+  _board = after;
+  if (!game.MoveLog || (!game.MoveLog->empty() && game.MoveLog->back() == "X")) return;
+  // The piece took the tiles that are filled now or were cleared, and were free before.
+  const BoardBits tiles = (after | clearedTiles) & ~before & board_bits::AllCells;
+  Move move;
+  move.Type = Kind::Place;
+  move.Slot = slot;
+  move.Shape = ShapeOf(pieceShape);
+  const ShapeMask mask = ShapeMask::FromPieceShape(pieceShape);
+  const auto low = static_cast<uint64_t>(tiles);
+  move.Anchor = tiles == 0 ? -1 : low != 0 ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<uint64_t>(tiles >> 64));
+  if (move.Anchor < 0 || mask.IsEmpty() || (mask.Cells() << move.Anchor) != tiles) {
+    // The board changed in a way this placement does not explain: the rest could not replay.
+    Log::Warning("ClassicMoveLog: a placement does not match the board the log holds; the log stops here");
+    game.MoveLog->emplace_back("X");
+    return;
+  }
+  Append(game, move);
+}
+
+void ClassicMoveLog::Park(GameInstanceData& game, int slot) {
+  Move move;
+  move.Type = Kind::Park;
+  move.Slot = slot;
+  Append(game, move);
+}
+
+void ClassicMoveLog::Revive(GameInstanceData& game) {
+  const BoardBits after = Bitboard::FromBlocksOnBoard(game.BlocksOnBoard).Bits();
+  Move move;
+  move.Type = Kind::Revive;
+  move.Tiles = _board & ~after;
+  _board = after;
+  Append(game, move);
+}
+
+void ClassicMoveLog::Bonus(GameInstanceData& game, int points) {
+  Move move;
+  move.Type = Kind::Bonus;
+  move.Points = points;
+  Append(game, move);
+}
+
+void ClassicMoveLog::SyncBoard(GameInstanceData& game, BoardBits live) {
+  live &= board_bits::AllCells;
+  if (live == _board) return;
+  _board = live;
+  Move move;
+  move.Type = Kind::Board;
+  move.Tiles = live;
+  Append(game, move);
+}

@@ -1,0 +1,71 @@
+// ClassicMoveLog: the stored log of every move of a classic game, and its recorder. The log lives
+// in the game record (GameInstanceData::MoveLog) and is saved with it, so a crash keeps the log and
+// the board in step. Each entry is one short text:
+//   "S"              a run of the game begins (new or resumed): the placement streak restarts
+//   "D<a>,<b>,<c>"   the panel was dealt these shapes ("-" for an empty slot)
+//   "P<slot>:<tile>:<shape>"  a placement from slot 0-2, "s" (the stack) or "?", anchor tile 10x+y
+//   "K<slot>"        a panel piece parked on the stack ("?" when the slot is not known)
+//   "R<tiles>"       a revive removed these tiles
+//   "G<tiles>"       the board was set to these tiles from outside the moves (a tutorial step)
+//   "B<points>"      points from outside placements (the treasure box)
+//   "X"              the log reached its bound and stops here (such a game cannot be replayed)
+// Shapes are the 5 × 5 piece grid as a 25-bit hex mask (bit i = cell i filled); tiles are a
+// 100-bit hex mask. The recorder keeps the board as the log last saw it so each placement's
+// anchor comes from the board's change; a placement the board does not explain cuts the log.
+// Records from before the log have none, and no log is started for them. Main thread.
+#pragma once
+
+#include "engine/BoardBits.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class GameInstanceData;
+
+class ClassicMoveLog {
+ public:
+  enum class Kind { Start, Deal, Place, Park, Revive, Bonus, Board, Cut };
+  // Slot value for the stack (Place) or a slot that is not known (Place, Park).
+  static constexpr int StackSlot = -1;
+  static constexpr int UnknownSlot = -2;
+  static constexpr int MaxBonus = 1000000;
+
+  struct Move {
+    Kind Type = Kind::Start;
+    int Slot = 0;
+    int Anchor = 0;
+    uint32_t Shape = 0;                    // Place
+    std::array<uint32_t, 3> Panel{};       // Deal; 0 = empty slot
+    BoardBits Tiles = 0;                   // Revive, Board
+    int Points = 0;                        // Bonus
+    bool operator==(const Move&) const = default;
+  };
+
+  static std::string Encode(const Move& move);
+  // The move an entry holds; nothing with `error` saying what is wrong.
+  static std::optional<Move> Decode(std::string_view entry, std::string& error);
+  // A 25-entry piece grid as its shape mask (0 for a grid of another size).
+  static uint32_t ShapeOf(const std::vector<std::string>& pieceShape);
+
+  // Recorder. A new game (or a stored one nothing happened in yet) gets an empty log; a resumed
+  // game goes on with its own, or stays without one. Both add the run's start mark.
+  void Begin(GameInstanceData& game, bool newGame);
+  void Deal(GameInstanceData& game, const std::array<std::optional<std::vector<std::string>>, 3>& panel);
+  // After the engine placed the piece: the record's board is the board after the clears.
+  void Place(GameInstanceData& game, const std::vector<std::string>& pieceShape, int slot, BoardBits clearedTiles);
+  void Park(GameInstanceData& game, int slot);
+  // After the record's board lost the revive's tiles.
+  void Revive(GameInstanceData& game);
+  void Bonus(GameInstanceData& game, int points);
+  // The board on screen before a move: when it is not the board the log holds (a tutorial step
+  // laid out its own), the log takes it as a board set.
+  void SyncBoard(GameInstanceData& game, BoardBits live);
+
+ private:
+  void Append(GameInstanceData& game, const Move& move);
+  BoardBits _board = 0;
+};

@@ -1,0 +1,148 @@
+#include "classic/ClassicReplay.h"
+
+#include "engine/Bitboard.h"
+#include "engine/GameConstants.h"
+#include "engine/GameUtils.h"
+#include "engine/ShapeMask.h"
+#include "runtime/AtomicFile.h"
+
+#include <fmt/format.h>
+
+#include <limits>
+
+namespace {
+ShapeMask MaskOf(uint32_t shape) {
+  std::array<bool, ShapeCellCount> flags{};
+  for (size_t i = 0; i < flags.size(); ++i) flags[i] = ((shape >> i) & 1u) != 0;
+  return ShapeMask::FromFlags(flags);
+}
+
+// The tiles of every full row and column.
+BoardBits FullLines(BoardBits bits) {
+  BoardBits full = 0;
+  for (int i = 0; i < board_bits::Side; ++i) {
+    if ((bits & board_bits::RowMask(i)) == board_bits::RowMask(i)) full |= board_bits::RowMask(i);
+    if ((bits & board_bits::ColumnMask(i)) == board_bits::ColumnMask(i)) full |= board_bits::ColumnMask(i);
+  }
+  return full;
+}
+}  // namespace
+
+std::string ClassicReplay::Load(const ClassicFinishedGame& game) {
+  _moves.clear();
+  _next = 0;
+  _position = Position();
+  _streak.reset();
+  if (game.MoveLog.empty()) return "the game has no move log (it began before moves were kept)";
+  std::vector<ClassicMoveLog::Move> moves;
+  moves.reserve(game.MoveLog.size());
+  for (size_t i = 0; i < game.MoveLog.size(); ++i) {
+    std::string why;
+    std::optional<ClassicMoveLog::Move> move = ClassicMoveLog::Decode(game.MoveLog[i], why);
+    if (!move) return fmt::format("move {} of {} is damaged: {}", i + 1, game.MoveLog.size(), why);
+    if (move->Type == ClassicMoveLog::Kind::Cut) {
+      return fmt::format("the log was cut at its bound after {} moves, so this game cannot be replayed", i);
+    }
+    if (i == 0 && move->Type != ClassicMoveLog::Kind::Start) return "the log does not begin at the game's start";
+    moves.push_back(*move);
+  }
+  _moves = std::move(moves);
+  return "";
+}
+
+std::string ClassicReplay::Place(const ClassicMoveLog::Move& move) {
+  const ShapeMask mask = MaskOf(move.Shape);
+  if (mask.IsEmpty() || ((Bitboard(_position.Board).LegalAnchors(mask) >> move.Anchor) & 1) == 0) {
+    return fmt::format("the piece does not fit at tile {}", move.Anchor);
+  }
+  if (move.Slot != ClassicMoveLog::UnknownSlot) {
+    uint32_t& source =
+        move.Slot == ClassicMoveLog::StackSlot ? _position.Stack : _position.Panel[static_cast<size_t>(move.Slot)];
+    // 0: a piece the log did not see dealt (a tutorial step's), taken as it is.
+    if (source != 0 && source != move.Shape) {
+      return move.Slot == ClassicMoveLog::StackSlot ? std::string("the stack held another piece")
+                                                    : fmt::format("slot {} held another piece", move.Slot);
+    }
+    source = 0;
+  }
+  const BoardBits bits = _position.Board | (mask.Cells() << move.Anchor);
+  const BoardBits full = FullLines(bits);
+  const int cleared = board_bits::PopCount(full);
+  _position.Board = bits & ~full;
+  const int lines = cleared > 0 ? GameUtils::LinesForRecordCount(static_cast<size_t>(cleared)) : 0;
+  const bool combo = lines >= GameConstants::ComboDestroyMinLines;
+  int points = mask.CellCount() * GameConstants::BlockPlacementScore;
+  points += cleared * GameConstants::BlockDestroyScore * (combo ? GameConstants::ComboMultiplier : 1);
+  _position.Score += points;
+  _position.Lines += lines;
+  _position.Placements += 1;
+  if (combo) _position.Combos += 1;
+  if (_streak) _streak->AddPlacePieceCount(cleared > 0);
+  return "";
+}
+
+std::string ClassicReplay::Step() {
+  if (AtEnd()) return "the log has no more moves";
+  const ClassicMoveLog::Move& move = _moves[_next];
+  std::string why;
+  switch (move.Type) {
+    case ClassicMoveLog::Kind::Start:
+      _streak = std::make_unique<StreakCounter>([this](int count) { _position.Score += GameUtils::GetStreakScore(count); });
+      break;
+    case ClassicMoveLog::Kind::Deal: _position.Panel = move.Panel; break;
+    case ClassicMoveLog::Kind::Place: why = Place(move); break;
+    case ClassicMoveLog::Kind::Park:
+      if (move.Slot >= 0) {
+        uint32_t& slot = _position.Panel[static_cast<size_t>(move.Slot)];
+        if (_position.Stack != 0) {
+          why = "the stack was already taken";
+          break;
+        }
+        _position.Stack = slot;
+        slot = 0;
+      }
+      break;
+    case ClassicMoveLog::Kind::Revive: _position.Board &= ~move.Tiles; break;
+    case ClassicMoveLog::Kind::Bonus: _position.Score += move.Points; break;
+    case ClassicMoveLog::Kind::Board: _position.Board = move.Tiles; break;
+    case ClassicMoveLog::Kind::Cut: why = "the log was cut at its bound"; break;
+  }
+  if (!why.empty()) return fmt::format("move {} of {} cannot be played: {}", _next + 1, _moves.size(), why);
+  ++_next;
+  return "";
+}
+
+ClassicReplay::Result ClassicReplay::Run(const ClassicFinishedGame& game) {
+  Result result;
+  ClassicReplay replay;
+  result.Error = replay.Load(game);
+  while (result.Error.empty() && !replay.AtEnd()) result.Error = replay.Step();
+  result.Final = replay.Current();
+  if (!result.Error.empty()) return result;
+  const Position& end = replay.Current();
+  const BoardBits stored = Bitboard::FromBlocksOnBoard(game.BlocksOnBoard).Bits();
+  if (end.Score != game.Score || end.Lines != game.Lines || end.Placements != game.Placements) {
+    result.Error = fmt::format(
+        "the log does not lead to the stored result (replayed: score {}, {} lines, {} placements; stored: score {}, "
+        "{} lines, {} placements), so it is cut short or damaged",
+        end.Score, end.Lines, end.Placements, game.Score, game.Lines, game.Placements);
+  } else if (end.Board != stored) {
+    result.Error = "the log does not lead to the stored final board, so it is cut short or damaged";
+  }
+  return result;
+}
+
+ClassicReplay::Result ClassicReplay::RunFile(const std::string& file) {
+  Result result;
+  StorageValue<std::string> text = AtomicFile::Read(file, MaxFileBytes);
+  if (!text.IsOk()) {
+    result.Error = StorageErrorMessage(text.Status);
+    return result;
+  }
+  JsonResult<ClassicFinishedGame> game = FromJsonText<ClassicFinishedGame>(text.Value, JsonReadOptions::StrictRecords());
+  if (!game.IsOk()) {
+    result.Error = "not a finished classic game: " + game.Error.Message;
+    return result;
+  }
+  return Run(game.Value);
+}
