@@ -159,6 +159,14 @@ void ClassicGameManager::StartClassicGame() {
   int offered = 0;
   for (PieceInstance* piece : engine->PanelPieces()) offered += piece != nullptr ? 1 : 0;
   NotePosition(true, offered == GameInstanceData::PanelSize);
+  if (!_newGame && _game->MoveLog) {
+    // The hint's window reaches back past the restart when the stored log leads to this board.
+    RecentPlacementLog restored;
+    const std::optional<RecentPlacementLog::Position>& live = _placementLog.Current();
+    if (live && restored.RestoreFrom(*_game->MoveLog) && restored.Current() && restored.Current()->SameAs(*live)) {
+      _placementLog = std::move(restored);
+    }
+  }
 
   if (TutorialRuns()) {
     _tutorialSubscription = EventBus::Subscribe<ClassicTutorialEvent>(

@@ -56,6 +56,12 @@ uint32_t ClassicMoveLog::ShapeOf(const std::vector<std::string>& pieceShape) {
   return shape;
 }
 
+ShapeMask ClassicMoveLog::MaskOf(uint32_t shape) {
+  std::array<bool, ShapeCellCount> flags{};
+  for (size_t i = 0; i < flags.size(); ++i) flags[i] = ((shape >> i) & 1u) != 0;
+  return ShapeMask::FromFlags(flags);
+}
+
 std::string ClassicMoveLog::Encode(const Move& move) {
   switch (move.Type) {
     case Kind::Start: return "S";

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "engine/BoardBits.h"
+#include "engine/ShapeMask.h"
 
 #include <array>
 #include <cstdint>
@@ -48,8 +49,10 @@ class ClassicMoveLog {
   static std::string Encode(const Move& move);
   // The move an entry holds; nothing with `error` saying what is wrong.
   static std::optional<Move> Decode(std::string_view entry, std::string& error);
-  // A 25-entry piece grid as its shape mask (0 for a grid of another size).
+  // A 25-entry piece grid as its shape mask (0 for a grid of another size), and back as a
+  // prepared shape (empty for 0).
   static uint32_t ShapeOf(const std::vector<std::string>& pieceShape);
+  static ShapeMask MaskOf(uint32_t shape);
 
   // Recorder. A new game (or a stored one nothing happened in yet) gets an empty log; a resumed
   // game goes on with its own, or stays without one. Both add the run's start mark.

@@ -11,12 +11,6 @@
 #include <limits>
 
 namespace {
-ShapeMask MaskOf(uint32_t shape) {
-  std::array<bool, ShapeCellCount> flags{};
-  for (size_t i = 0; i < flags.size(); ++i) flags[i] = ((shape >> i) & 1u) != 0;
-  return ShapeMask::FromFlags(flags);
-}
-
 // The tiles of every full row and column.
 BoardBits FullLines(BoardBits bits) {
   BoardBits full = 0;
@@ -51,7 +45,7 @@ std::string ClassicReplay::Load(const ClassicFinishedGame& game) {
 }
 
 std::string ClassicReplay::Place(const ClassicMoveLog::Move& move) {
-  const ShapeMask mask = MaskOf(move.Shape);
+  const ShapeMask mask = ClassicMoveLog::MaskOf(move.Shape);
   if (mask.IsEmpty() || ((Bitboard(_position.Board).LegalAnchors(mask) >> move.Anchor) & 1) == 0) {
     return fmt::format("the piece does not fit at tile {}", move.Anchor);
   }

@@ -1,5 +1,56 @@
 #include "classic/RecentPlacementLog.h"
 
+#include "classic/ClassicReplay.h"
+
+namespace {
+RecentPlacementLog::Position PositionOf(const ClassicReplay::Position& replayed) {
+  RecentPlacementLog::Position position;
+  position.Board = replayed.Board;
+  for (size_t i = 0; i < position.Panel.size(); ++i) position.Panel[i] = ClassicMoveLog::MaskOf(replayed.Panel[i]);
+  position.Stack = ClassicMoveLog::MaskOf(replayed.Stack);
+  return position;
+}
+}  // namespace
+
+bool RecentPlacementLog::Position::SameAs(const Position& other) const {
+  if (Board != other.Board || Stack.Cells() != other.Stack.Cells()) return false;
+  for (size_t i = 0; i < Panel.size(); ++i) {
+    if (Panel[i].Cells() != other.Panel[i].Cells()) return false;
+  }
+  return true;
+}
+
+bool RecentPlacementLog::RestoreFrom(const std::vector<std::string>& moveLog) {
+  Clear();
+  ClassicFinishedGame game;
+  game.MoveLog = moveLog;
+  ClassicReplay replay;
+  if (!replay.Load(game).empty()) return false;
+  while (!replay.AtEnd()) {
+    const ClassicMoveLog::Move move = *replay.NextMove();
+    const BoardBits before = replay.Current().Board;
+    if (!replay.Step().empty()) {
+      Clear();
+      return false;
+    }
+    const Position after = PositionOf(replay.Current());
+    switch (move.Type) {
+      case ClassicMoveLog::Kind::Deal:
+      case ClassicMoveLog::Kind::Revive: SetPosition(after, true); break;
+      case ClassicMoveLog::Kind::Place: {
+        const ShapeMask shape = ClassicMoveLog::MaskOf(move.Shape);
+        const BoardBits cleared = (before | (shape.Cells() << move.Anchor)) & ~after.Board & board_bits::AllCells;
+        RecordPlacement(after.Board, cleared, shape, move.Slot == ClassicMoveLog::StackSlot);
+        break;
+      }
+      default:
+        if (_current) SetPosition(after, false);
+        break;
+    }
+  }
+  return true;
+}
+
 void RecentPlacementLog::Clear() {
   _entries.clear();
   _current.reset();

@@ -5,7 +5,9 @@
 // revive starts a new deal: moves before it are not second-guessed), and reports each placement
 // with the board after its clears and the tiles cleared. A placement that does not match the
 // position the log holds (the log fell out of step) empties the log, so the hint never reasons
-// from a wrong board. Holds at most Capacity entries, dropping the oldest. Main thread.
+// from a wrong board. Holds at most Capacity entries, dropping the oldest. A resumed game
+// rebuilds it from the stored move log (RestoreFrom), so the hint reaches back past a restart.
+// Main thread.
 #pragma once
 
 #include "engine/BoardBits.h"
@@ -15,6 +17,8 @@
 #include <cstddef>
 #include <deque>
 #include <optional>
+#include <string>
+#include <vector>
 
 class RecentPlacementLog {
  public:
@@ -22,6 +26,7 @@ class RecentPlacementLog {
   static constexpr int PanelSize = 3;
 
   struct Position {
+    bool SameAs(const Position& other) const;
     BoardBits Board = 0;
     // The panel's shapes, left to right; empty slots are empty masks.
     std::array<ShapeMask, PanelSize> Panel{};
@@ -39,6 +44,9 @@ class RecentPlacementLog {
 
   // Forgets everything (a new or restored game).
   void Clear();
+  // Rebuilds the log from a game's stored move log (ClassicMoveLog); false (and empty) when the
+  // move log cannot be replayed.
+  bool RestoreFrom(const std::vector<std::string>& moveLog);
   // The position now; `newDeal` after a refill or a revive. `seenFromItsStart` false when the
   // deal began before the log (a stored game resumed with a panel half played).
   void SetPosition(const Position& position, bool newDeal, bool seenFromItsStart = true);

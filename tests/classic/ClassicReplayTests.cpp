@@ -7,6 +7,8 @@
 #include "classic/ClassicFinishedGame.h"
 #include "classic/ClassicMoveLog.h"
 #include "classic/ClassicReplay.h"
+#include "classic/RecentPlacementLog.h"
+#include "engine/PlayEngine.h"
 #include "engine/GameConstants.h"
 #include "engine/GameUtils.h"
 #include "runtime/AtomicFile.h"
@@ -154,11 +156,26 @@ class ClassicReplaySceneTest : public ClassicFlowTest {
         Step(2);
         continue;
       }
-      if (!resumed && _manager->IsRunning() && _manager->IsTutorialFinished() && _manager->CurrentGame()->PiecePlaceCount > 30) {
-        // A run ends and the stored game resumes: the streak starts again.
+      if (!resumed && _manager->IsRunning() && _manager->IsTutorialFinished() && _manager->CurrentGame()->PiecePlaceCount > 30 &&
+          PlayEngine::Instance()->IsPlaying()) {
+        // A run ends and the stored game resumes: the streak starts again, and the hint's
+        // recent placements come back from the stored log.
+        const std::deque<RecentPlacementLog::Entry> recent = _manager->PlacementLog().Entries();
         _manager->StopClassicGame();
         _manager->StartClassicGame();
         Step(3);
+        const std::deque<RecentPlacementLog::Entry>& restored = _manager->PlacementLog().Entries();
+        EXPECT_EQ(restored.size(), RecentPlacementLog::Capacity);
+        ASSERT_GE(recent.size(), 3u);
+        ASSERT_GE(restored.size(), 3u);
+        for (size_t back = 1; back <= 3; ++back) {
+          const RecentPlacementLog::Entry& was = recent[recent.size() - back];
+          const RecentPlacementLog::Entry& now = restored[restored.size() - back];
+          EXPECT_EQ(now.Tiles, was.Tiles);
+          EXPECT_EQ(now.Slot, was.Slot);
+          EXPECT_TRUE(now.Before.SameAs(was.Before));
+        }
+        EXPECT_TRUE(_manager->PlacementLog().IsDealSeenFromItsStart());
         resumed = true;
       }
       std::string problem;
