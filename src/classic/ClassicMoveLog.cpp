@@ -225,6 +225,12 @@ void ClassicMoveLog::Revive(GameInstanceData& game) {
 }
 
 void ClassicMoveLog::Bonus(GameInstanceData& game, int points) {
+  if (points < 0 || points > MaxBonus) {
+    // Outside what a log entry may hold: the log stops rather than read as damaged later.
+    Log::Warning("ClassicMoveLog: a bonus of {} points cannot be logged; the log stops here", points);
+    if (game.MoveLog && (game.MoveLog->empty() || game.MoveLog->back() != "X")) game.MoveLog->emplace_back("X");
+    return;
+  }
   Move move;
   move.Type = Kind::Bonus;
   move.Points = points;

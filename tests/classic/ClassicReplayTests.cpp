@@ -79,6 +79,13 @@ TEST(ClassicMoveLogTest, TheLogStopsWithACutMarkAtItsBoundAndSuchAGameIsRefused)
   EXPECT_EQ(ClassicReplay::Run(finished).Error,
             "the log was cut at its bound after 4999 moves, so this game cannot be replayed");
 
+  // A bonus no entry can hold stops the log the same way.
+  GameInstanceData odd;
+  log.Begin(odd, true);
+  log.Bonus(odd, -5);
+  log.Bonus(odd, 5);
+  EXPECT_EQ(odd.MoveLog, (std::vector<std::string>{"S", "X"}));
+
   // A game resumed from a record without a log gets none; older records read as before.
   GameInstanceData older;
   older.Score = 40;
