@@ -53,11 +53,18 @@ fs::path BenchFolder() {
   return folder;
 }
 
-// Argument 0: the frame thread's part only; 1: each placement's saves also flushed to disk.
+// Argument flush 0: the frame thread's part only; 1: each placement's saves also flushed to disk.
+// Argument log: entries in the game's move log (about 4 for every 3 placements; 0 as a record
+// without one, 2000 for a game of some 1500 placements).
 void SavesOfOnePlacement(benchmark::State& state) {
   const bool flush = state.range(0) != 0;
-  SaveFile::SetBaseFolder(BenchFolder() / (flush ? "flushed" : "frame"));
+  const auto logEntries = static_cast<size_t>(state.range(1));
+  SaveFile::SetBaseFolder(BenchFolder() / ((flush ? "flushed-" : "frame-") + std::to_string(logEntries)));
   GameInstanceData game = MidGame();
+  if (logEntries > 0) {
+    game.MoveLog.emplace();
+    for (size_t i = 0; i < logEntries; ++i) game.MoveLog->push_back(i % 4 == 0 ? "D423,c42,1ce7" : "P" + std::to_string(i % 3) + ":" + std::to_string(i % 100) + ":c42");
+  }
   ClassicGameStatistics statistics;
   for (auto _ : state) {
     game.Score += 10;
@@ -75,7 +82,11 @@ void SavesOfOnePlacement(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(fs::file_size(SaveFile::BaseFolder() / "Classic" / "Classic.sav"));
 }
 
-BENCHMARK(SavesOfOnePlacement)->ArgName("flush")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(SavesOfOnePlacement)
+    ->ArgNames({"flush", "log"})
+    ->ArgsProduct({{0, 1}, {0, 300, 2000}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -58,6 +58,10 @@ ClassicPeroidRecord ImportPeriod(std::string_view name, int value, const std::st
 
 std::string ClassicDataManager::SaveFilePath() { return std::string(FolderName) + "/" + std::string(FileName); }
 
+std::string ClassicDataManager::FinishedGamesFilePath() {
+  return std::string(FolderName) + "/" + std::string(FinishedGamesFileName);
+}
+
 void ClassicDataManager::SetApplicationVersion(std::string version) { VersionText() = std::move(version); }
 const std::string& ClassicDataManager::ApplicationVersion() { return VersionText(); }
 
@@ -216,7 +220,7 @@ void ClassicDataManager::DeleteGameInstance() {
 }
 
 std::vector<ClassicFinishedGame> ClassicDataManager::GetFinishedGames() {
-  StorageValue<nlohmann::json> stored = SaveFile::LoadJson(FinishedGamesKey, SaveFilePath());
+  StorageValue<nlohmann::json> stored = SaveFile::LoadJson(FinishedGamesKey, FinishedGamesFilePath());
   if (!stored.IsOk()) {
     if (stored.Status.Kind != StorageErrorKind::NotFound) LogIfFailed(stored.Status);
     return {};
@@ -224,8 +228,8 @@ std::vector<ClassicFinishedGame> ClassicDataManager::GetFinishedGames() {
   JsonResult<std::vector<ClassicFinishedGame>> read =
       FromJsonValue<std::vector<ClassicFinishedGame>>(stored.Value, JsonReadOptions::StrictRecords());
   if (!read.IsOk()) {
-    Log::Error("Classic finished games cannot be read: {}", read.Error.In(SaveFileName(), FinishedGamesKey).Message);
-    KeepUnreadable(FinishedGamesKey, stored.Value, SaveFilePath());
+    Log::Error("Classic finished games cannot be read: {}", read.Error.In(FinishedGamesFilePath() + std::string(SaveFile::Extension()), FinishedGamesKey).Message);
+    KeepUnreadable(FinishedGamesKey, stored.Value, FinishedGamesFilePath());
     return {};
   }
   return std::move(read.Value);
@@ -237,7 +241,7 @@ void ClassicDataManager::AddFinishedGame(const ClassicFinishedGame& game) {
   if (games.size() > ClassicFinishedGame::Capacity) {
     games.erase(games.begin(), games.end() - static_cast<std::ptrdiff_t>(ClassicFinishedGame::Capacity));
   }
-  LogIfFailed(SaveFile::SaveJson(FinishedGamesKey, ToJsonValue(games), SaveFilePath()));
+  LogIfFailed(SaveFile::SaveJson(FinishedGamesKey, ToJsonValue(games), FinishedGamesFilePath()));
 }
 
 std::optional<PieceInfo> ClassicDataManager::CreatePieceInfo(int pieceId) {

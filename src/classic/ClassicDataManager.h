@@ -1,7 +1,7 @@
 // ClassicDataManager: the classic save file ("Classic" in the folder "Classic" of the save
 // library's base folder) with the game in progress under "GameInstance" and the statistics under
-// "GameStatistics". Static operations, no cache: every read loads from the file, every save
-// writes the whole record. Initialize() runs the first-run import of the older preference records
+// "GameStatistics", and beside it the file "FinishedGames" with the last finished games. Static
+// operations, no cache: every read loads from the file, every save writes the whole record. Initialize() runs the first-run import of the older preference records
 // (UpdateFromV203ToV210) once per installation, all or nothing: the game, the statistics and the
 // "done" marker go to disk in one commit.
 // Depends on runtime (SaveFile, PreferenceStore, Log), common (DateUtil), content (piece
@@ -28,7 +28,9 @@ class ClassicDataManager {
   static constexpr std::string_view FileName = "Classic";
   static constexpr std::string_view GameInstanceKey = "GameInstance";
   static constexpr std::string_view GameStatisticsKey = "GameStatistics";
-  // The last ClassicFinishedGame::Capacity finished games, oldest first.
+  // The last ClassicFinishedGame::Capacity finished games, oldest first, in a file of their own
+  // ("Classic/FinishedGames"), so the saves of every placement do not rewrite them.
+  static constexpr std::string_view FinishedGamesFileName = "FinishedGames";
   static constexpr std::string_view FinishedGamesKey = "FinishedGames";
   // Written with the imported records in one commit; its presence means the import is done.
   static constexpr std::string_view ImportDoneKey = "OlderRecordsImported";
@@ -40,6 +42,8 @@ class ClassicDataManager {
 
   // "Classic/Classic": the save file's name relative to the base folder.
   static std::string SaveFilePath();
+  // "Classic/FinishedGames".
+  static std::string FinishedGamesFilePath();
 
   // The version text new games are stamped with (the app sets it at start).
   static void SetApplicationVersion(std::string version);

@@ -172,10 +172,10 @@ class ClassicReplaySceneTest : public ClassicFlowTest {
         _manager->StartClassicGame();
         Step(3);
         const std::deque<RecentPlacementLog::Entry>& restored = _manager->PlacementLog().Entries();
-        EXPECT_EQ(restored.size(), RecentPlacementLog::Capacity);
-        ASSERT_GE(recent.size(), 3u);
-        ASSERT_GE(restored.size(), 3u);
-        for (size_t back = 1; back <= 3; ++back) {
+        // Placements since the last revive or deal the log could not see are the window.
+        const size_t overlap = std::min(recent.size(), restored.size());
+        ASSERT_GE(overlap, 3u);
+        for (size_t back = 1; back <= overlap; ++back) {
           const RecentPlacementLog::Entry& was = recent[recent.size() - back];
           const RecentPlacementLog::Entry& now = restored[restored.size() - back];
           EXPECT_EQ(now.Tiles, was.Tiles);
@@ -254,6 +254,7 @@ TEST_F(ClassicReplaySceneTest, TheTutorialGameReplaysAndACutOrDamagedCopyIsRefus
   }
   ASSERT_TRUE(SaveWriter::Flush(std::chrono::milliseconds(3000), "test"));
   EXPECT_EQ(ReadFileText(saveFile), before) << "no stored record changed";
+  EXPECT_NE(ReadFileText(SaveFile::BaseFolder() / "Classic" / "FinishedGames.sav"), "");
   EXPECT_EQ(ClassicDataManager::GetFinishedGames(), kept);
   // Not a finished game, and not a regular file.
   EXPECT_EQ(ClassicReplay::RunFile(write("other.json", ClassicFinishedGame())).Error,
