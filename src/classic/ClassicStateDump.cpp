@@ -55,6 +55,8 @@ nlohmann::json ClassicStateDump::DescribeStatistics() {
   described["Game"] = game ? game->ToJson() : nlohmann::json(nullptr);
   described["Flow"] = DescribeFlow();
   described["Settings"] = {{"FairDeals", GameSetting::FairDeals()}};
+  // How many finished games are kept for replays (ClassicDataManager::GetFinishedGames).
+  described["FinishedGames"] = ClassicDataManager::GetFinishedGames().size();
   return described;
 }
 

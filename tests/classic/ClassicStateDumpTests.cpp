@@ -40,6 +40,8 @@ TEST_F(ClassicStateDumpTest, DumpShowsStatisticsWalletAndLocaleAsTheyAreNow) {
   statistics.ScoreAccumulation = 9000;
   statistics.TutorialIndex = -1;
   ClassicDataManager::SaveStatistics(statistics);
+  ClassicDataManager::AddFinishedGame(ClassicFinishedGame());
+  ClassicDataManager::AddFinishedGame(ClassicFinishedGame());
 
   auto gold = std::make_shared<CurrencySO>();
   gold->AccountInitialAmount = 12;
@@ -57,6 +59,7 @@ TEST_F(ClassicStateDumpTest, DumpShowsStatisticsWalletAndLocaleAsTheyAreNow) {
   EXPECT_EQ(classic["PeriodRecords"]["BEST_EVER"]["RecordValue"], 0);
   EXPECT_EQ(classic["ScoreAccumulation"], 9000);
   EXPECT_EQ(classic["TutorialIndex"], -1);
+  EXPECT_EQ(classic["FinishedGames"], 2);
   EXPECT_EQ(dump["wallet"], (nlohmann::json{{"GoldCoin", {{"Balance", 15}, {"TotalIncrease", 3}, {"TotalDecrease", 0}}}}));
   EXPECT_EQ(dump["locale"], "de");
 
