@@ -286,7 +286,7 @@ void ClassicGameManager::OnPlayEngineEvent(const PlayEngineEvent& event) {
       for (size_t i = 0; i < _slotPieces.size(); ++i) {
         if (event.piece != nullptr && _slotPieces[i] == event.piece) slot = static_cast<int>(i);
       }
-      if (_game) _moveLog.Park(*_game, slot);
+      if (_game && event.piece != nullptr) _moveLog.Park(*_game, slot, event.piece->PieceShape());
       NotePosition(false);
       SaveGame();
       break;

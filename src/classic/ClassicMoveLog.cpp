@@ -75,7 +75,8 @@ std::string ClassicMoveLog::Encode(const Move& move) {
                          : move.Slot == UnknownSlot ? std::string("?")
                                                     : std::to_string(move.Slot),
                          move.Anchor, move.Shape);
-    case Kind::Park: return move.Slot == UnknownSlot ? "K?" : fmt::format("K{}", move.Slot);
+    case Kind::Park:
+      return fmt::format("K{}:{:x}", move.Slot == UnknownSlot ? std::string("?") : std::to_string(move.Slot), move.Shape);
     case Kind::Revive: return "R" + TilesText(move.Tiles);
     case Kind::Bonus: return fmt::format("B{}", move.Points);
     case Kind::Board: return "G" + TilesText(move.Tiles);
@@ -132,11 +133,12 @@ std::optional<ClassicMoveLog::Move> ClassicMoveLog::Decode(std::string_view entr
     }
     case 'K':
       move.Type = Kind::Park;
-      if (rest == "?") {
+      if (rest.size() < 3 || rest[1] != ':' || !ReadShape(rest.substr(2), move.Shape)) break;
+      if (rest[0] == '?') {
         move.Slot = UnknownSlot;
         return move;
       }
-      if (rest.size() == 1 && ReadSlot(rest[0], move.Slot)) return move;
+      if (ReadSlot(rest[0], move.Slot)) return move;
       break;
     case 'R':
       move.Type = Kind::Revive;
@@ -208,10 +210,11 @@ void ClassicMoveLog::Place(GameInstanceData& game, const std::vector<std::string
   Append(game, move);
 }
 
-void ClassicMoveLog::Park(GameInstanceData& game, int slot) {
+void ClassicMoveLog::Park(GameInstanceData& game, int slot, const std::vector<std::string>& pieceShape) {
   Move move;
   move.Type = Kind::Park;
   move.Slot = slot;
+  move.Shape = ShapeOf(pieceShape);
   Append(game, move);
 }
 

@@ -4,7 +4,7 @@
 //   "S"              a run of the game begins (new or resumed): the placement streak restarts
 //   "D<a>,<b>,<c>"   the panel was dealt these shapes ("-" for an empty slot)
 //   "P<slot>:<tile>:<shape>"  a placement from slot 0-2, "s" (the stack) or "?", anchor tile 10x+y
-//   "K<slot>"        a panel piece parked on the stack ("?" when the slot is not known)
+//   "K<slot>:<shape>" a piece parked on the stack from slot 0-2 ("?" when the slot is not known)
 //   "R<tiles>"       a revive removed these tiles
 //   "G<tiles>"       the board was set to these tiles from outside the moves (a tutorial step)
 //   "B<points>"      points from outside placements (the treasure box)
@@ -39,7 +39,7 @@ class ClassicMoveLog {
     Kind Type = Kind::Start;
     int Slot = 0;
     int Anchor = 0;
-    uint32_t Shape = 0;                    // Place
+    uint32_t Shape = 0;                    // Place, Park
     std::array<uint32_t, 3> Panel{};       // Deal; 0 = empty slot
     BoardBits Tiles = 0;                   // Revive, Board
     int Points = 0;                        // Bonus
@@ -60,7 +60,7 @@ class ClassicMoveLog {
   void Deal(GameInstanceData& game, const std::array<std::optional<std::vector<std::string>>, 3>& panel);
   // After the engine placed the piece: the record's board is the board after the clears.
   void Place(GameInstanceData& game, const std::vector<std::string>& pieceShape, int slot, BoardBits clearedTiles);
-  void Park(GameInstanceData& game, int slot);
+  void Park(GameInstanceData& game, int slot, const std::vector<std::string>& pieceShape);
   // After the record's board lost the revive's tiles.
   void Revive(GameInstanceData& game);
   void Bonus(GameInstanceData& game, int points);

@@ -85,17 +85,23 @@ std::string ClassicReplay::Step() {
       break;
     case ClassicMoveLog::Kind::Deal: _position.Panel = move.Panel; break;
     case ClassicMoveLog::Kind::Place: why = Place(move); break;
-    case ClassicMoveLog::Kind::Park:
+    case ClassicMoveLog::Kind::Park: {
+      // The stacked piece parked again is no change; a panel piece needs a free stack.
+      if (_position.Stack != 0 && (move.Slot >= 0 || _position.Stack != move.Shape)) {
+        why = "the stack was already taken";
+        break;
+      }
       if (move.Slot >= 0) {
         uint32_t& slot = _position.Panel[static_cast<size_t>(move.Slot)];
-        if (_position.Stack != 0) {
-          why = "the stack was already taken";
+        if (slot != 0 && slot != move.Shape) {
+          why = fmt::format("slot {} held another piece", move.Slot);
           break;
         }
-        _position.Stack = slot;
         slot = 0;
       }
+      _position.Stack = move.Shape;
       break;
+    }
     case ClassicMoveLog::Kind::Revive: _position.Board &= ~move.Tiles; break;
     case ClassicMoveLog::Kind::Bonus: _position.Score += move.Points; break;
     case ClassicMoveLog::Kind::Board: _position.Board = move.Tiles; break;

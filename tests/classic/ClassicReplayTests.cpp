@@ -36,8 +36,8 @@ ClassicMoveLog::Move Make(Kind type, int slot = 0, int anchor = 0, uint32_t shap
 TEST(ClassicMoveLogTest, EveryKindOfMoveReadsBackAsWritten) {
   std::vector<ClassicMoveLog::Move> moves = {Make(Kind::Start), Make(Kind::Place, 2, 99, 0x1ffffff),
                                              Make(Kind::Place, ClassicMoveLog::StackSlot, 0, 1),
-                                             Make(Kind::Place, ClassicMoveLog::UnknownSlot, 45, 0x63), Make(Kind::Park, 1),
-                                             Make(Kind::Park, ClassicMoveLog::UnknownSlot), Make(Kind::Cut)};
+                                             Make(Kind::Place, ClassicMoveLog::UnknownSlot, 45, 0x63), Make(Kind::Park, 1, 0, 0x63),
+                                             Make(Kind::Park, ClassicMoveLog::UnknownSlot, 0, 1), Make(Kind::Cut)};
   ClassicMoveLog::Move deal = Make(Kind::Deal);
   deal.Panel = {0x7, 0, 0x1ffffff};
   ClassicMoveLog::Move revive = Make(Kind::Revive);
@@ -59,7 +59,7 @@ TEST(ClassicMoveLogTest, EveryKindOfMoveReadsBackAsWritten) {
 
 TEST(ClassicMoveLogTest, DamagedEntriesAreRefusedNamingTheEntry) {
   for (const char* entry : {"", "Q", "S1", "X2", "P3:4:1", "P0:100:1", "P0:-1:1", "P0:4:0", "P0:4:2000000", "P0:4",
-                            "P04:1", "P0:4:1:", "P0: 4:1", "Dz,1,1", "D1,1", "D1,1,1,1", "K3", "K", "B-1", "B1000001",
+                            "P04:1", "P0:4:1:", "P0: 4:1", "Dz,1,1", "D1,1", "D1,1,1,1", "K3", "K", "K1", "K1:0", "K?:", "K1:2000000", "B-1", "B1000001",
                             "Bx", "R", "Rg", "R10000000000000000000000000", "G20000000000000000000000000"}) {
     std::string error;
     EXPECT_FALSE(ClassicMoveLog::Decode(entry, error)) << entry;
@@ -132,7 +132,8 @@ TEST(ClassicReplayTest, AHandWrittenGameScoresItsPlacementsClearsAndStreaks) {
       {{"S", "D1f,1f,1f", "P0:0:1f", "P1:0:1f"}, "move 4 of 4 cannot be played: the piece does not fit at tile 0"},
       {{"S", "D1f,1f,1f", "P0:6:1f"}, "move 3 of 3 cannot be played: the piece does not fit at tile 6"},
       {{"S", "D1f,1f,3", "P2:0:1f"}, "move 3 of 3 cannot be played: slot 2 held another piece"},
-      {{"S", "D1f,1f,1f", "K0", "K1"}, "move 4 of 4 cannot be played: the stack was already taken"},
+      {{"S", "D1f,1f,1f", "K0:1f", "K1:1f"}, "move 4 of 4 cannot be played: the stack was already taken"},
+      {{"S", "D1f,1f,3", "K2:1f"}, "move 3 of 3 cannot be played: slot 2 held another piece"},
       {{"S", "D1f,1f,1f", "P0:0:1f", "P1:5"}, "move 4 of 4 is damaged: \"P1:5\" is not a move"},
   };
   for (const Case& c : refused) {
