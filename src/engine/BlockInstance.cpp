@@ -49,13 +49,13 @@ bool BlockInstance::ShowsTint() const {
 std::string BlockInstance::NormalPicture() const {
   if (!_blockSO) return "";
   const BlockPictures::Names& names = BlockPictures::Ensure(*_blockSO);
-  return ShowsTint() ? "block_" + _tint : names.Normal;
+  return ShowsTint() ? BlockColors::PictureFor(_tint, false) : names.Normal;
 }
 
 std::string BlockInstance::HighlightPicture() const {
   if (!_blockSO) return "";
   const BlockPictures::Names& names = BlockPictures::Ensure(*_blockSO);
-  return ShowsTint() ? "block_" + _tint + "_highlight" : names.Highlight;
+  return ShowsTint() ? BlockColors::PictureFor(_tint, true) : names.Highlight;
 }
 
 void BlockInstance::SetTint(const std::string& tint) {
