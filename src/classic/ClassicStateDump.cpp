@@ -57,7 +57,8 @@ nlohmann::json ClassicStateDump::DescribeStatistics() {
   described["Settings"] = {{"FairDeals", GameSetting::FairDeals()},
                            {"PatternMarks", GameSetting::PatternMarks()},
                            {"LeftHanded", GameSetting::LeftHanded()},
-                           {"DragOffset", static_cast<int>(GameSetting::LiftOffset())}};
+                           {"DragOffset", static_cast<int>(GameSetting::LiftOffset())},
+                           {"ReducedMotion", GameSetting::ReducedMotion()}};
   return described;
 }
 

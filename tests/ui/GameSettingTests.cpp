@@ -31,7 +31,7 @@ TEST_F(GameSettingTest, FirstStartMutesMusicKeepsSoundAndSavesAtOnce) {
   EXPECT_TRUE(GameSetting::ColourfulBlocks());
   EXPECT_EQ(Stored(),
             (nlohmann::json{{"muteMusic", true}, {"muteSound", false}, {"fairDeals", false}, {"colourfulBlocks", true},
-                            {"patternMarks", false}, {"leftHanded", false}, {"dragOffset", 1}}));
+                            {"patternMarks", false}, {"leftHanded", false}, {"dragOffset", 1}, {"reducedMotion", false}}));
 }
 
 // A record written before the block look existed keeps its sound settings and reads as colourful;
@@ -77,7 +77,7 @@ TEST_F(GameSettingTest, DamagedRecordGivesDefaultsAndIsKeptUntilAChange) {
   GameSetting::SetMuteSound(true);
   EXPECT_EQ(Stored(),
             (nlohmann::json{{"muteMusic", true}, {"muteSound", true}, {"fairDeals", false}, {"colourfulBlocks", true},
-                            {"patternMarks", false}, {"leftHanded", false}, {"dragOffset", 1}}));
+                            {"patternMarks", false}, {"leftHanded", false}, {"dragOffset", 1}, {"reducedMotion", false}}));
 }
 
 TEST_F(GameSettingTest, FairDealsAreOffInAnOlderRecordAndKeptOnceTurnedOn) {
@@ -100,6 +100,8 @@ TEST_F(GameSettingTest, PlaySettingsDefaultInAnOlderRecordAndSurviveARestart) {
   EXPECT_FALSE(GameSetting::PatternMarks());
   EXPECT_FALSE(GameSetting::LeftHanded());
   EXPECT_EQ(GameSetting::LiftOffset(), DragOffset::Normal);
+  EXPECT_FALSE(GameSetting::ReducedMotion());
+  ASSERT_TRUE(GameSetting::SetReducedMotion(true));
   ASSERT_TRUE(GameSetting::SetPatternMarks(true));
   ASSERT_TRUE(GameSetting::SetLeftHanded(true));
   ASSERT_TRUE(GameSetting::SetLiftOffset(DragOffset::High));
@@ -108,6 +110,7 @@ TEST_F(GameSettingTest, PlaySettingsDefaultInAnOlderRecordAndSurviveARestart) {
   EXPECT_TRUE(GameSetting::PatternMarks());
   EXPECT_TRUE(GameSetting::LeftHanded());
   EXPECT_EQ(GameSetting::LiftOffset(), DragOffset::High);
+  EXPECT_TRUE(GameSetting::ReducedMotion());
   EXPECT_FALSE(GameSetting::MuteMusic());
 
   for (int stored : {-1, 3, 1000}) {

@@ -260,10 +260,16 @@ TEST_F(MenuAndSettingsTest, PlaySettingRowsSaveShowAndTellTheBoard) {
   }
   EXPECT_EQ(offsets, (std::vector<std::string>{"High", "None", "Normal"}));
   EXPECT_EQ(told, 5);
+  // Reduced motion needs nothing redrawn: it is read as each shake or celebration starts.
+  EXPECT_EQ(_setting->EntryValue("ReducedMotion"), "Off");
+  press("ReducedMotion");
+  EXPECT_EQ(_setting->EntryValue("ReducedMotion"), "On");
+  EXPECT_EQ(told, 5);
   GameSetting::Reset();
   EXPECT_TRUE(GameSetting::PatternMarks());
   EXPECT_TRUE(GameSetting::LeftHanded());
   EXPECT_EQ(GameSetting::LiftOffset(), DragOffset::Normal);
+  EXPECT_TRUE(GameSetting::ReducedMotion());
   // The loaded copy outlives the test's data folder.
   GameSetting::Reset();
 }
@@ -334,8 +340,8 @@ TEST_F(MenuAndSettingsTest, AddedEntriesShowTheirValueAndAnswerTheirButton) {
   _setting->AddEntry({"FairDealsEntry", "Settings.MUSIC", [&] { return std::string(fair ? "On" : "Off"); },
                       [&] { fair = !fair; }});
   Open({ButtonType::RATE, ButtonType::HOME});
-  // After the popup's own play-setting rows.
-  EXPECT_EQ(_setting->EntryCount(), 4u);
+  // After the popup's own rows (pattern marks, hand, drag offset, reduced motion).
+  EXPECT_EQ(_setting->EntryCount(), 5u);
   EXPECT_EQ(_setting->EntryValue("FairDealsEntry"), "Off");
   Node* button = _setting->GetNode().Find("FairDealsEntryButton");
   ASSERT_NE(button, nullptr);

@@ -120,6 +120,8 @@ SettingPopup* SettingPopup::Create(Node* layerOrParent) {
                      }
                    },
                    [popup] { popup->OnDragOffsetEntry(); }});
+  popup->AddEntry({"ReducedMotion", "Settings.REDUCED_MOTION", [onOff] { return onOff(GameSetting::ReducedMotion()); },
+                   [] { GameSetting::SetReducedMotion(!GameSetting::ReducedMotion()); }});
   popup->Relayout();
   return popup;
 }

@@ -9,10 +9,10 @@
 // consent requirement (AdmobUmpManager::IsNotRequiredUser false) get the privacy options form from
 // the leaderboard button, which then wears the privacy picture. Replay raises GameEvent's restart
 // request for the running mode. Below the buttons, the options other parts of the game add with
-// AddEntry: a row each, its label and a button showing the option's value. The popup adds three
-// rows of its own for the play settings (pattern marks on/off, left-handed on/off, drag offset
-// none/normal/high), saved in GameSetting at once; onPlaySettingsChanged lets the running board
-// follow them. Closes not cancelled,
+// AddEntry: a row each, its label and a button showing the option's value. The popup adds rows
+// of its own for the play settings (pattern marks on/off, left-handed on/off, drag offset
+// none/normal/high) and reduced motion (on/off, read as each shake or celebration starts), saved
+// in GameSetting at once; onPlaySettingsChanged lets the running board follow the play settings. Closes not cancelled,
 // with no out-data. Main thread only.
 #pragma once
 

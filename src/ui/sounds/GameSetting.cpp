@@ -79,6 +79,12 @@ bool GameSetting::SetLiftOffset(DragOffset offset) {
   return Save();
 }
 
+bool GameSetting::SetReducedMotion(bool on) {
+  Get();
+  _record.reducedMotion = on;
+  return Save();
+}
+
 void GameSetting::Reset() {
   _record = GameSettingRecord{};
   _loaded = false;

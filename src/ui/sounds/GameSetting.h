@@ -1,8 +1,8 @@
 // GameSetting: the player's settings, kept as JSON under the preference key "GameSetting"
 // ({"muteMusic":true,"muteSound":false,"fairDeals":false,"colourfulBlocks":true,"patternMarks":false,
-// "leftHanded":false,"dragOffset":1}). A record written before a setting existed reads that setting
-// as its default (fair deals off, colourful blocks on, no pattern marks, right-handed, normal drag
-// offset); a drag offset outside 0..2 reads as normal. Loaded once when the game starts; every change is saved
+// "leftHanded":false,"dragOffset":1,"reducedMotion":false}). A record written before a setting
+// existed reads that setting as its default (fair deals off, colourful blocks on, no pattern marks,
+// right-handed, normal drag offset, full motion); a drag offset outside 0..2 reads as normal. Loaded once when the game starts; every change is saved
 // at once. With no stored record the defaults (music muted, sound on) are used and saved. A
 // damaged record is logged, answered with the defaults and left on disk untouched until the
 // player changes a setting; a failed write is logged with the storage message. Main thread only.
@@ -23,8 +23,11 @@ struct GameSettingRecord {
   bool leftHanded = false;
   // How far a lifted piece sits above the finger: 0 none, 1 normal, 2 high (DragOffset).
   int dragOffset = 1;
+  // No block shakes, celebrations at twice the pace.
+  bool reducedMotion = false;
 };
-JSON_RECORD(GameSettingRecord, muteMusic, muteSound, fairDeals, colourfulBlocks, patternMarks, leftHanded, dragOffset)
+JSON_RECORD(GameSettingRecord, muteMusic, muteSound, fairDeals, colourfulBlocks, patternMarks, leftHanded, dragOffset,
+            reducedMotion)
 
 enum class DragOffset : int { None = 0, Normal = 1, High = 2 };
 
@@ -43,6 +46,7 @@ class GameSetting {
   static bool PatternMarks() { return Get().patternMarks; }
   static bool LeftHanded() { return Get().leftHanded; }
   static DragOffset LiftOffset();
+  static bool ReducedMotion() { return Get().reducedMotion; }
   // Change one setting and save the record; answers whether the save succeeded.
   static bool SetMuteMusic(bool mute);
   static bool SetMuteSound(bool mute);
@@ -51,6 +55,7 @@ class GameSetting {
   static bool SetPatternMarks(bool on);
   static bool SetLeftHanded(bool on);
   static bool SetLiftOffset(DragOffset offset);
+  static bool SetReducedMotion(bool on);
   static bool Save();
   // Forgets the loaded copy (between tests).
   static void Reset();
