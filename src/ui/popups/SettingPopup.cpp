@@ -26,7 +26,7 @@ constexpr float ButtonsTop = 236;     // first action button's top, below the co
 constexpr float ButtonStep = 112;
 constexpr float ButtonWidth = 460;
 constexpr float FooterHeight = 84;    // the version line under the buttons
-constexpr float EntryStep = 92;       // one option row
+constexpr float EntryStep = 80;       // one option row (four of them fit a phone screen)
 constexpr float EntryButtonWidth = 190;
 
 struct ButtonLook {
