@@ -5,6 +5,9 @@
 #include "daily/AwardPopupDailyShowcaseLayer.h"
 #include "daily/DailyAwardPopup.h"
 #include "daily/DailyMenuEntrance.h"
+#include "content/LoadUtils.h"
+#include "runtime/SceneManager.h"
+#include "ui/popups/ApplicationVersionUpdatePopup.h"
 #include "runtime/Image.h"
 #include "runtime/Log.h"
 #include "daily/DailyTrophyUpgradePopup.h"
@@ -175,6 +178,38 @@ TEST_F(DailyCalendarTest, ADamagedMonthFileIsKeptAsideAndTheCalendarStillOpens) 
     keptAside = keptAside || entry.path().filename().string().find(".unreadable") != std::string::npos;
   }
   EXPECT_TRUE(keptAside);
+}
+TEST_F(DailyCalendarTest, ContentForANewerGameAsksForTheUpdateInsteadOfOpeningTheDailyScene) {
+  RegisterGroup();
+  BuildScene();
+  PopupManager::Instance()->popupInfos.push_back(
+      {PopupName::APPLICATION_VERSION_UPDATE, ApplicationVersionUpdatePopup::Create(UITheme::CreatePopupLayer(&Root()), "")});
+  DailyMenuEntrance::Create(&_calendar->GetNode(), {0.5f, 0.3f});
+  Step(2);
+  int loads = 0;
+  SceneManager::Register(DailyGameScreen::SceneName, [&loads](Node&) { ++loads; });
+  LoadUtils::SetApplicationVersion("1.4.0");
+  struct Case {
+    const char* MinVersion;
+    const char* Button;
+    bool Opens;
+  };
+  const Case cases[] = {{"1.5.0", "DailyMenuPlayButton", false}, {"1.10.0", "DailyCalendarButton", false},
+                        {"1.4.0", "DailyMenuPlayButton", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.MinVersion) + " " + c.Button);
+    _registry->SetRemoteContentVersion(RemoteContentVersionSO{"2.0.0", c.MinVersion, "0.1.0"});
+    ASSERT_EQ(UiScriptCommands::Press(c.Button), "");
+    // The load waits for the end of the frame; the test's own scene builder only counts it.
+    Step(2);
+    EXPECT_EQ(loads, c.Opens ? 1 : 0);
+    if (!c.Opens) {  // (a load replaces this scene, its popups with it)
+      EXPECT_TRUE(PopupShowing(PopupName::APPLICATION_VERSION_UPDATE));
+      PopupManager::Instance()->GetPopupById(PopupName::APPLICATION_VERSION_UPDATE)->Hide(false);
+      Step(30);
+    }
+  }
+  LoadUtils::SetApplicationVersion("");
 }
 }  // namespace
 
