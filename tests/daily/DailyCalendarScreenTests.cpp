@@ -115,8 +115,30 @@ TEST_F(DailyCalendarTest, BackFromTheThirdCompletedDayTheMonthShowsBronzeAndTheU
   auto* upgrade = dynamic_cast<DailyTrophyUpgradePopup*>(PopupManager::Instance()->GetPopupById(PopupName::DAILY_TROPHY_UPGRADE));
   ASSERT_NE(upgrade, nullptr);
   EXPECT_EQ(upgrade->Trophy(), DailyTrophyType::Bronze);
-  StepSeconds(DailyTrophyUpgradePopup::Duration + 0.5);
+  // The showcase held no trophy; it fades out while the popup holds the new one centred.
+  Image* none = _calendar->ShowcaseImage(DailyTrophyType::None);
+  Image* bronze = _calendar->ShowcaseImage(DailyTrophyType::Bronze);
+  EXPECT_TRUE(none->GetNode().IsActiveSelf());
+  EXPECT_FALSE(bronze->GetNode().IsActiveSelf());
+  StepSeconds(3.2);
+  EXPECT_TRUE(PopupShowing(PopupName::DAILY_TROPHY_UPGRADE));
+  EXPECT_LT(none->GetColor().a, 0.05f);
+  // Once the popup has closed the new trophy shows and the light flows over it, then goes.
+  bool flowed = false;
+  for (int frame = 0; frame < 600 && (PopupShowing(PopupName::DAILY_TROPHY_UPGRADE) || !flowed); ++frame) {
+    Step();
+    if (_calendar->ShowcaseLightFlow()->IsActiveSelf()) {
+      flowed = true;
+      EXPECT_FALSE(PopupShowing(PopupName::DAILY_TROPHY_UPGRADE));
+    }
+  }
   EXPECT_FALSE(PopupShowing(PopupName::DAILY_TROPHY_UPGRADE));
+  EXPECT_TRUE(flowed);
+  EXPECT_TRUE(bronze->GetNode().IsActiveSelf());
+  EXPECT_FALSE(none->GetNode().IsActiveSelf());
+  EXPECT_FLOAT_EQ(bronze->GetColor().a, 1.0f);
+  StepSeconds(DailyCalendarScreen::LightFlowSeconds + 0.1);
+  EXPECT_FALSE(_calendar->ShowcaseLightFlow()->IsActiveSelf());
   // A month switch writes the count without spaces.
   _calendar->SwitchMonth("2026-12");
   EXPECT_EQ(_calendar->GetNode().FindChild("MonthProgress")->FindChild("ProgressCount")->GetComponent<Text>()->String(), "3/31");
