@@ -5,6 +5,7 @@
 #include "daily/AwardPopupDailyShowcaseLayer.h"
 #include "daily/DailyAwardPopup.h"
 #include "daily/DailyMenuEntrance.h"
+#include "daily/AwardPopupDailyPage.h"
 #include "content/LoadUtils.h"
 #include "runtime/SceneManager.h"
 #include "ui/popups/ApplicationVersionUpdatePopup.h"
@@ -232,6 +233,43 @@ TEST_F(DailyCalendarTest, ContentForANewerGameAsksForTheUpdateInsteadOfOpeningTh
     }
   }
   LoadUtils::SetApplicationVersion("");
+}
+TEST_F(DailyCalendarTest, TheTrophyPageShowsFourRowsAtATimeAndPagesThroughTheRest) {
+  RegisterGroup();
+  // A month of 2023 lists all twelve of that year: four rows, and December 2026's makes a fifth
+  // (the tests load no string table, so month names read as their keys).
+  DailyLevelGroup old;
+  old.Month = "2023-05";
+  DailyDataManager::CreateAndInitializeMonthFile(old);
+  BuildScene();
+  ASSERT_EQ(UiScriptCommands::Press("CalendarAwardsButton"), "");
+  Step(3);
+  auto* popup = dynamic_cast<DailyAwardPopup*>(PopupManager::Instance()->GetPopupById(PopupName::SCORE_BOARD));
+  ASSERT_NE(popup, nullptr);
+  AwardPopupDailyPage* page = popup->Page();
+  ASSERT_EQ(popup->Rows().size(), 5u);
+  EXPECT_EQ(page->Pages(), 2);
+  auto shownRows = [&] {
+    std::vector<std::string> shown;
+    for (AwardPopupDailyShowcaseLayer* row : popup->Rows()) {
+      if (!row->GetNode().IsActiveSelf()) continue;
+      shown.push_back((row->yearTag->GetNode().IsActiveSelf() ? row->yearTag->String() : "-") + ":" +
+                      row->monthTexts[0]->String());
+    }
+    return shown;
+  };
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"2026:DateTime.DECEMBER", "2023:DateTime.DECEMBER", "-:DateTime.SEPTEMBER", "-:DateTime.JUNE"}));
+  ASSERT_EQ(UiScriptCommands::Press("AwardDailyNextPageButton"), "");
+  Step(2);
+  EXPECT_EQ(page->Page(), 1);
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"-:DateTime.MARCH"}));
+  EXPECT_TRUE(popup->Rows()[4]->trophyImages[2]->GetNode().IsActiveSelf()) << "March, February, January";
+  ASSERT_EQ(UiScriptCommands::Press("AwardDailyPreviousPageButton"), "");
+  Step(2);
+  EXPECT_EQ(page->Page(), 0);
+  EXPECT_EQ(AwardPopupDailyPage::PageCount(0), 1);
+  EXPECT_EQ(AwardPopupDailyPage::PageCount(4), 1);
+  EXPECT_EQ(AwardPopupDailyPage::PageCount(9), 3);
 }
 }  // namespace
 
