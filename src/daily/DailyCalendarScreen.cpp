@@ -215,7 +215,7 @@ DailyCalendarScreen* DailyCalendarScreen::Create(Node* canvas) {
   // The light flow: a pale band that sweeps across the trophy inside a mask.
   Node* flowMask = UITheme::UiNode(screen->_showcase, "LightFlowMask", {0.5f, 0.5f}, {96, 96});
   flowMask->AddComponent<ClipMask>();
-  Image* flow = UITheme::Picture(flowMask, "LightFlow", "glow", {0.5f, 0.5f}, {44, 150}, {-75, 0}, Color(1, 1, 1, 0.85f));
+  Image* flow = UITheme::Picture(flowMask, "LightFlow", "glow", {0.5f, 0.5f}, {60, 170}, {-75, 0}, Color(1, 0.98f, 0.9f, 1));
   flow->SetRaycastTarget(false);
   screen->_lightFlow = &flow->GetNode();
   screen->_lightFlow->SetLocalEulerAngles({0, 0, -20});
