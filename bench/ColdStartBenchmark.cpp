@@ -3,6 +3,8 @@
 // every file made) against one that already holds the files of an earlier run. "ratio" is fresh
 // over existing. The goal is at most 100 ms for a fresh folder. The program's path can be given
 // with --tessera=PATH (the release build's own by default).
+#include "GameProgramBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,15 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string& TesseraPath() {
-  static std::string path = TESSERA_BINARY;
-  return path;
-}
-
-fs::path BenchRoot() {
-  static fs::path root = fs::temp_directory_path() / ("tessera-coldstart-" + std::to_string(::getpid()));
-  return root;
-}
+using GameProgramBench::TesseraPath;
+fs::path BenchRoot() { return GameProgramBench::ScratchFolder("coldstart"); }
 
 // Runs one headless start with `dataDir`; answers the wall time in seconds, or a negative value.
 double RunOnce(const fs::path& dataDir) {
@@ -105,20 +100,4 @@ BENCHMARK(ColdStart)->ArgName("fresh")->Arg(1)->Arg(0)->Unit(benchmark::kMillise
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::vector<char*> rest;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--tessera=", 10) == 0) {
-      TesseraPath() = argv[i] + 10;
-    } else {
-      rest.push_back(argv[i]);
-    }
-  }
-  int count = static_cast<int>(rest.size());
-  benchmark::Initialize(&count, rest.data());
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ignored;
-  fs::remove_all(BenchRoot(), ignored);
-  return 0;
-}
+int main(int argc, char** argv) { return GameProgramBench::Main(argc, argv, BenchRoot()); }

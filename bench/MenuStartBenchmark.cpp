@@ -7,6 +7,8 @@
 // machine is shared, and the waits are not in it, so this is the steadier figure), its peak
 // resident memory and the frames run. The goal is at most 150 ms. --tessera=PATH runs another
 // program (an installed one, which reads its installed content pack); by default the build's own.
+#include "GameProgramBench.h"
+
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -29,15 +31,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string& TesseraPath() {
-  static std::string path = TESSERA_BINARY;
-  return path;
-}
-
-fs::path BenchRoot() {
-  static fs::path root = fs::temp_directory_path() / ("tessera-menustart-" + std::to_string(::getpid()));
-  return root;
-}
+using GameProgramBench::TesseraPath;
+fs::path BenchRoot() { return GameProgramBench::ScratchFolder("menustart"); }
 
 struct Run {
   bool Ok = false;
@@ -140,19 +135,5 @@ BENCHMARK(MenuStart)->Unit(benchmark::kMillisecond)->UseManualTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> rest;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--tessera=", 10) == 0) {
-      TesseraPath() = argv[i] + 10;
-    } else {
-      rest.push_back(argv[i]);
-    }
-  }
-  int count = static_cast<int>(rest.size());
-  benchmark::Initialize(&count, rest.data());
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ignored;
-  fs::remove_all(BenchRoot(), ignored);
-  return Failed() ? 1 : 0;
+  return GameProgramBench::Main(argc, argv, BenchRoot(), [] { return Failed(); });
 }

@@ -116,7 +116,8 @@ void ClassicGameManager::StartClassicGame() {
   }
   // A shared code is played as it was dealt, so the tutorial's own pieces do not come first.
   if (code && _statistics.TutorialIndex >= 0) _statistics.TutorialIndex = -1;
-  if (!_game || _game->IsDeadGame() || code) {
+  const bool fresh = std::exchange(_startFresh, false);
+  if (!_game || _game->IsDeadGame() || code || fresh) {
     _statistics.ResetRecordBreakStats();
     _game = ClassicDataManager::CreateGameInstance();
     _game->ReviveChances = continueChances;
@@ -186,8 +187,9 @@ void ClassicGameManager::StopClassicGame() {
 
 void ClassicGameManager::RestartClassicGame() {
   StopClassicGame();
-  ClassicDataManager::DeleteGameInstance();
+  // The new game replaces the old one in a single save, so no moment is left without a game.
   _game.reset();
+  _startFresh = true;
   StartClassicGame();
 }
 
@@ -232,7 +234,6 @@ std::string ClassicGameManager::StartCodeGame(const std::string& codeText) {
     return message;
   }
   StopClassicGame();
-  ClassicDataManager::DeleteGameInstance();
   _game.reset();
   _codeForNextStart = code;
   StartClassicGame();
@@ -295,6 +296,12 @@ void ClassicGameManager::OnTutorialEvent(const ClassicTutorialEvent& event) {
   // The tutorial has marked itself finished in the statistics it was handed (these); from now on
   // combos pay gold.
   _statistics.TutorialIndex = -1;
+  // The game goes on from the board the tutorial left on screen; the steps set it on the board
+  // only, so the record takes it now and a quit resumes what the player saw.
+  if (_board != nullptr) {
+    _game->BlocksOnBoard = _board->GetBlocksOnBoard();
+    _game->UpdateBlockColorsOnBoard(_board->GetBlockColorsOnBoard());
+  }
   ClassicGameStartEvent::Trigger(_game->Score, false);
   _scoring.UpdateAwardBar();
   SaveGameAndStatistics();

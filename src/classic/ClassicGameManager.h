@@ -144,6 +144,7 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   void EnsureGameCode();
 
   static inline std::optional<ClassicGameCode> _codeForNextStart;
+  bool _startFresh = false;  // the next start makes a new game whatever is stored (a restart)
   std::optional<GameInstanceData> _game;
   std::optional<ClassicGameCode> _code;
   ClassicGameStatistics _statistics;

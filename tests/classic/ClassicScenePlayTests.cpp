@@ -11,6 +11,7 @@
 #include "ui/UiScriptCommands.h"
 #include "ui/popups/SettingPopup.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -103,6 +104,12 @@ TEST_F(ClassicScenePlayTest, TheTutorialThenAGameIsPlayedToItsEndRevivedOnceEnde
   EXPECT_EQ(_wallet->GetCurrencyAccount(CurrencyType::GoldCoin)->Balance, 100) << "the tutorial pays no gold";
   const int tutorialScore = _manager->CurrentGame()->Score;
   EXPECT_GT(tutorialScore, 0) << "the tutorial's moves are scored";
+  // The game goes on from the board the tutorial left, and the save holds that board, so a quit
+  // now resumes what the player saw.
+  const std::vector<std::string> shown = _manager->Board()->GetBlocksOnBoard();
+  EXPECT_NE(std::count(shown.begin(), shown.end(), std::string()), static_cast<long>(shown.size()));
+  ASSERT_TRUE(SaveWriter::Flush(std::chrono::seconds(2), "tutorial end"));
+  EXPECT_EQ(ClassicDataManager::GetGameInstance()->BlocksOnBoard, shown);
 
   PlayUntilNoSpace();
   StepSeconds(1.5);
