@@ -4,9 +4,11 @@
 #include "classic/ClassicGameManager.h"
 #include "classic/ClassicTutorialManager.h"
 #include "engine/BoardDriver.h"
+#include "engine/BoardLayout.h"
 #include "runtime/AtomicFile.h"
 #include "runtime/Canvas.h"
 #include "runtime/SaveFile.h"
+#include "runtime/SceneManager.h"
 #include "runtime/StateDump.h"
 #include "services/LocalAdNetwork.h"
 #include "ui/UiScriptCommands.h"
@@ -169,14 +171,34 @@ void GameScriptCommands::Register(ScriptRunner& script, std::function<bool(const
              }});
   // A player's setting straight from a script, without opening the settings popup.
   script.RegisterCommand(
-      "setting", {"setting fair-deals on|off",
+      "setting", {"setting fair-deals|patterns|left-handed|reduced-motion on|off | setting drag none|normal|high",
                   [](const std::vector<std::string>& words) -> std::string {
-                    return words.size() == 3 && words[1] == "fair-deals" && (words[2] == "on" || words[2] == "off")
-                               ? ""
-                               : "expected 'setting fair-deals on' or 'setting fair-deals off'";
+                    const bool onOff = words.size() == 3 && (words[1] == "fair-deals" || words[1] == "patterns" ||
+                                                             words[1] == "left-handed" || words[1] == "reduced-motion") &&
+                                       (words[2] == "on" || words[2] == "off");
+                    const bool drag = words.size() == 3 && words[1] == "drag" &&
+                                      (words[2] == "none" || words[2] == "normal" || words[2] == "high");
+                    return onOff || drag ? ""
+                                         : "expected 'setting fair-deals|patterns|left-handed|reduced-motion on|off' or "
+                                           "'setting drag none|normal|high'";
                   },
-                  [](const std::vector<std::string>& words, ScriptContext&) -> std::string {
-                    return GameSetting::SetFairDeals(words[2] == "on") ? "" : "the setting could not be saved";
+                  [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
+                    const bool on = words[2] == "on";
+                    bool saved = true;
+                    if (words[1] == "fair-deals") return GameSetting::SetFairDeals(on) ? "" : "the setting could not be saved";
+                    if (words[1] == "patterns") saved = GameSetting::SetPatternMarks(on);
+                    if (words[1] == "left-handed") saved = GameSetting::SetLeftHanded(on);
+                    if (words[1] == "reduced-motion") saved = GameSetting::SetReducedMotion(on);
+                    if (words[1] == "drag") {
+                      saved = GameSetting::SetLiftOffset(words[2] == "none"   ? DragOffset::None
+                                                         : words[2] == "high" ? DragOffset::High
+                                                                              : DragOffset::Normal);
+                    }
+                    if (!saved) return "the setting could not be saved";
+                    // The board on screen follows at once, as it does from the settings popup.
+                    BoardLayout::ApplySettings(SceneManager::ActiveRoot());
+                    context.RunFrames(1);
+                    return "";
                   }});
   script.RegisterCommand(
       "play-code", {"play-code CODE",

@@ -177,6 +177,7 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
     return game != nullptr && game->IsRunning() && onGame ? game->CurrentGameCode() : std::string();
   };
   settingPopup->onBlockLookChanged = [](bool colourful) { BlockColors::SetColourful(colourful, &SceneManager::ActiveRoot()); };
+  settingPopup->onPlaySettingsChanged = [] { BoardLayout::ApplySettings(SceneManager::ActiveRoot()); };
   PlayCodePopup* playCode = PlayCodePopup::Create(layer);
   playCode->onSubmit = [](const std::string& code) -> std::string {
     ClassicGameManager* game = ClassicGameManager::Instance();

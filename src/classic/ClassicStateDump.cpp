@@ -54,7 +54,11 @@ nlohmann::json ClassicStateDump::DescribeStatistics() {
   std::optional<GameInstanceData> game = ClassicDataManager::GetGameInstance();
   described["Game"] = game ? game->ToJson() : nlohmann::json(nullptr);
   described["Flow"] = DescribeFlow();
-  described["Settings"] = {{"FairDeals", GameSetting::FairDeals()}};
+  described["Settings"] = {{"FairDeals", GameSetting::FairDeals()},
+                           {"PatternMarks", GameSetting::PatternMarks()},
+                           {"LeftHanded", GameSetting::LeftHanded()},
+                           {"DragOffset", static_cast<int>(GameSetting::LiftOffset())},
+                           {"ReducedMotion", GameSetting::ReducedMotion()}};
   // How many finished games are kept for replays (ClassicDataManager::GetFinishedGames).
   described["FinishedGames"] = ClassicDataManager::GetFinishedGames().size();
   return described;

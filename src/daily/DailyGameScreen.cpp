@@ -56,6 +56,15 @@ void OnClick(Node* buttonNode, std::function<void()> action) {
 }
 }  // namespace
 
+namespace {
+// The settings, with the play settings applied to the running board as they change.
+SettingPopup* DailySettingPopup(Node* layer) {
+  SettingPopup* popup = SettingPopup::Create(layer);
+  popup->onPlaySettingsChanged = [] { BoardLayout::ApplySettings(SceneManager::ActiveRoot()); };
+  return popup;
+}
+}  // namespace
+
 DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay) {
   UITheme::EnsurePictures();
   PictureLibrary::AddGenerated();
@@ -147,7 +156,7 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
                         {PopupName::DAILY_GAME_COMPLETE, DailyGameCompletePopup::Create(layer)},
                         {PopupName::DAILY_TROPHY_UPGRADE, DailyTrophyUpgradePopup::Create(layer)},
                         {PopupName::SCORE_BOARD, DailyAwardPopup::Create(layer)},
-                        {PopupName::SETTING, SettingPopup::Create(layer)},
+                        {PopupName::SETTING, DailySettingPopup(layer)},
                         {PopupName::RATE, RatePopup::Create(layer)},
                         {PopupName::NO_PLACE_FOR_MORE_PIECES, CommonTextPopup::Create(layer, "Common.NO_SPACE")},
                         {PopupName::ADS_LOADING, AdsLoadingPopup::Create(layer)}};

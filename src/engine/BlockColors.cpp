@@ -35,6 +35,18 @@ void BlockColors::SetColourful(bool colourful, Node* root) {
   if (root != nullptr) Redraw(*root);
 }
 
+void BlockColors::SetPatterns(bool patterns, Node* root) {
+  _patterns = patterns;
+  if (root != nullptr) Redraw(*root);
+}
+
+std::string BlockColors::PictureFor(const std::string& colour, bool highlight) {
+  std::string name = "block_" + colour;
+  if (_patterns) name += "_marked";
+  if (highlight) name += "_highlight";
+  return name;
+}
+
 const std::string& BlockColors::ForShape(int pieceShapeId) {
   return PictureGenerator::Palette()[static_cast<size_t>(PaletteIndex(pieceShapeId))].Name;
 }

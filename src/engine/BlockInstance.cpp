@@ -5,6 +5,7 @@
 #include "engine/BlockPictures.h"
 #include "runtime/Node.h"
 #include "runtime/Sprite.h"
+#include "ui/sounds/GameSetting.h"
 
 void BlockInstance::Setup(std::shared_ptr<BlockSO> definition) {
   _blockSO = std::move(definition);
@@ -49,13 +50,13 @@ bool BlockInstance::ShowsTint() const {
 std::string BlockInstance::NormalPicture() const {
   if (!_blockSO) return "";
   const BlockPictures::Names& names = BlockPictures::Ensure(*_blockSO);
-  return ShowsTint() ? "block_" + _tint : names.Normal;
+  return ShowsTint() ? BlockColors::PictureFor(_tint, false) : names.Normal;
 }
 
 std::string BlockInstance::HighlightPicture() const {
   if (!_blockSO) return "";
   const BlockPictures::Names& names = BlockPictures::Ensure(*_blockSO);
-  return ShowsTint() ? "block_" + _tint + "_highlight" : names.Highlight;
+  return ShowsTint() ? BlockColors::PictureFor(_tint, true) : names.Highlight;
 }
 
 void BlockInstance::SetTint(const std::string& tint) {
@@ -143,6 +144,8 @@ void BlockInstance::Shake() {
   _shake.Kill();
   sprite->SetLocalPosition({0, 0, 0});
   if (!IsActiveAndEnabled()) return;
+  // With reduced motion the block stays still (the count above still records the shake).
+  if (GameSetting::ReducedMotion()) return;
   // A punch swings half a turn per vibrato step; the clip counts whole swings.
   _shake = Tween::PunchPosition(sprite, {_shakeClip.Strength, 0, 0}, _shakeClip.Duration, 2 * _shakeClip.Vibrato, 1.0f)
                .OnComplete([sprite] { sprite->SetLocalPosition({0, 0, 0}); });

@@ -79,10 +79,8 @@ std::string BoardDriver::Perform(const DragCommand& command, const InjectPointer
     float heldScale = (parent ? parent->LossyScale().x : 1.0f) * static_cast<float>(PieceScaleType::Original);
     centre = board->GetTilePosition(command.TileX, command.TileY) - anchorBlock->GetNode().LocalPosition() * heldScale;
   }
-  float lift = handle->CanPlace ? PlayEngine::LiftCanPlace : PlayEngine::LiftCanNotPlace;
-  float halfHeight = std::isnan(handle->PieceOriginalHeightY()) ? 0 : handle->PieceOriginalHeightY() / 2;
   Vector2 start = camera->WorldToScreenPoint(piece->GetNode().Position());
-  Vector2 end = camera->WorldToScreenPoint({centre.x, centre.y - lift - halfHeight, 0});
+  Vector2 end = camera->WorldToScreenPoint({centre.x, centre.y - engine->HeldLift(*handle), 0});
   inject(PointerPhase::Down, start);
   run(1);
   for (int i = 1; i <= MoveFrames; ++i) {

@@ -1,5 +1,6 @@
 #include "engine/BoardLayout.h"
 
+#include "engine/BlockColors.h"
 #include "engine/BlockInstanceManager.h"
 #include "engine/BoardInstance.h"
 #include "engine/PieceInstanceManager.h"
@@ -11,6 +12,7 @@
 #include "runtime/Screen.h"
 #include "runtime/Sprite.h"
 #include "ui/screens/CameraSize.h"
+#include "ui/sounds/GameSetting.h"
 
 #include <algorithm>
 #include <string>
@@ -105,8 +107,9 @@ BoardLayout BoardLayout::Build(Node& root) {
   board->GetNode().SetPosition(boardCentre);
   layout.Board = &board->GetNode();
 
-  const float slotXs[3] = {-1.5f * SlotSpacing, -0.5f * SlotSpacing, 0.5f * SlotSpacing};
-  const float stackX = 1.5f * SlotSpacing;
+  const bool leftHanded = GameSetting::LeftHanded();
+  const float slotXs[3] = {SlotX(0, leftHanded), SlotX(1, leftHanded), SlotX(2, leftHanded)};
+  const float stackX = SlotX(3, leftHanded);
   for (int i = 0; i < 3; ++i) {
     Slot(&root, "PanelSlot" + std::to_string(i), {slotXs[i], place.PanelY, 0}, Color::Hex(0x222B4A));
     Node* container = root.CreateChild("PieceContainer" + std::to_string(i));
@@ -126,5 +129,33 @@ BoardLayout BoardLayout::Build(Node& root) {
   Node* engineNode = root.CreateChild("PlayEngine");
   layout.Engine = engineNode->AddComponent<PlayEngine>();
   layout.Engine->StackHitHalfSize = {SlotSize / 2, SlotSize / 2};
+  layout.Engine->SetLiftOffset(GameSetting::LiftOffset());
+  BlockColors::SetPatterns(GameSetting::PatternMarks());
   return layout;
+}
+
+float BoardLayout::SlotX(int slot, bool leftHanded) {
+  const float x = (static_cast<float>(std::clamp(slot, 0, 3)) - 1.5f) * SlotSpacing;
+  return leftHanded ? -x : x;
+}
+
+void BoardLayout::MirrorSlots(Node& root, bool leftHanded) {
+  auto moveX = [&root](const std::string& name, float x) {
+    if (Node* node = root.Find(name)) {
+      Vector3 at = node->LocalPosition();
+      node->SetLocalPosition({x, at.y, at.z});
+    }
+  };
+  for (int i = 0; i < 3; ++i) {
+    moveX("PanelSlot" + std::to_string(i), SlotX(i, leftHanded));
+    moveX("PieceContainer" + std::to_string(i), SlotX(i, leftHanded));
+  }
+  moveX("StackRender", SlotX(3, leftHanded));
+  moveX("StackContainer", SlotX(3, leftHanded));
+}
+
+void BoardLayout::ApplySettings(Node& root) {
+  MirrorSlots(root, GameSetting::LeftHanded());
+  if (PlayEngine* engine = PlayEngine::Instance()) engine->SetLiftOffset(GameSetting::LiftOffset());
+  BlockColors::SetPatterns(GameSetting::PatternMarks(), &root);
 }

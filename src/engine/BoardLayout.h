@@ -5,6 +5,9 @@
 // the board is as large as the screen allows; on tall phones the spare height goes to the score
 // area, the gap above the panel and the room under it instead of empty bands. Pure construction
 // at scene start; it does not follow a later resize. Needs the generated pictures (it adds them).
+// The player's accessibility settings (GameSetting) are applied at build and again on demand
+// (ApplySettings): left-handed play mirrors the row so the stack slot sits on the left, the drag
+// offset goes to the play engine and the pattern marks to the blocks.
 #pragma once
 
 #include <vector>
@@ -40,6 +43,13 @@ class BoardLayout {
 
   // Builds the scene's play parts under `root` for the current screen.
   static BoardLayout Build(Node& root);
+
+  // The centre x of panel slot 0..2, or of the stack slot for slot 3; left-handed mirrors them.
+  static float SlotX(int slot, bool leftHanded);
+  // Moves the slots of the row built under `root` to one hand's side; pieces move with them.
+  static void MirrorSlots(Node& root, bool leftHanded);
+  // Applies the stored hand, drag offset and pattern marks to the scene under `root`.
+  static void ApplySettings(Node& root);
 
   // The height of a world point as a fraction of the screen (0 bottom, 1 top).
   float ScreenFractionOf(float worldY) const;

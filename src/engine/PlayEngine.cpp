@@ -393,10 +393,16 @@ void PlayEngine::TouchMove(Vector2 position) {
   if (delta.x * delta.x + delta.y * delta.y < 1e-10f) return;
   _previousPosition = position;
   PlayEnginePiece* held = _selectedPiece;
-  float lift = held->CanPlace ? LiftCanPlace : LiftCanNotPlace;
-  float halfHeight = std::isnan(held->PieceOriginalHeightY()) ? 0 : held->PieceOriginalHeightY() / 2;
-  held->GetNode().SetPosition({position.x, position.y + lift + halfHeight, 0});
+  held->GetNode().SetPosition({position.x, position.y + HeldLift(*held), 0});
   held->CanPlaceOnSelection = _board && _board->CheckSelectedPieceCanPlaceOnBoard(held->PieceInstance);
+}
+
+float PlayEngine::HeldLift(const PlayEnginePiece& piece) const {
+  if (_liftOffset == DragOffset::None) return 0;
+  float lift = piece.CanPlace ? LiftCanPlace : LiftCanNotPlace;
+  if (_liftOffset == DragOffset::High) lift *= HighLiftFactor;
+  float halfHeight = std::isnan(piece.PieceOriginalHeightY()) ? 0 : piece.PieceOriginalHeightY() / 2;
+  return lift + halfHeight;
 }
 
 void PlayEngine::TouchUp() {

@@ -1,6 +1,7 @@
 // PlayEngine: runs one game on the board. It shows the board and pieces of the mode's game
 // record, turns the pointer into picking up, dragging (lift 2.5, or 1.25 for a piece that fits
-// nowhere) and dropping pieces, lets the board preview and place them, parks pieces on the stack,
+// nowhere, above the piece's half height; the player's drag offset makes it none or higher) and
+// dropping pieces, lets the board preview and place them, parks pieces on the stack,
 // keeps the record's board, panel and stack current, refills an empty panel through the mode's
 // generator and, at the end of any frame that asked for it, tests every offered piece against the
 // board's live bitboard, reporting a piece's fit when it differs from the one last reported (and
@@ -17,6 +18,7 @@
 #include "engine/PlayEngineConfig.h"
 #include "engine/PlayEnginePiece.h"
 #include "runtime/Math.h"
+#include "ui/sounds/GameSetting.h"
 
 #include <array>
 #include <optional>
@@ -28,6 +30,8 @@ class PlayEngine : public SingletonComponent<PlayEngine> {
   static constexpr int StackLayer = 5;
   static constexpr float LiftCanPlace = 2.5f;
   static constexpr float LiftCanNotPlace = 1.25f;
+  // The lift is this much larger with the high drag offset.
+  static constexpr float HighLiftFactor = 1.6f;
 
   // Life cycle.
   void SetConfig(const PlayEngineConfig& config) { _config = config; }
@@ -55,6 +59,11 @@ class PlayEngine : public SingletonComponent<PlayEngine> {
   PieceInstance* StackPiece() const;
   PieceInstance* SelectedPiece() const;
   std::vector<PieceInstance*> PanelPieces() const;
+
+  // How far above the finger a held piece's centre sits (none: on the finger).
+  void SetLiftOffset(DragOffset offset) { _liftOffset = offset; }
+  DragOffset LiftOffset() const { return _liftOffset; }
+  float HeldLift(const PlayEnginePiece& piece) const;
 
   // Asks for a fit check at the end of this frame (several asks in one frame run one check).
   void RequestFitCheck();
@@ -97,6 +106,7 @@ class PlayEngine : public SingletonComponent<PlayEngine> {
   bool CheckAndReportFit(PlayEnginePiece* piece);
 
   bool _isPlaying = false;
+  DragOffset _liftOffset = DragOffset::Normal;
   PlayEngineConfig _config;
   BoardInstance* _board = nullptr;
   std::array<PlayEnginePiece*, 3> _piecesInPanel{};

@@ -224,9 +224,9 @@ Picture PictureGenerator::Stone(int size) {
 
 const std::vector<PaletteEntry>& PictureGenerator::Palette() {
   static const std::vector<PaletteEntry> palette = {
-      {"red", Color::Hex(0xEC5A52)},    {"orange", Color::Hex(0xF59A3C)}, {"yellow", Color::Hex(0xF6CB45)},
-      {"green", Color::Hex(0x5CC86E)},  {"teal", Color::Hex(0x36C2C0)},   {"blue", Color::Hex(0x4A8FEA)},
-      {"purple", Color::Hex(0x9A6BE2)}, {"pink", Color::Hex(0xEE6FA9)},
+      {"red", Color::Hex(0xEF2E42)},    {"orange", Color::Hex(0xEBA033)}, {"yellow", Color::Hex(0xFFE314)},
+      {"green", Color::Hex(0x59E891)},  {"teal", Color::Hex(0x06B1A5)},   {"blue", Color::Hex(0x758DD5)},
+      {"purple", Color::Hex(0x795BDB)}, {"pink", Color::Hex(0xF96097)},
   };
   return palette;
 }
@@ -247,6 +247,42 @@ Picture PictureGenerator::Block(Color base, int size) {
 Picture PictureGenerator::BlockHighlight(Color base, int size) {
   Picture picture(size, size);
   PaintBlock(picture, ToWhite(base, 0.35f), 0.45f);
+  return picture;
+}
+
+namespace {
+// The mark's outline, centred on the block's face; `s` is the picture's side.
+float MarkShape(int mark, Vector2 p, float s) {
+  const Vector2 c{s / 2, s / 2 - s * 0.03f};
+  const float r = s * 0.2f;   // the mark's reach from the centre
+  const float w = s * 0.055f; // stroke half-width
+  switch (mark) {
+    case 0: return P::Circle(p, c, r * 0.62f);
+    case 1: return P::Capsule(p, c - Vector2{r, 0}, c + Vector2{r, 0}, w * 1.25f);
+    case 2: return P::Union(P::Capsule(p, c - Vector2{r, 0}, c + Vector2{r, 0}, w),
+                            P::Capsule(p, c - Vector2{0, r}, c + Vector2{0, r}, w));
+    case 3: return P::Polygon(p, {c + Vector2{0, -r}, c + Vector2{r * 1.05f, r * 0.8f}, c + Vector2{-r * 1.05f, r * 0.8f}});
+    case 4: return std::fabs(P::Circle(p, c, r * 0.8f)) - w;
+    case 5: {
+      const float d = r * 0.8f;
+      return P::Union(P::Capsule(p, c - Vector2{d, d}, c + Vector2{d, d}, w),
+                      P::Capsule(p, c - Vector2{d, -d}, c + Vector2{d, -d}, w));
+    }
+    case 6: return P::Polygon(p, {c + Vector2{0, -r}, c + Vector2{r, 0}, c + Vector2{0, r}, c + Vector2{-r, 0}});
+    default: return P::Polygon(p, P::StarPoints(c, r * 1.1f, r * 0.45f, 5));
+  }
+}
+}  // namespace
+
+Picture PictureGenerator::BlockMarked(Color base, int mark, bool highlight, int size) {
+  Picture picture(size, size);
+  PaintBlock(picture, highlight ? ToWhite(base, 0.35f) : base, 0.45f);
+  P painter(picture);
+  const float s = static_cast<float>(size);
+  const int which = ((mark % MarkCount) + MarkCount) % MarkCount;
+  // A dark mark with a light rim reads on the brightest and the darkest colour alike.
+  painter.Fill([&](Vector2 p) { return MarkShape(which, p, s) - s * 0.018f; }, Color(1, 1, 1, 0.55f), 1.5f);
+  painter.Fill([&](Vector2 p) { return MarkShape(which, p, s); }, Color(0.06f, 0.07f, 0.16f, 0.78f), 1.5f);
   return picture;
 }
 

@@ -18,7 +18,9 @@ struct PaletteEntry {
 
 class PictureGenerator {
  public:
-  // The block palette in display order: red, orange, yellow, green, teal, blue, purple, pink.
+  // The block palette in display order: red, orange, yellow, green, teal, blue, purple, pink. The
+  // colours are chosen to stay apart under the three common colour-vision deficiencies (checked by
+  // a test with ColourVision).
   static const std::vector<PaletteEntry>& Palette();
   // The palette colour by name; white when unknown.
   static Color PaletteColor(const std::string& name);
@@ -29,6 +31,10 @@ class PictureGenerator {
   // and a gloss band. `size` is the side in pixels.
   static Picture Block(Color base, int size = 128);
   static Picture BlockHighlight(Color base, int size = 128);  // brighter, for previews
+  // A block carrying pattern mark `mark` (0..MarkCount-1, one per palette colour: dot, bar, plus,
+  // triangle, ring, cross, diamond, star), so colours can be told apart without seeing them.
+  static constexpr int MarkCount = 8;
+  static Picture BlockMarked(Color base, int mark, bool highlight, int size = 128);
   static Picture BlockDisabled(int size = 128);               // grey
   static Picture BlockFail(int size = 128);                   // dark, for the game-over sweep
   static Picture BlockShadow(int size = 128);                 // translucent silhouette

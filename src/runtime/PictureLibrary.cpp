@@ -67,6 +67,14 @@ void PictureLibrary::AddGenerated() {
     addOnce("block_" + entry.Name, [color = entry.Value] { return PictureGenerator::Block(color); });
     addOnce("block_" + entry.Name + "_highlight", [color = entry.Value] { return PictureGenerator::BlockHighlight(color); });
   }
+  // The same blocks with their colour's pattern mark.
+  for (size_t i = 0; i < PictureGenerator::Palette().size(); ++i) {
+    const PaletteEntry& entry = PictureGenerator::Palette()[i];
+    const int mark = static_cast<int>(i);
+    addOnce("block_" + entry.Name + "_marked", [color = entry.Value, mark] { return PictureGenerator::BlockMarked(color, mark, false); });
+    addOnce("block_" + entry.Name + "_marked_highlight",
+            [color = entry.Value, mark] { return PictureGenerator::BlockMarked(color, mark, true); });
+  }
   addOnce("block_disabled", [] { return PictureGenerator::BlockDisabled(); });
   addOnce("block_fail", [] { return PictureGenerator::BlockFail(); });
   addOnce("block_shadow", [] { return PictureGenerator::BlockShadow(); });

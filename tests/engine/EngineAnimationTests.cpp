@@ -3,6 +3,7 @@
 #include "engine/PlayEnginePiece.h"
 #include "runtime/Time.h"
 #include "runtime/TweenManager.h"
+#include "ui/sounds/GameSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,22 @@ TEST_F(EngineAnimationTest, SwitchingOffStopsTheBoardAndBlockAnimations) {
   stone->GetNode().SetActive(false);
   Step(30);
   EXPECT_EQ(stone->MainSprite()->LocalPosition(), Vector3(0, 0, 0));
+  EXPECT_EQ(TweenManager::ActiveCount(), 0u);
+}
+
+// With reduced motion a stone that is hit keeps still: no swing at all, and no tween left running.
+TEST_F(EngineAnimationTest, ReducedMotionKeepsAShakenBlockStill) {
+  ASSERT_TRUE(GameSetting::SetReducedMotion(true));
+  _board->GenerateBlocksOnBoard(BoardWith({23}, "N"));
+  BlockInstance* stone = _board->GetTile(2, 3)->GetTopBlock();
+  stone->Shake();
+  bool swung = false;
+  for (int i = 0; i < 30; ++i) {
+    Step();
+    swung = swung || stone->MainSprite()->LocalPosition().x != 0;
+  }
+  GameSetting::Reset();  // the loaded copy outlives the test
+  EXPECT_FALSE(swung);
   EXPECT_EQ(TweenManager::ActiveCount(), 0u);
 }
 

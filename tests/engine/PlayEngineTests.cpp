@@ -8,10 +8,13 @@
 #include "runtime/EventBus.h"
 #include "runtime/Input.h"
 #include "runtime/Log.h"
+#include "ui/sounds/GameSetting.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <deque>
 
 namespace {
@@ -391,6 +394,97 @@ TEST_F(PlayEngineTest, TouchesOnEmptySpaceOrWhilePausedDoNothing) {
   Step();
   EXPECT_EQ(_resumes, 2);
   EXPECT_EQ(Count(T::PIECE_CAN_PLACE), 3);
+}
+
+// The drag offset: the held piece's centre sits on the finger (none), at the usual lift above it,
+// or higher; the board driver follows the same lift, so a scripted drop still lands.
+TEST_F(PlayEngineTest, DragOffsetSetsHowFarTheHeldPieceSitsAboveTheFinger) {
+  _record.PiecesOnPanel = {Up, Across, Single};
+  Start();
+  Camera* camera = Camera::Main();
+  struct Case {
+    DragOffset Offset;
+    float Lift;  // above the piece's half height; NaN: no lift at all
+  };
+  const float none = std::nanf("");
+  for (const Case& c : {Case{DragOffset::None, none}, Case{DragOffset::Normal, PlayEngine::LiftCanPlace},
+                        Case{DragOffset::High, PlayEngine::LiftCanPlace * PlayEngine::HighLiftFactor}}) {
+    SCOPED_TRACE(static_cast<int>(c.Offset));
+    _engine->SetLiftOffset(c.Offset);
+    PieceInstance* piece = _engine->PanelPiece(0);
+    auto* held = piece->GetNode().GetComponent<PlayEnginePiece>();
+    Input::InjectPointer(PointerPhase::Down, camera->WorldToScreenPoint(piece->GetNode().Position()));
+    Step();
+    Vector3 finger{0.5f, -1.0f, 0};
+    Input::InjectPointer(PointerPhase::Move, camera->WorldToScreenPoint(finger));
+    Step();
+    const float expected = std::isnan(c.Lift) ? finger.y : finger.y + c.Lift + held->PieceOriginalHeightY() / 2;
+    EXPECT_NEAR(piece->GetNode().Position().y, expected, 0.02);
+    EXPECT_NEAR(piece->GetNode().Position().x, finger.x, 0.02);
+    // Let go far off the board: the piece goes home for the next case.
+    Input::InjectPointer(PointerPhase::Move, camera->WorldToScreenPoint({0.5f, -30, 0}));
+    Step();
+    Input::InjectPointer(PointerPhase::Up, camera->WorldToScreenPoint({0.5f, -30, 0}));
+    Step(30);
+    ASSERT_EQ(_engine->PanelPiece(0), piece);
+  }
+  _engine->SetLiftOffset(DragOffset::None);
+  ASSERT_EQ(Drag("panel:0", "tile:4,4"), "");
+  EXPECT_EQ(_record.BlocksOnBoard[4 * 10 + 4], std::string(ClassicBlockId));
+}
+
+// Left-handed play mirrors the row: the stack slot is the leftmost, the panel slots follow it, and
+// both hit tests answer at the mirrored places (and no longer at the old ones).
+TEST_F(PlayEngineTest, LeftHandedLayoutMirrorsTheSlotsAndTheirHitTests) {
+  for (int slot = 0; slot < 4; ++slot) {
+    EXPECT_FLOAT_EQ(BoardLayout::SlotX(slot, true), -BoardLayout::SlotX(slot, false)) << slot;
+  }
+  EXPECT_GT(BoardLayout::SlotX(3, false), BoardLayout::SlotX(2, false));
+  EXPECT_LT(BoardLayout::SlotX(3, true), BoardLayout::SlotX(0, true));
+
+  _record.PiecesOnPanel = {Single, Across, Up};
+  Start();
+  const float rightStackX = _layout.StackContainer->Position().x;
+  const float panelY = _layout.StackContainer->Position().y;
+  ASSERT_TRUE(GameSetting::SetLeftHanded(true));
+  BoardLayout::ApplySettings(Root());
+  ASSERT_TRUE(GameSetting::SetLeftHanded(false));  // the loaded copy outlives the test
+  Step();
+  EXPECT_FLOAT_EQ(_layout.StackContainer->Position().x, BoardLayout::SlotX(3, true));
+  EXPECT_FLOAT_EQ(Root().Find("StackRender")->Position().x, BoardLayout::SlotX(3, true));
+  for (int slot = 0; slot < 3; ++slot) {
+    EXPECT_FLOAT_EQ(_layout.PieceContainerList[slot]->Position().x, BoardLayout::SlotX(slot, true)) << slot;
+    EXPECT_FLOAT_EQ(Root().Find("PanelSlot" + std::to_string(slot))->Position().x, BoardLayout::SlotX(slot, true));
+  }
+
+  Camera* camera = Camera::Main();
+  auto dragTo = [&](PieceInstance* piece, Vector3 centre) {
+    auto* held = piece->GetNode().GetComponent<PlayEnginePiece>();
+    Input::InjectPointer(PointerPhase::Down, camera->WorldToScreenPoint(piece->GetNode().Position()));
+    Step();
+    EXPECT_EQ(_engine->SelectedPiece(), piece);
+    Vector3 finger{centre.x, centre.y - _engine->HeldLift(*held), 0};
+    for (int i = 1; i <= 4; ++i) {
+      Input::InjectPointer(PointerPhase::Move, camera->WorldToScreenPoint(finger + Vector3{0, i * 0.001f, 0}));
+      Step();
+    }
+    Input::InjectPointer(PointerPhase::Up, camera->WorldToScreenPoint(finger));
+    Step(30);
+  };
+  // Pressed where it now sits, piece 2 is picked up; dropped on the old stack place it goes home.
+  PieceInstance* up = _engine->PanelPiece(2);
+  _log.clear();
+  dragTo(up, {rightStackX, panelY, 0});
+  EXPECT_EQ(_engine->StackPiece(), nullptr);
+  EXPECT_EQ(_engine->PanelPiece(2), up);
+  EXPECT_EQ(Count(T::PIECE_PLACED_ON_STACK), 0);
+  // Dropped on the stack's new place on the left, it is parked.
+  dragTo(up, {BoardLayout::SlotX(3, true), panelY, 0});
+  EXPECT_EQ(_engine->StackPiece(), up);
+  EXPECT_EQ(Count(T::PIECE_PLACED_ON_STACK), 1);
+  // The scripted drags aim at the mirrored places too.
+  ASSERT_EQ(Drag("panel:0", "tile:0,0"), "");
+  EXPECT_EQ(_record.BlocksOnBoard[0], std::string(ClassicBlockId));
 }
 
 TEST_F(PlayEngineTest, PausingWhileAPieceIsHeldSendsItHome) {

@@ -70,7 +70,8 @@ TEST(PictureTest, EveryGeneratedPictureHasSomethingInIt) {
   PictureLibrary::Clear();
   PictureLibrary::AddGenerated();
   std::vector<std::string> names = PictureLibrary::Names();
-  EXPECT_EQ(names.size(), PictureGenerator::Palette().size() * 2 + 31);
+  // Each colour plain and marked, each in the normal and the highlight look.
+  EXPECT_EQ(names.size(), PictureGenerator::Palette().size() * 4 + 31);
   for (const std::string& name : names) {
     const Picture* picture = PictureLibrary::Get(name);
     ASSERT_NE(picture, nullptr) << name;

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+
 namespace {
 class GameSettingTest : public ::testing::Test {
  protected:
@@ -28,7 +30,8 @@ TEST_F(GameSettingTest, FirstStartMutesMusicKeepsSoundAndSavesAtOnce) {
   EXPECT_FALSE(GameSetting::MuteSound());
   EXPECT_TRUE(GameSetting::ColourfulBlocks());
   EXPECT_EQ(Stored(),
-            (nlohmann::json{{"muteMusic", true}, {"muteSound", false}, {"fairDeals", false}, {"colourfulBlocks", true}}));
+            (nlohmann::json{{"muteMusic", true}, {"muteSound", false}, {"fairDeals", false}, {"colourfulBlocks", true},
+                            {"patternMarks", false}, {"leftHanded", false}, {"dragOffset", 1}, {"reducedMotion", false}}));
 }
 
 // A record written before the block look existed keeps its sound settings and reads as colourful;
@@ -73,7 +76,8 @@ TEST_F(GameSettingTest, DamagedRecordGivesDefaultsAndIsKeptUntilAChange) {
   }
   GameSetting::SetMuteSound(true);
   EXPECT_EQ(Stored(),
-            (nlohmann::json{{"muteMusic", true}, {"muteSound", true}, {"fairDeals", false}, {"colourfulBlocks", true}}));
+            (nlohmann::json{{"muteMusic", true}, {"muteSound", true}, {"fairDeals", false}, {"colourfulBlocks", true},
+                            {"patternMarks", false}, {"leftHanded", false}, {"dragOffset", 1}, {"reducedMotion", false}}));
 }
 
 TEST_F(GameSettingTest, FairDealsAreOffInAnOlderRecordAndKeptOnceTurnedOn) {
@@ -87,5 +91,33 @@ TEST_F(GameSettingTest, FairDealsAreOffInAnOlderRecordAndKeptOnceTurnedOn) {
   PreferenceStore::Reload();
   EXPECT_TRUE(GameSetting::FairDeals());
   EXPECT_TRUE(GameSetting::MuteSound());
+}
+// The play settings: an older record reads them as off, right-handed and the normal offset; a
+// drag offset out of range reads as normal; each change survives a restart.
+TEST_F(GameSettingTest, PlaySettingsDefaultInAnOlderRecordAndSurviveARestart) {
+  ASSERT_TRUE(PreferenceStore::SetString("GameSetting", R"({"muteMusic":false,"colourfulBlocks":true})").IsOk());
+  GameSetting::Load();
+  EXPECT_FALSE(GameSetting::PatternMarks());
+  EXPECT_FALSE(GameSetting::LeftHanded());
+  EXPECT_EQ(GameSetting::LiftOffset(), DragOffset::Normal);
+  EXPECT_FALSE(GameSetting::ReducedMotion());
+  ASSERT_TRUE(GameSetting::SetReducedMotion(true));
+  ASSERT_TRUE(GameSetting::SetPatternMarks(true));
+  ASSERT_TRUE(GameSetting::SetLeftHanded(true));
+  ASSERT_TRUE(GameSetting::SetLiftOffset(DragOffset::High));
+  GameSetting::Reset();
+  PreferenceStore::Reload();
+  EXPECT_TRUE(GameSetting::PatternMarks());
+  EXPECT_TRUE(GameSetting::LeftHanded());
+  EXPECT_EQ(GameSetting::LiftOffset(), DragOffset::High);
+  EXPECT_TRUE(GameSetting::ReducedMotion());
+  EXPECT_FALSE(GameSetting::MuteMusic());
+
+  for (int stored : {-1, 3, 1000}) {
+    ASSERT_TRUE(PreferenceStore::SetString("GameSetting", "{\"dragOffset\":" + std::to_string(stored) + "}").IsOk());
+    GameSetting::Reset();
+    GameSetting::Load();
+    EXPECT_EQ(GameSetting::LiftOffset(), DragOffset::Normal) << stored;
+  }
 }
 }  // namespace

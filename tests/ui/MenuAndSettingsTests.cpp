@@ -235,6 +235,45 @@ TEST_F(MenuAndSettingsTest, TheBlockLookToggleFlipsSavesAndTellsTheGame) {
   EXPECT_EQ(told, (std::vector<bool>{false, true}));
 }
 
+// The popup's own rows for pattern marks, hand and drag offset: each press saves at once, shows the
+// new value and asks the board to follow; the offset goes round none, normal, high.
+TEST_F(MenuAndSettingsTest, PlaySettingRowsSaveShowAndTellTheBoard) {
+  int told = 0;
+  _setting->onPlaySettingsChanged = [&told] { ++told; };
+  Open({ButtonType::HOME});
+  EXPECT_EQ(_setting->EntryValue("PatternMarks"), "Off");
+  EXPECT_EQ(_setting->EntryValue("LeftHanded"), "Off");
+  EXPECT_EQ(_setting->EntryValue("DragOffset"), "Normal");
+  auto press = [this](const std::string& name) {
+    Node* button = _setting->GetNode().Find(name + "Button");
+    ASSERT_NE(button, nullptr) << name;
+    Click(button->GetComponent<UIButton>());
+  };
+  press("PatternMarks");
+  press("LeftHanded");
+  EXPECT_EQ(_setting->EntryValue("PatternMarks"), "On");
+  EXPECT_EQ(_setting->EntryValue("LeftHanded"), "On");
+  std::vector<std::string> offsets;
+  for (int i = 0; i < 3; ++i) {
+    press("DragOffset");
+    offsets.push_back(_setting->EntryValue("DragOffset"));
+  }
+  EXPECT_EQ(offsets, (std::vector<std::string>{"High", "None", "Normal"}));
+  EXPECT_EQ(told, 5);
+  // Reduced motion needs nothing redrawn: it is read as each shake or celebration starts.
+  EXPECT_EQ(_setting->EntryValue("ReducedMotion"), "Off");
+  press("ReducedMotion");
+  EXPECT_EQ(_setting->EntryValue("ReducedMotion"), "On");
+  EXPECT_EQ(told, 5);
+  GameSetting::Reset();
+  EXPECT_TRUE(GameSetting::PatternMarks());
+  EXPECT_TRUE(GameSetting::LeftHanded());
+  EXPECT_EQ(GameSetting::LiftOffset(), DragOffset::Normal);
+  EXPECT_TRUE(GameSetting::ReducedMotion());
+  // The loaded copy outlives the test's data folder.
+  GameSetting::Reset();
+}
+
 // The running game's code shows above the version and makes room for itself; no code, no line.
 TEST_F(MenuAndSettingsTest, TheGameCodeShowsOnlyWhenTheGameHasOne) {
   auto cardHeight = [this] { return _setting->animContainer->GetComponent<RectTransform>()->SizeDelta().y; };
@@ -301,7 +340,8 @@ TEST_F(MenuAndSettingsTest, AddedEntriesShowTheirValueAndAnswerTheirButton) {
   _setting->AddEntry({"FairDealsEntry", "Settings.MUSIC", [&] { return std::string(fair ? "On" : "Off"); },
                       [&] { fair = !fair; }});
   Open({ButtonType::RATE, ButtonType::HOME});
-  EXPECT_EQ(_setting->EntryCount(), 1u);
+  // After the popup's own rows (pattern marks, hand, drag offset, reduced motion).
+  EXPECT_EQ(_setting->EntryCount(), 5u);
   EXPECT_EQ(_setting->EntryValue("FairDealsEntry"), "Off");
   Node* button = _setting->GetNode().Find("FairDealsEntryButton");
   ASSERT_NE(button, nullptr);

@@ -8,6 +8,7 @@
 #include "ui/animations/AnimationArt.h"
 #include "ui/animations/StreakTweenAnimation.h"
 #include "ui/animations/TweenAnimationManager.h"
+#include "ui/sounds/GameSetting.h"
 
 #include <algorithm>
 #include <string>
@@ -223,3 +224,26 @@ TEST_F(TweenAnimationManagerTest, StreakScoreFormEndsWhenItsRewardHasShrunkAndTh
   Step(2, 0.02);
   EXPECT_TRUE(blockDone);
 }
+
+// With reduced motion a celebration runs at twice the pace: the half-second one is over in about
+// a quarter of a second, and one started after the setting is turned off takes its full time.
+TEST_F(TweenAnimationManagerTest, ReducedMotionPlaysCelebrationsAtTwiceThePace) {
+  struct Case {
+    bool Reduced;
+    int FramesToEnd;  // at 50 frames a second, for the 0.5 s animation
+  };
+  for (const Case& c : {Case{true, 13}, Case{false, 25}}) {
+    SCOPED_TRACE(c.Reduced);
+    ASSERT_TRUE(GameSetting::SetReducedMotion(c.Reduced));
+    bool done = false;
+    TweenAnimation* copy = _manager->Play("Journal", {std::string("x")}, [&done] { done = true; });
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FLOAT_EQ(copy->Pace(), c.Reduced ? TweenAnimationManager::ReducedMotionPace : 1);
+    Step(c.FramesToEnd - 2, 0.02);
+    EXPECT_FALSE(done);
+    Step(3, 0.02);
+    EXPECT_TRUE(done);
+  }
+  GameSetting::Reset();
+}
+

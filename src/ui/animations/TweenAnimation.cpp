@@ -53,11 +53,13 @@ void TweenAnimation::PlaySound(const std::string& name) {
 
 Sequence TweenAnimation::Track(Sequence sequence) {
   _tracked.push_back(sequence.Id());
+  if (_pace != 1) sequence.SetTimeScale(_pace);
   return sequence;
 }
 
 Tween TweenAnimation::Track(Tween tween) {
   _tracked.push_back(tween.Id());
+  if (_pace != 1) tween.SetTimeScale(_pace);
   return tween;
 }
 

@@ -3,7 +3,9 @@
 // in Play and ends itself with Destroy(), which runs the caller's callback, tells the manager (so
 // the next queued animation starts in the same frame) and destroys the object. Subclasses stop
 // their own tweens and particles before calling the base Destroy(). Reading bad in-data never
-// throws: a missing or mistyped entry keeps the template's value. Main thread only.
+// throws: a missing or mistyped entry keeps the template's value. The tracked tweens run at the
+// pace set when the copy started (the manager gives twice the pace with reduced motion), so every
+// celebration built on them is shortened alike. Main thread only.
 #pragma once
 
 #include "runtime/Component.h"
@@ -35,6 +37,9 @@ class TweenAnimation : public Component {
   // Ends this copy once; later calls do nothing.
   virtual void Destroy();
   bool IsFinished() const { return _finished; }
+  // How fast this copy's tracked tweens run (1: as designed).
+  void SetPace(float pace) { _pace = pace > 0 ? pace : 1; }
+  float Pace() const { return _pace; }
 
   void OnDestroy() override;
 
@@ -69,4 +74,5 @@ class TweenAnimation : public Component {
   std::string _animationId;
   std::vector<TweenId> _tracked;
   bool _finished = false;
+  float _pace = 1;
 };

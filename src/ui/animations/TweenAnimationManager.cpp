@@ -23,6 +23,7 @@
 #include "ui/animations/ScoreAchievementTweenAnimation.h"
 #include "ui/animations/StreakTweenAnimation.h"
 #include "ui/animations/TutorialFinishedTweenAnimation.h"
+#include "ui/sounds/GameSetting.h"
 
 #include <algorithm>
 
@@ -109,6 +110,8 @@ TweenAnimation* TweenAnimationManager::StartAnimation(const AnimationInfo& info,
   CHECK_OR_RETURN(copy != nullptr, nullptr, "Invalid tween animation id {}", info.animationId);
   copy->SetAnimationId(info.animationId);
   copy->FromTweenAnimationSequence = fromSequence;
+  // Players who asked for less motion get the celebrations at twice the pace.
+  copy->SetPace(GameSetting::ReducedMotion() ? ReducedMotionPace : 1);
   _activeAnimations[info.animationId].push_back(copy);
   if (!inData.empty()) {
     copy->Setup(inData);

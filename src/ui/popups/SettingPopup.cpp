@@ -26,7 +26,7 @@ constexpr float ButtonsTop = 236;     // first action button's top, below the co
 constexpr float ButtonStep = 112;
 constexpr float ButtonWidth = 460;
 constexpr float FooterHeight = 84;    // the version line under the buttons
-constexpr float EntryStep = 92;       // one option row
+constexpr float EntryStep = 80;       // one option row (four of them fit a phone screen)
 constexpr float EntryButtonWidth = 190;
 
 struct ButtonLook {
@@ -106,8 +106,40 @@ SettingPopup* SettingPopup::Create(Node* layerOrParent) {
   Node* close = UITheme::MakeIconButton(frame.container, "CloseButton", "icon_cross", ButtonStyle::Danger, {1, 1}, 76,
                                         {-52, -52});
   popup->_closeButton = close->GetComponent<UIButton>();
+  auto onOff = [](bool on) { return UITheme::Localized(on ? "Settings.ON" : "Settings.OFF"); };
+  popup->AddEntry({"PatternMarks", "Settings.PATTERN_MARKS", [onOff] { return onOff(GameSetting::PatternMarks()); },
+                   [popup] { popup->OnPatternMarksEntry(); }});
+  popup->AddEntry({"LeftHanded", "Settings.LEFT_HANDED", [onOff] { return onOff(GameSetting::LeftHanded()); },
+                   [popup] { popup->OnLeftHandedEntry(); }});
+  popup->AddEntry({"DragOffset", "Settings.DRAG_OFFSET",
+                   [] {
+                     switch (GameSetting::LiftOffset()) {
+                       case DragOffset::None: return UITheme::Localized("Settings.DRAG_NONE");
+                       case DragOffset::High: return UITheme::Localized("Settings.DRAG_HIGH");
+                       default: return UITheme::Localized("Settings.DRAG_NORMAL");
+                     }
+                   },
+                   [popup] { popup->OnDragOffsetEntry(); }});
+  popup->AddEntry({"ReducedMotion", "Settings.REDUCED_MOTION", [onOff] { return onOff(GameSetting::ReducedMotion()); },
+                   [] { GameSetting::SetReducedMotion(!GameSetting::ReducedMotion()); }});
   popup->Relayout();
   return popup;
+}
+
+void SettingPopup::OnPatternMarksEntry() {
+  GameSetting::SetPatternMarks(!GameSetting::PatternMarks());
+  if (onPlaySettingsChanged) onPlaySettingsChanged();
+}
+
+void SettingPopup::OnLeftHandedEntry() {
+  GameSetting::SetLeftHanded(!GameSetting::LeftHanded());
+  if (onPlaySettingsChanged) onPlaySettingsChanged();
+}
+
+void SettingPopup::OnDragOffsetEntry() {
+  const int next = (static_cast<int>(GameSetting::LiftOffset()) + 1) % 3;
+  GameSetting::SetLiftOffset(static_cast<DragOffset>(next));
+  if (onPlaySettingsChanged) onPlaySettingsChanged();
 }
 
 bool SettingPopup::IsButtonShown(ButtonType type) const {

@@ -9,7 +9,10 @@
 // consent requirement (AdmobUmpManager::IsNotRequiredUser false) get the privacy options form from
 // the leaderboard button, which then wears the privacy picture. Replay raises GameEvent's restart
 // request for the running mode. Below the buttons, the options other parts of the game add with
-// AddEntry: a row each, its label and a button showing the option's value. Closes not cancelled,
+// AddEntry: a row each, its label and a button showing the option's value. The popup adds rows
+// of its own for the play settings (pattern marks on/off, left-handed on/off, drag offset
+// none/normal/high) and reduced motion (on/off, read as each shake or celebration starts), saved
+// in GameSetting at once; onPlaySettingsChanged lets the running board follow the play settings. Closes not cancelled,
 // with no out-data. Main thread only.
 #pragma once
 
@@ -64,6 +67,8 @@ class SettingPopup : public Popup {
   // changed (the new look: true for colourful).
   std::function<std::string()> gameCode;
   std::function<void(bool colourful)> onBlockLookChanged;
+  // Who applies the pattern marks, the hand and the drag offset to the board after one changed.
+  std::function<void()> onPlaySettingsChanged;
 
   // An option row: the label (a localisation key) and a button named `name` + "Button" that shows
   // `value()` (text ready to show) and runs `onPress`; the value is read again after each press
@@ -101,6 +106,10 @@ class SettingPopup : public Popup {
   void OnSoundButton();
   void OnFairDealsButton();
   void OnBlocksButton();
+  void OnPatternMarksEntry();
+  void OnLeftHandedEntry();
+  // None, normal, high and round again.
+  void OnDragOffsetEntry();
   void OnRateButton();
   void OnReplayButton();
   void OnHomeButton();

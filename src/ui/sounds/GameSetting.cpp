@@ -56,6 +56,35 @@ bool GameSetting::SetColourfulBlocks(bool colourful) {
   return Save();
 }
 
+bool GameSetting::SetPatternMarks(bool on) {
+  Get();
+  _record.patternMarks = on;
+  return Save();
+}
+
+bool GameSetting::SetLeftHanded(bool on) {
+  Get();
+  _record.leftHanded = on;
+  return Save();
+}
+
+DragOffset GameSetting::LiftOffset() {
+  const int value = Get().dragOffset;
+  return value >= 0 && value <= 2 ? static_cast<DragOffset>(value) : DragOffset::Normal;
+}
+
+bool GameSetting::SetLiftOffset(DragOffset offset) {
+  Get();
+  _record.dragOffset = static_cast<int>(offset);
+  return Save();
+}
+
+bool GameSetting::SetReducedMotion(bool on) {
+  Get();
+  _record.reducedMotion = on;
+  return Save();
+}
+
 void GameSetting::Reset() {
   _record = GameSettingRecord{};
   _loaded = false;
