@@ -26,7 +26,7 @@ constexpr float ButtonsTop = 236;     // first action button's top, below the co
 constexpr float ButtonStep = 112;
 constexpr float ButtonWidth = 460;
 constexpr float FooterHeight = 84;    // the version line under the buttons
-constexpr float EntryStep = 80;       // one option row (four of them fit a phone screen)
+constexpr float EntryStep = 72;       // one option row (five of them fit a phone screen)
 constexpr float EntryButtonWidth = 190;
 
 struct ButtonLook {
@@ -122,6 +122,8 @@ SettingPopup* SettingPopup::Create(Node* layerOrParent) {
                    [popup] { popup->OnDragOffsetEntry(); }});
   popup->AddEntry({"ReducedMotion", "Settings.REDUCED_MOTION", [onOff] { return onOff(GameSetting::ReducedMotion()); },
                    [] { GameSetting::SetReducedMotion(!GameSetting::ReducedMotion()); }});
+  popup->AddEntry({"LargerText", "Settings.LARGER_TEXT", [onOff] { return onOff(GameSetting::LargerText()); },
+                   [] { GameSetting::SetLargerText(!GameSetting::LargerText()); }});
   popup->Relayout();
   return popup;
 }
