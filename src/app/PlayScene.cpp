@@ -2,6 +2,7 @@
 
 #include "app/InitializeManager.h"
 #include "classic/AwardPopup.h"
+#include "daily/AwardPopupDailyPage.h"
 #include "classic/ClassicGameManager.h"
 #include "classic/ClassicGameScreen.h"
 #include "daily/DailyMenuEntrance.h"
@@ -45,7 +46,10 @@ void PlayScene::Build(Node& root) {
   screens->screens.push_back(menu);
   screens->screens.push_back(ConsentScreen::Create(canvas));
   screens->homeScreenId = MenuScreen::ScreenId;
-  popups->popupInfos.push_back({PopupName::SCORE_BOARD, AwardPopup::Create(layer)});
+  // The records board's daily page is the daily mode's; the board itself is the classic mode's.
+  AwardPopup* board = AwardPopup::Create(layer);
+  AwardPopupDailyPage::Create(board->DailyPage());
+  popups->popupInfos.push_back({PopupName::SCORE_BOARD, board});
   // Fetching missing content and asking for a newer game; the daily entrance opens them.
   popups->popupInfos.push_back({PopupName::DOWNLOAD_CONTENT, DownloadContentPopup::Create(layer)});
   popups->popupInfos.push_back({PopupName::APPLICATION_VERSION_UPDATE,

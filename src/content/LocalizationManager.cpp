@@ -128,6 +128,8 @@ std::string LocalizationManager::GetLocaleStringWithTableAndKey(std::string_view
   return fullKey;
 }
 
+std::string LocalizationManager::GetStandaloneMonthLocaleString(int month) { return StandaloneMonth(month); }
+
 std::string LocalizationManager::GetMonthLocaleString(int month) {
   if (month < 1 || month > 12) return "";
   return GetLocaleStringWithTableAndKey("DateTime", MonthKeys[month - 1]);

@@ -42,6 +42,9 @@ class LocalizationManager : public SingletonComponent<LocalizationManager> {
   static std::string GetDateTimeLocaleString(DateTime date, DateTimeLocalizationStringOutputType outputType);
   // The month's name for 1 to 12, "" otherwise.
   static std::string GetMonthLocaleString(int month);
+  // The month's name standing on its own (a heading, a label under a trophy): "<MONTH>_STANDALONE"
+  // where the locale has one (Russian "декабрь" against "24 декабря"), else GetMonthLocaleString.
+  static std::string GetStandaloneMonthLocaleString(int month);
   // The optional date entries above, as full keys of the DateTime table.
   static std::vector<std::string> OptionalDateKeys();
 

@@ -75,7 +75,7 @@ void AwardPopupDailyShowcaseLayer::Setup(int year, const std::map<int, DailyTrop
     if (month->second == DailyTrophyType::None) tint = tint.WithAlpha(0.45f);
     trophyImages[k]->SetColor(tint);
     trophyImages[k]->GetNode().SetActive(true);
-    monthTexts[k]->SetText(LocalizationManager::GetMonthLocaleString(month->first));
+    monthTexts[k]->SetText(LocalizationManager::GetStandaloneMonthLocaleString(month->first));
     monthTexts[k]->GetNode().SetActive(true);
   }
 }

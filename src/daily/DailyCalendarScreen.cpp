@@ -3,12 +3,14 @@
 #include "common/DateUtil.h"
 #include "content/LocalizationManager.h"
 #include "content/RemoteAssetManager.h"
+#include "daily/DailyCalendarTrophyChangedEvent.h"
 #include "daily/DailyDataEvent.h"
 #include "daily/DailyDataManager.h"
 #include "daily/DailyGameManager.h"
 #include "daily/DailyGameScreen.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Canvas.h"
+#include "runtime/ClipMask.h"
 #include "runtime/Image.h"
 #include "runtime/Node.h"
 #include "runtime/Text.h"
@@ -200,16 +202,34 @@ DailyCalendarScreen* DailyCalendarScreen::Create(Node* canvas) {
 
   Node* progress = UITheme::UiNode(node, "MonthProgress", {0.5f, 1}, {680, 150}, {0, -840 - spare * 0.9f - 75});
   UITheme::Panel(progress, UITheme::BackgroundDeep);
-  screen->_progressText = UITheme::Label(progress, "ProgressCount", "0/0", {0, 1}, {200, 50}, {128, -36}, UITheme::HeadingSize,
+  // The month's trophy on the left, its count and name above the bar beside it.
+  screen->_showcase = UITheme::UiNode(progress, "TrophyShowcase", {0, 0.5f}, {120, 120}, {78, 0});
+  screen->_showcaseLight = UITheme::Picture(screen->_showcase, "Light", "glow", {0.5f, 0.5f}, {170, 170}, {0, 0},
+                                            Color(1, 0.86f, 0.45f, 0.55f));
+  for (int t = 0; t < 4; ++t) {
+    static const char* names[4] = {"ShowcaseNone", "ShowcaseBronze", "ShowcaseSilver", "ShowcaseGold"};
+    const Color tint = t == 0 ? UITheme::Secondary.WithAlpha(0.6f) : TrophyColors[t - 1];
+    screen->_showcaseImages[static_cast<size_t>(t)] =
+        UITheme::Icon(screen->_showcase, names[t], "icon_trophy", {0.5f, 0.5f}, 96, {0, 0}, tint);
+  }
+  // The light flow: a pale band that sweeps across the trophy inside a mask.
+  Node* flowMask = UITheme::UiNode(screen->_showcase, "LightFlowMask", {0.5f, 0.5f}, {96, 96});
+  flowMask->AddComponent<ClipMask>();
+  Image* flow = UITheme::Picture(flowMask, "LightFlow", "glow", {0.5f, 0.5f}, {60, 170}, {-75, 0}, Color(1, 0.98f, 0.9f, 1));
+  flow->SetRaycastTarget(false);
+  screen->_lightFlow = &flow->GetNode();
+  screen->_lightFlow->SetLocalEulerAngles({0, 0, -20});
+  screen->_lightFlow->SetActive(false);
+  screen->_progressText = UITheme::Label(progress, "ProgressCount", "0/0", {0, 1}, {190, 50}, {250, -36}, UITheme::HeadingSize,
                                          UITheme::OnColor, TextAlign::MiddleLeft, true);
-  screen->_trophyText = UITheme::Label(progress, "TrophyText", "", {1, 1}, {380, 50}, {-218, -36}, UITheme::BodySize,
+  screen->_trophyText = UITheme::Label(progress, "TrophyText", "", {1, 1}, {300, 50}, {-172, -36}, UITheme::BodySize,
                                        UITheme::Gold, TextAlign::MiddleRight, true);
-  Node* bar = UITheme::UiNode(progress, "Bar", {0.5f, 0}, {560, 36}, {-20, 42});
-  screen->_progressBar = ProgressBar::Create(bar, {560, 28});
+  Node* bar = UITheme::UiNode(progress, "Bar", {0, 0}, {450, 36}, {155 + 225, 42});
+  screen->_progressBar = ProgressBar::Create(bar, {450, 28});
   for (int t = 0; t < 3; ++t) {
     const float marks[3] = {0.2f, 0.55f, 1.0f};
     screen->_trophyIcons[static_cast<size_t>(t)] =
-        UITheme::Icon(progress, "Trophy", "icon_trophy", {0, 0}, 58, {40 + 560 * marks[t], 44}, TrophyColors[t]);
+        UITheme::Icon(progress, "Trophy", "icon_trophy", {0, 0}, 58, {155 + 450 * marks[t], 44}, TrophyColors[t]);
   }
 
   screen->_playButton = UITheme::MakeButton(node, "DailyPlayButton", UITheme::Localized("StringTable.COMMON_PLAY"), ButtonStyle::Primary,
@@ -223,11 +243,14 @@ void DailyCalendarScreen::Awake() {
   _dataSubscription = EventBus::Subscribe<DailyDataEvent>([this](const DailyDataEvent&) {
     SwitchMonth(DateUtil::NowString(DateUtil::MonthPattern));
   });
+  _trophySubscription = EventBus::Subscribe<DailyCalendarTrophyChangedEvent>(
+      [this](const DailyCalendarTrophyChangedEvent& event) { OnTrophyChanged(event.Trophy, event.Icon); });
 }
 
 void DailyCalendarScreen::OnDestroy() {
   if (_instance == this) _instance = nullptr;
   _dataSubscription.Unsubscribe();
+  _trophySubscription.Unsubscribe();
   UIScreen::OnDestroy();
 }
 
@@ -270,12 +293,63 @@ void DailyCalendarScreen::PlayCompletion(const std::string& day, DailyTrophyType
   }
   const DailyTrophyType now = _trophy;
   if (now <= before) return;
-  Tween::DelayedCall(CompletionDelay + 0.6f, [now] {
-    if (PopupManager* popups = PopupManager::Instance()) {
-      PopupData inData{now};
-      popups->Show(PopupName::DAILY_TROPHY_UPGRADE, &inData);
+  Image* icon = _trophyIcons[static_cast<size_t>(now) - 1];
+  Tween::DelayedCall(CompletionDelay + 0.6f, [now, icon] { DailyCalendarTrophyChangedEvent::Trigger(now, icon); })
+      .SetUnscaledTime()
+      .SetLink(&GetNode());
+}
+
+void DailyCalendarScreen::OnTrophyChanged(DailyTrophyType trophy, Image* icon) {
+  if (trophy == DailyTrophyType::None) {
+    // The upgrade popup holds the new trophy: the old one goes.
+    for (Image* image : _showcaseImages) {
+      if (image->GetNode().IsActiveSelf()) Tween::Fade(image, 0, 0.3f).SetUnscaledTime().SetLink(&image->GetNode());
     }
-  }).SetUnscaledTime().SetLink(&GetNode());
+    Tween::Fade(_showcaseLight, 0, 0.3f).SetUnscaledTime().SetLink(&_showcaseLight->GetNode());
+    return;
+  }
+  PopupManager* popups = PopupManager::Instance();
+  if (popups == nullptr || popups->GetPopupById(PopupName::DAILY_TROPHY_UPGRADE) == nullptr) {
+    ShowShowcase(trophy);
+    PlayLightFlow();
+    return;
+  }
+  const Node* from = icon != nullptr ? &icon->GetNode() : nullptr;
+  const Node* to = _showcase;
+  PopupData inData{trophy, from, to};
+  popups->Show(PopupName::DAILY_TROPHY_UPGRADE, &inData, [this, trophy](bool, const PopupData*) {
+    ShowShowcase(trophy);
+    PlayLightFlow();
+  });
+}
+
+void DailyCalendarScreen::ShowShowcase(DailyTrophyType trophy) {
+  for (size_t t = 0; t < _showcaseImages.size(); ++t) {
+    Image* image = _showcaseImages[t];
+    Tween::Kill(&image->GetNode());
+    image->GetNode().SetActive(t == static_cast<size_t>(trophy));
+    image->SetAlpha(1);
+  }
+  _showcaseLight->GetNode().SetActive(trophy != DailyTrophyType::None);
+  _showcaseLight->SetAlpha(0.55f);
+}
+
+void DailyCalendarScreen::PlayLightFlow() {
+  Node* flow = _lightFlow;
+  Tween::Kill(flow);
+  flow->SetLocalPosition({-75, 0, 0});
+  flow->SetActive(true);
+  NodeRef ref(flow);
+  Tween::LocalMoveX(flow, 75, LightFlowSeconds)
+      .SetEase(Ease::InOutSine)
+      .SetUnscaledTime()
+      .SetLink(flow)
+      .OnComplete([ref] {
+        if (Node* node = ref.Get()) {
+          node->SetLocalPosition({-75, 0, 0});
+          node->SetActive(false);
+        }
+      });
 }
 
 void DailyCalendarScreen::SwitchMonth(const std::string& month) {
@@ -287,6 +361,7 @@ void DailyCalendarScreen::SwitchMonth(const std::string& month) {
   _previousButton->SetActive(HasGroup(ShiftMonth(month, -1)));
   _nextButton->SetActive(month != DateUtil::NowString(DateUtil::MonthPattern) && HasGroup(ShiftMonth(month, 1)));
   Refresh(false);
+  ShowShowcase(_trophy);
   _selectedDay.clear();
   if (!HasGroup(month)) {
     RefreshPlayButton();

@@ -5,8 +5,10 @@
 // (completed / levels) towards the bronze, silver and gold trophies; the play button ("Play",
 // "Continue", inactive for a completed day or a day without a level). Selection follows the
 // auto-selection rule: the first open day from the anchor on, else the nearest open day before
-// it. Coming back from a completed day pops its mark in and, when the month's trophy rose, opens
-// the trophy-upgrade popup. Reads daily storage and the registered groups; starts games through DailyGameManager.
+// it. A showcase beside the month's progress shows the month's trophy. Coming back from a
+// completed day pops its mark in and, when the month's trophy rose, opens the trophy-upgrade
+// popup; the showcase fades its trophy out while the popup holds the new one and shows the new
+// one, with a light flowing over it, once the popup has closed. Reads daily storage and the registered groups; starts games through DailyGameManager.
 // Main thread.
 #pragma once
 
@@ -61,6 +63,11 @@ class DailyCalendarScreen : public UIScreen {
   const std::string& ShownMonth() const { return _month; }
   const std::string& SelectedDay() const { return _selectedDay; }
   DailyTrophyType ShownTrophy() const { return _trophy; }
+  // The showcase's image of each trophy (None first) and its light flow.
+  Image* ShowcaseImage(DailyTrophyType trophy) const { return _showcaseImages[static_cast<size_t>(trophy)]; }
+  Node* ShowcaseLightFlow() const { return _lightFlow; }
+  // Seconds the light takes to flow over the showcase's trophy.
+  static constexpr float LightFlowSeconds = 0.8f;
 
   void Show(bool back, bool immediate) override;
   void Awake() override;
@@ -72,6 +79,9 @@ class DailyCalendarScreen : public UIScreen {
   // Back from a completed day: its mark pops in, and a risen trophy opens DAILY_TROPHY_UPGRADE.
   void PlayCompletion(const std::string& day, DailyTrophyType before);
   void OnPlay();
+  void ShowShowcase(DailyTrophyType trophy);
+  void PlayLightFlow();
+  void OnTrophyChanged(DailyTrophyType trophy, Image* icon);
 
   static DailyCalendarScreen* _instance;
   Text* _title = nullptr;
@@ -86,5 +96,10 @@ class DailyCalendarScreen : public UIScreen {
   std::string _month;
   std::string _selectedDay;
   DailyTrophyType _trophy = DailyTrophyType::None;
+  Node* _showcase = nullptr;
+  std::array<Image*, 4> _showcaseImages{};
+  Image* _showcaseLight = nullptr;
+  Node* _lightFlow = nullptr;
   Subscription _dataSubscription;
+  Subscription _trophySubscription;
 };

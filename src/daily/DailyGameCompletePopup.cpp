@@ -14,12 +14,17 @@
 #include "runtime/Node.h"
 #include "runtime/Text.h"
 #include "services/AdmobManager.h"
+#include "ui/animations/AnimationArt.h"
 #include "ui/animations/TweenAnimationManager.h"
 #include "ui/screens/ScreenManager.h"
 #include "ui/screens/UIButton.h"
 #include "ui/theme/UITheme.h"
 
 #include <cmath>
+
+namespace {
+constexpr Color ShellTints[4] = {Color::Hex(0xFFD54A), Color::Hex(0xFF8FB1), Color::Hex(0x7CE8FF), Color::Hex(0xA6F07C)};
+}
 
 float DailyGameCompletePopup::RowX(int i, int n, float w) {
   return BlockSpacing * static_cast<float>(i) + w * (static_cast<float>(i) + 0.5f) -
@@ -45,6 +50,11 @@ DailyGameCompletePopup* DailyGameCompletePopup::Create(Node* layer) {
                                                UITheme::Localized("Common.CONTINUE"), ButtonStyle::Primary, {0.5f, 0},
                                                {360, UITheme::ButtonHeight}, {0, 70})
                                ->GetComponent<UIButton>();
+  // Made last so the sparks fly over the card.
+  popup->_fireworkLeft = AnimationArt::Group(frame.container, "FireworkLeft", {10, 10}, {-200, 340});
+  popup->_fireworkRight = AnimationArt::Group(frame.container, "FireworkRight", {10, 10}, {200, 340});
+  popup->_fireworkLeft->SetActive(false);
+  popup->_fireworkRight->SetActive(false);
   return popup;
 }
 
@@ -70,6 +80,7 @@ void DailyGameCompletePopup::OnShowing(const PopupData* inData) {
   _scoreContainer->SetActive(scoreLevel);
   _collectContainer->SetActive(!scoreLevel);
   _scoreNumber->SetText("0");
+  ClearFireworks();
 
   PopupTitleReveal::Reset(_titleMask);
   _sequence = Sequence::Create();
@@ -106,6 +117,10 @@ void DailyGameCompletePopup::OnShowing(const PopupData* inData) {
     }
   });
   _sequence.InsertCallback(2.46f, [this] { PopupTitleReveal::Play(_titleMask); });
+  _sequence.InsertCallback(FireworksAt, [this] {
+    PlayFirework(_fireworkLeft, 0);
+    PlayFirework(_fireworkRight, FireworkShellGap / 2);
+  });
   _sequence.InsertCallback(2.625f, [this] {
     Tween::Fade(_dateText, 1, 0.25f).SetUnscaledTime().SetLink(&_dateText->GetNode());
     Tween::Fade(_completionText, 1, 0.25f).SetUnscaledTime().SetLink(&_completionText->GetNode());
@@ -119,6 +134,37 @@ void DailyGameCompletePopup::OnShowing(const PopupData* inData) {
   _sequence.SetUnscaledTime().SetLink(&GetNode());
 }
 
+// A few shells from one spot, each a wide coloured ring with a bright core, on real time.
+void DailyGameCompletePopup::PlayFirework(Node* firework, float delay) {
+  firework->SetActive(true);
+  // One group per showing, so hiding the popup stops shells still to come.
+  Node* shells = AnimationArt::Group(firework, "Shells", {10, 10});
+  for (int shell = 0; shell < FireworkShells; ++shell) {
+    NodeRef ref(shells);
+    Tween::DelayedCall(delay + FireworkShellGap * static_cast<float>(shell), [ref, shell] {
+      Node* node = ref.Get();
+      if (node == nullptr) return;
+      Node* spot = AnimationArt::Group(node, "Shell", {10, 10},
+                                       {AnimationArt::RandomRange(-60, 60), AnimationArt::RandomRange(-30, 50)});
+      const Color tint = ShellTints[(shell + static_cast<int>(AnimationArt::RandomRange(0, 4))) % 4];
+      AnimationArt::Burst(spot, 18, 90, 150, 1.0f, tint, 26, "anim_sparkle", true);
+      AnimationArt::Burst(spot, 10, 30, 70, 0.7f, Color::Hex(0xFFF6D8), 18, "anim_sparkle", true);
+      NodeRef spotRef(spot);
+      Tween::DelayedCall(1.1f, [spotRef] {
+        if (Node* done = spotRef.Get()) Node::Destroy(done);
+      }).SetLink(spot).SetUnscaledTime();
+      EngineSound::PlayOneShot("firework");
+    }).SetLink(shells).SetUnscaledTime();
+  }
+}
+
+void DailyGameCompletePopup::ClearFireworks() {
+  for (Node* firework : {_fireworkLeft, _fireworkRight}) {
+    for (const auto& child : firework->Children()) Node::Destroy(child.get());
+    firework->SetActive(false);
+  }
+}
+
 void DailyGameCompletePopup::OnContinue() {
   Hide(false);
   DailyGameManager::BackToCalendar();
@@ -128,6 +174,7 @@ void DailyGameCompletePopup::OnHiding() {
   _sequence.Kill(false);
   for (Node* block : _blocks) Node::Destroy(block);
   _blocks.clear();
+  ClearFireworks();
   if (PlayEngine* engine = PlayEngine::Instance()) engine->StopPlaying();
   Popup::OnHiding();
 }

@@ -2,7 +2,7 @@
 // the game record (GameInstanceData), [1] the day key. The background fades to 0.8 over 1 s; at
 // 1 s the light halo plays and the targets appear — the target score grows in (0.75 s) and counts
 // up (0.958 s), or one collected block per target in a centred row, 32 apart; at 2.46 s the title
-// reveals, at 2.625 s the date and completion texts fade in, at 6 s the continue button pops in
+// reveals, at 2.542 s fireworks go off on both sides, at 2.625 s the date and completion texts fade in, at 6 s the continue button pops in
 // (an interstitial is requested as it starts). Continue leads back to the calendar. Tweens run on
 // real time, as popups do. Main thread.
 #pragma once
@@ -21,7 +21,11 @@ class UIButton;
 
 class DailyGameCompletePopup : public Popup {
  public:
+  static constexpr float FireworksAt = 2.542f;
   static constexpr float ContinueButtonAt = 6.0f;
+  // Shells each firework fires, and the time between them.
+  static constexpr int FireworkShells = 3;
+  static constexpr float FireworkShellGap = 0.4f;
   static constexpr float BlockSpacing = 32.0f;
   static constexpr float BlockWidth = 110.0f;
 
@@ -38,6 +42,8 @@ class DailyGameCompletePopup : public Popup {
 
  private:
   void OnContinue();
+  void PlayFirework(Node* firework, float delay);
+  void ClearFireworks();
 
   Text* _titleText = nullptr;
   Node* _titleMask = nullptr;
@@ -47,6 +53,8 @@ class DailyGameCompletePopup : public Popup {
   Node* _scoreContainer = nullptr;
   Node* _collectContainer = nullptr;
   UIButton* _continueButton = nullptr;
+  Node* _fireworkLeft = nullptr;
+  Node* _fireworkRight = nullptr;
   std::vector<Node*> _blocks;
   GameInstanceData _record;
   std::string _day;

@@ -8,6 +8,7 @@
 #include "runtime/Image.h"
 #include "runtime/Node.h"
 #include "runtime/Text.h"
+#include "ui/popups/PopupManager.h"
 #include "ui/screens/ProgressBar.h"
 #include "ui/screens/ScreenManager.h"
 #include "ui/screens/UIButton.h"
@@ -35,7 +36,9 @@ DailyMenuEntrance* DailyMenuEntrance::Create(Node* parent, Vector2 anchor) {
   entrance->_playButton = UITheme::MakeButton(node, "DailyMenuPlayButton", UITheme::Localized("StringTable.COMMON_PLAY"),
                                               ButtonStyle::Primary, {1, 0.5f}, {140, 72}, {-80, 0});
   entrance->_playButton->GetComponent<UIButton>()->AddListener([entrance] { entrance->OnPlay(); });
-  entrance->_calendarButton->GetComponent<UIButton>()->AddListener([] { DailyGameScreen::Open(""); });
+  entrance->_calendarButton->GetComponent<UIButton>()->AddListener([] {
+    if (ContentSuitsApp()) DailyGameScreen::Open("");
+  });
   entrance->RefreshByCurrentDate();
   return entrance;
 }
@@ -88,8 +91,17 @@ void DailyMenuEntrance::RefreshByCurrentDate() {
   _playButton->GetComponent<UIButton>()->SetInteractable(_mode != Mode::NoData);
 }
 
+bool DailyMenuEntrance::ContentSuitsApp() {
+  RemoteAssetManager* registry = RemoteAssetManager::Instance();
+  if (registry == nullptr || registry->IsBasicContentCompatibleWithApp()) return true;
+  // Levels made for a newer game could play wrongly here: ask for the update instead.
+  if (PopupManager* popups = PopupManager::Instance()) popups->Show(PopupName::APPLICATION_VERSION_UPDATE);
+  return false;
+}
+
 void DailyMenuEntrance::OnPlay() {
   RefreshByCurrentDate();
+  if (_mode != Mode::NoData && !ContentSuitsApp()) return;
   switch (_mode) {
     case Mode::More: DailyGameScreen::Open(""); break;
     case Mode::Continue:

@@ -2,7 +2,8 @@
 // far today's game has come (a bar and a completed mark), a calendar button and a play button
 // that reads "Play" (no record yet), "Continue" (a record in progress) or "More" (today done; it
 // opens the calendar). Playing or opening the calendar loads the daily scene (today's game started
-// at once, or the calendar). RefreshByCurrentDate runs whenever the panel is enabled and whenever
+// at once, or the calendar), once the loaded content is known to suit this version of the game
+// (otherwise the update prompt shows instead). RefreshByCurrentDate runs whenever the panel is enabled and whenever
 // the menu is shown. Reads daily storage and the registered level groups; main thread.
 #pragma once
 
@@ -29,6 +30,8 @@ class DailyMenuEntrance : public Component {
   Mode CurrentMode() const { return _mode; }
   // What today's record and level make of the panel.
   static Mode ModeFor(bool hasRecord, bool recordComplete, bool hasLevel);
+  // Whether the loaded content suits the game's version; when not, shows the update prompt.
+  static bool ContentSuitsApp();
 
   void OnEnable() override;
   void OnDisable() override;

@@ -1,6 +1,8 @@
 #include "daily/DailyTrophyUpgradePopup.h"
 
+#include "daily/DailyCalendarTrophyChangedEvent.h"
 #include "engine/EngineSound.h"
+#include "ui/animations/AnimationArt.h"
 #include "runtime/Image.h"
 #include "runtime/Node.h"
 #include "runtime/Text.h"
@@ -41,8 +43,13 @@ void DailyTrophyUpgradePopup::OnShowing(const PopupData* inData) {
   _trophyImage->SetColor(TrophyColor(_trophy));
   Node* trophy = &_trophyImage->GetNode();
   Node* light = &_light->GetNode();
-  trophy->SetLocalScale({0, 0, 1});
-  trophy->SetLocalPosition({0, -200, 0});
+  const Node* from = PopupDataRead::Get<const Node*>(inData, 1, nullptr);
+  const Node* to = PopupDataRead::Get<const Node*>(inData, 2, nullptr);
+  Node* root = &GetNode();
+  const Vector2 start = from != nullptr ? AnimationArt::NodeToAnchored(root, from) : Vector2{0, -200};
+  const Vector2 end = to != nullptr ? AnimationArt::NodeToAnchored(root, to) : Vector2{0, -200};
+  trophy->SetLocalScale({from != nullptr ? 0.5f : 0.0f, from != nullptr ? 0.5f : 0.0f, 1});
+  trophy->SetLocalPosition({start.x, start.y, 0});
   _sequence.Kill(false);
   _sequence = Sequence::Create();
   _sequence.AppendCallback([] { EngineSound::PlayOneShot("target_complete"); });
@@ -53,8 +60,10 @@ void DailyTrophyUpgradePopup::OnShowing(const PopupData* inData) {
   _sequence.Append(Tween::Fade(_light, 0.8f, 1.0f));
   _sequence.Join(Tween::RotateZ(light, -90, 1.0f));
   _sequence.Join(Tween::Fade(_text, 1.0f, 1.0f));
+  _sequence.AppendCallback([] { DailyCalendarTrophyChangedEvent::Trigger(DailyTrophyType::None); });
   _sequence.AppendInterval(1.0f);
   _sequence.Append(Tween::Scale(trophy, 1.375f, 0.8f));
+  _sequence.Join(Tween::LocalMove(trophy, {end.x, end.y, 0}, 0.8f).SetEase(Ease::InOutSine));
   _sequence.Join(Tween::Fade(_dim, 0, 0.8f));
   _sequence.Join(Tween::Fade(_light, 0, 0.2f));
   _sequence.Join(Tween::Fade(_text, 0, 0.6f));

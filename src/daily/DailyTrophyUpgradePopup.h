@@ -1,7 +1,10 @@
 // DailyTrophyUpgradePopup (popup DAILY_TROPHY_UPGRADE): a month's trophy going up. In-data: [0] the
-// new trophy (DailyTrophyType). Over 0.7 s the trophy pops in (back ease-out) while the background
-// dims to 0.55; over 1 s it grows to the centre as the light turns and the text fades in; it holds
-// 1 s, then shrinks away over 0.8 s with everything fading, and the popup hides itself. Opened by
+// new trophy (DailyTrophyType), optionally [1] the node it rises from (const Node*, the progress
+// bar's icon) and [2] the node it lands on (const Node*, the calendar's showcase). Over 0.7 s the
+// trophy pops in (back ease-out) while the background dims to 0.55; over 1 s it grows to the
+// centre as the light turns and the text fades in (then DailyCalendarTrophyChangedEvent with None
+// tells the showcase to let its old trophy go); it holds 1 s, then shrinks onto the showcase over
+// 0.8 s with everything fading, and the popup hides itself. Opened by
 // the calendar when a completed day lifts the month to bronze, silver or gold. Real-time tweens;
 // main thread.
 #pragma once

@@ -56,3 +56,28 @@ TEST_F(AwardPopupTest, ShowsTheBestsOfPeriodsStillRunningAndClearsTheRest) {
   EXPECT_EQ(Shown(), (std::vector<std::string>{none, none, none, none, "248"}));
 }
 }  // namespace
+
+TEST_F(AwardPopupTest, OpensOnTheDailyPageAndTheToggleSlidesTheClassicPageIn) {
+  ClassicDataManager::Initialize();
+  _popup = AwardPopup::Create(UITheme::CreatePopupLayer(&Root()));
+  _popup->Initialize();
+  Step();
+  auto x = [](Node* node) { return node->LocalPosition().x; };
+  for (int showing = 0; showing < 2; ++showing) {
+    SCOPED_TRACE(showing);
+    _popup->Show();
+    Step(30);
+    EXPECT_EQ(_popup->DisplayType(), PersonRecordPopupDisplayType::Daily);
+    EXPECT_FLOAT_EQ(x(_popup->DailyPage()), 0);
+    EXPECT_FLOAT_EQ(x(_popup->ClassicPage()), AwardPopup::PageSlideWidth);
+    _popup->SwitchToggle();
+    Step(6);  // 0.1 s: half way
+    EXPECT_NEAR(x(_popup->ClassicPage()), AwardPopup::PageSlideWidth / 2, 40);
+    Step(12);
+    EXPECT_EQ(_popup->DisplayType(), PersonRecordPopupDisplayType::Classic);
+    EXPECT_FLOAT_EQ(x(_popup->DailyPage()), -AwardPopup::PageSlideWidth);
+    EXPECT_FLOAT_EQ(x(_popup->ClassicPage()), 0);
+    _popup->Hide(false);
+    Step(30);
+  }
+}

@@ -137,7 +137,12 @@ TEST_F(LocalizationManagerTest, OptionalDateEntriesAreUsedOnlyWhenSound) {
     ASSERT_TRUE(LocalizationManager::LoadLocaleText("xx", R"({"DateTime": {)" + months + c.Tables + "}}"));
     ASSERT_TRUE(LocalizationManager::SelectLocale("xx"));
     EXPECT_EQ(LocalizationManager::GetDateTimeLocaleString(Day(2025, 3, 5), c.Output), c.Expected) << c.Tables;
+    // A month on its own (the trophy rows' labels) reads as it does before a year.
+    if (c.Output == Type::MonthAndYear && c.Tables.find("STANDALONE") != std::string::npos) {
+      EXPECT_EQ(LocalizationManager::GetStandaloneMonthLocaleString(3), c.Expected.substr(0, c.Expected.find(' '))) << c.Tables;
+    }
   }
+  EXPECT_EQ(LocalizationManager::GetStandaloneMonthLocaleString(13), "");
 }
 
 TEST_F(LocalizationManagerTest, MonthNamesOnlyForOneToTwelve) {

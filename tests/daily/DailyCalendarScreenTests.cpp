@@ -5,6 +5,10 @@
 #include "daily/AwardPopupDailyShowcaseLayer.h"
 #include "daily/DailyAwardPopup.h"
 #include "daily/DailyMenuEntrance.h"
+#include "daily/AwardPopupDailyPage.h"
+#include "content/LoadUtils.h"
+#include "runtime/SceneManager.h"
+#include "ui/popups/ApplicationVersionUpdatePopup.h"
 #include "runtime/Image.h"
 #include "runtime/Log.h"
 #include "daily/DailyTrophyUpgradePopup.h"
@@ -112,8 +116,30 @@ TEST_F(DailyCalendarTest, BackFromTheThirdCompletedDayTheMonthShowsBronzeAndTheU
   auto* upgrade = dynamic_cast<DailyTrophyUpgradePopup*>(PopupManager::Instance()->GetPopupById(PopupName::DAILY_TROPHY_UPGRADE));
   ASSERT_NE(upgrade, nullptr);
   EXPECT_EQ(upgrade->Trophy(), DailyTrophyType::Bronze);
-  StepSeconds(DailyTrophyUpgradePopup::Duration + 0.5);
+  // The showcase held no trophy; it fades out while the popup holds the new one centred.
+  Image* none = _calendar->ShowcaseImage(DailyTrophyType::None);
+  Image* bronze = _calendar->ShowcaseImage(DailyTrophyType::Bronze);
+  EXPECT_TRUE(none->GetNode().IsActiveSelf());
+  EXPECT_FALSE(bronze->GetNode().IsActiveSelf());
+  StepSeconds(3.2);
+  EXPECT_TRUE(PopupShowing(PopupName::DAILY_TROPHY_UPGRADE));
+  EXPECT_LT(none->GetColor().a, 0.05f);
+  // Once the popup has closed the new trophy shows and the light flows over it, then goes.
+  bool flowed = false;
+  for (int frame = 0; frame < 600 && (PopupShowing(PopupName::DAILY_TROPHY_UPGRADE) || !flowed); ++frame) {
+    Step();
+    if (_calendar->ShowcaseLightFlow()->IsActiveSelf()) {
+      flowed = true;
+      EXPECT_FALSE(PopupShowing(PopupName::DAILY_TROPHY_UPGRADE));
+    }
+  }
   EXPECT_FALSE(PopupShowing(PopupName::DAILY_TROPHY_UPGRADE));
+  EXPECT_TRUE(flowed);
+  EXPECT_TRUE(bronze->GetNode().IsActiveSelf());
+  EXPECT_FALSE(none->GetNode().IsActiveSelf());
+  EXPECT_FLOAT_EQ(bronze->GetColor().a, 1.0f);
+  StepSeconds(DailyCalendarScreen::LightFlowSeconds + 0.1);
+  EXPECT_FALSE(_calendar->ShowcaseLightFlow()->IsActiveSelf());
   // A month switch writes the count without spaces.
   _calendar->SwitchMonth("2026-12");
   EXPECT_EQ(_calendar->GetNode().FindChild("MonthProgress")->FindChild("ProgressCount")->GetComponent<Text>()->String(), "3/31");
@@ -175,6 +201,75 @@ TEST_F(DailyCalendarTest, ADamagedMonthFileIsKeptAsideAndTheCalendarStillOpens) 
     keptAside = keptAside || entry.path().filename().string().find(".unreadable") != std::string::npos;
   }
   EXPECT_TRUE(keptAside);
+}
+TEST_F(DailyCalendarTest, ContentForANewerGameAsksForTheUpdateInsteadOfOpeningTheDailyScene) {
+  RegisterGroup();
+  BuildScene();
+  PopupManager::Instance()->popupInfos.push_back(
+      {PopupName::APPLICATION_VERSION_UPDATE, ApplicationVersionUpdatePopup::Create(UITheme::CreatePopupLayer(&Root()), "")});
+  DailyMenuEntrance::Create(&_calendar->GetNode(), {0.5f, 0.3f});
+  Step(2);
+  int loads = 0;
+  SceneManager::Register(DailyGameScreen::SceneName, [&loads](Node&) { ++loads; });
+  LoadUtils::SetApplicationVersion("1.4.0");
+  struct Case {
+    const char* MinVersion;
+    const char* Button;
+    bool Opens;
+  };
+  const Case cases[] = {{"1.5.0", "DailyMenuPlayButton", false}, {"1.10.0", "DailyCalendarButton", false},
+                        {"1.4.0", "DailyMenuPlayButton", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.MinVersion) + " " + c.Button);
+    _registry->SetRemoteContentVersion(RemoteContentVersionSO{"2.0.0", c.MinVersion, "0.1.0"});
+    ASSERT_EQ(UiScriptCommands::Press(c.Button), "");
+    // The load waits for the end of the frame; the test's own scene builder only counts it.
+    Step(2);
+    EXPECT_EQ(loads, c.Opens ? 1 : 0);
+    if (!c.Opens) {  // (a load replaces this scene, its popups with it)
+      EXPECT_TRUE(PopupShowing(PopupName::APPLICATION_VERSION_UPDATE));
+      PopupManager::Instance()->GetPopupById(PopupName::APPLICATION_VERSION_UPDATE)->Hide(false);
+      Step(30);
+    }
+  }
+  LoadUtils::SetApplicationVersion("");
+}
+TEST_F(DailyCalendarTest, TheTrophyPageShowsFourRowsAtATimeAndPagesThroughTheRest) {
+  RegisterGroup();
+  // A month of 2023 lists all twelve of that year: four rows, and December 2026's makes a fifth
+  // (the tests load no string table, so month names read as their keys).
+  DailyLevelGroup old;
+  old.Month = "2023-05";
+  DailyDataManager::CreateAndInitializeMonthFile(old);
+  BuildScene();
+  ASSERT_EQ(UiScriptCommands::Press("CalendarAwardsButton"), "");
+  Step(3);
+  auto* popup = dynamic_cast<DailyAwardPopup*>(PopupManager::Instance()->GetPopupById(PopupName::SCORE_BOARD));
+  ASSERT_NE(popup, nullptr);
+  AwardPopupDailyPage* page = popup->Page();
+  ASSERT_EQ(popup->Rows().size(), 5u);
+  EXPECT_EQ(page->Pages(), 2);
+  auto shownRows = [&] {
+    std::vector<std::string> shown;
+    for (AwardPopupDailyShowcaseLayer* row : popup->Rows()) {
+      if (!row->GetNode().IsActiveSelf()) continue;
+      shown.push_back((row->yearTag->GetNode().IsActiveSelf() ? row->yearTag->String() : "-") + ":" +
+                      row->monthTexts[0]->String());
+    }
+    return shown;
+  };
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"2026:DateTime.DECEMBER", "2023:DateTime.DECEMBER", "-:DateTime.SEPTEMBER", "-:DateTime.JUNE"}));
+  ASSERT_EQ(UiScriptCommands::Press("AwardDailyNextPageButton"), "");
+  Step(2);
+  EXPECT_EQ(page->Page(), 1);
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"-:DateTime.MARCH"}));
+  EXPECT_TRUE(popup->Rows()[4]->trophyImages[2]->GetNode().IsActiveSelf()) << "March, February, January";
+  ASSERT_EQ(UiScriptCommands::Press("AwardDailyPreviousPageButton"), "");
+  Step(2);
+  EXPECT_EQ(page->Page(), 0);
+  EXPECT_EQ(AwardPopupDailyPage::PageCount(0), 1);
+  EXPECT_EQ(AwardPopupDailyPage::PageCount(4), 1);
+  EXPECT_EQ(AwardPopupDailyPage::PageCount(9), 3);
 }
 }  // namespace
 

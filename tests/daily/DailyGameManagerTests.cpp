@@ -264,3 +264,30 @@ TEST(PopupTitleRevealSteps, TheMaskWidensThirtyEveryTwentiethOfASecondUpToSixHun
   const std::pair<float, float> cases[] = {{0, 0}, {0.049f, 0}, {0.05f, 30}, {0.5f, 300}, {0.99f, 570}, {1.0f, 600}, {3, 600}};
   for (const auto& [seconds, width] : cases) EXPECT_FLOAT_EQ(PopupTitleReveal::WidthAt(seconds), width) << seconds;
 }
+
+TEST_F(DailyGameManagerTest, TheCompletePopupsFireworksGoOffOnBothSidesAfterTheTitleReveal) {
+  RegisterGroup([](int day, nlohmann::json& level) {
+    if (day == 23) level["TargetsToCollect"][0]["AmountRequire"] = 1;
+  });
+  BuildScene("2026-12-23");
+  StepSeconds(3);
+  PlaceOne();
+  int frames = 0;
+  while (!PopupShowing(PopupName::DAILY_GAME_COMPLETE) && frames++ < 600) Step();
+  ASSERT_TRUE(PopupShowing(PopupName::DAILY_GAME_COMPLETE));
+  Node* left = Root().Find("FireworkLeft");
+  Node* right = Root().Find("FireworkRight");
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  StepSeconds(2.4);
+  EXPECT_FALSE(left->IsActiveInHierarchy());
+  EXPECT_FALSE(right->IsActiveInHierarchy());
+  StepSeconds(0.5);  // both have fired their first shell (the right one a moment later)
+  EXPECT_TRUE(left->IsActiveInHierarchy());
+  EXPECT_TRUE(right->IsActiveInHierarchy());
+  EXPECT_NE(left->Find("Spark"), nullptr);
+  EXPECT_NE(right->Find("Spark"), nullptr);
+  StepSeconds(3);  // every shell has burnt out
+  EXPECT_EQ(left->Find("Spark"), nullptr);
+  EXPECT_EQ(right->Find("Spark"), nullptr);
+}

@@ -167,7 +167,7 @@ void AnimationArt::SetRibbonText(Node* ribbon, const std::string& text) {
 }
 
 void AnimationArt::Burst(Node* parent, int count, float radiusMin, float radiusMax, float duration, Color tint,
-                         float size, const std::string& picture) {
+                         float size, const std::string& picture, bool realTime) {
   Node* burst = Group(parent, "Burst", {10, 10});
   for (int i = 0; i < count; ++i) {
     float angle = (i + RandomRange(-0.35f, 0.35f)) * 2 * Pi / static_cast<float>(count);
@@ -176,14 +176,15 @@ void AnimationArt::Burst(Node* parent, int count, float radiusMin, float radiusM
     Image* spark = Picture(burst, "Spark", picture, {size, size}, {}, tint);
     Node* node = &spark->GetNode();
     node->SetLocalScale({scale, scale, 1});
-    Tween::LocalMove(node, {std::cos(angle) * radius, std::sin(angle) * radius, 0}, duration).SetEase(Ease::OutCubic);
-    Tween::RotateZ(node, RandomRange(-180.0f, 180.0f), duration).SetEase(Ease::Linear);
-    Tween::Fade(spark, 0, duration * 0.6f).SetDelay(duration * 0.4f).SetEase(Ease::InQuad);
+    Tween::LocalMove(node, {std::cos(angle) * radius, std::sin(angle) * radius, 0}, duration)
+        .SetEase(Ease::OutCubic).SetUnscaledTime(realTime);
+    Tween::RotateZ(node, RandomRange(-180.0f, 180.0f), duration).SetEase(Ease::Linear).SetUnscaledTime(realTime);
+    Tween::Fade(spark, 0, duration * 0.6f).SetDelay(duration * 0.4f).SetEase(Ease::InQuad).SetUnscaledTime(realTime);
   }
   NodeRef ref(burst);
   Tween::DelayedCall(duration, [ref] {
     if (Node* node = ref.Get()) Node::Destroy(node);
-  }).SetLink(burst);
+  }).SetLink(burst).SetUnscaledTime(realTime);
 }
 
 Vector2 AnimationArt::ScreenPointOf(const Node* node) {

@@ -41,8 +41,9 @@ class AnimationArt {
 
   // `count` sparkles flying out from the node's centre to between `radiusMin` and `radiusMax`,
   // spinning and fading over `duration`; they live under a "Burst" child that removes itself.
+  // `realTime` keeps them moving while game time is paused (popups).
   static void Burst(Node* parent, int count, float radiusMin, float radiusMax, float duration, Color tint,
-                    float size = 28, const std::string& picture = "anim_sparkle");
+                    float size = 28, const std::string& picture = "anim_sparkle", bool realTime = false);
 
   // The anchored position under `parent` (centre anchors) that shows the world point `world`.
   static Vector2 WorldToAnchored(Node* parent, Vector3 world);
