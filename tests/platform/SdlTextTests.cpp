@@ -204,3 +204,39 @@ TEST_F(SdlTextTest, ACountingLabelCannotFillTheCacheAndWhatAFrameDrawsStays) {
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(target);
 }
+
+TEST_F(SdlTextTest, ALabelGrowingThroughManySizesKeepsFewFontsOpenAndStillDraws) {
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(target, nullptr);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(renderer, nullptr);
+  {
+    SdlText text(renderer);
+    _text->SetText("Combo!");
+    _text->SetOutline({true, Color(0, 0, 0, 1), 2});
+    TextRun run;
+    run.Source = _text;
+    run.LocalRect = {0, 0, 700, 400};
+    run.Tint = Color::White();
+    // A label scaled up by a tween: every frame another pixel size, each a font (and its outline).
+    for (int size = 10; size < 10 + 3 * static_cast<int>(SdlText::MaxOpenFonts); ++size) {
+      _text->SetFontSize(static_cast<float>(size));
+      run.PixelSize = static_cast<float>(size);
+      run.LocalToScreen = {1, 0, 0, -1, 0, 400};
+      text.Draw(run);
+      text.EndFrame();
+      ASSERT_LE(SdlText::OpenFontCount(), SdlText::MaxOpenFonts) << "size " << size;
+    }
+    // Fonts closed on the way are opened again when asked for, and measure as before.
+    TTF_Font* first = SdlText::GetFont(10, false, 0);
+    ASSERT_NE(first, nullptr);
+    int width = 0, height = 0;
+    ASSERT_EQ(TTF_SizeUTF8(first, "Combo!", &width, &height), 0);
+    EXPECT_GT(width, 20);
+    EXPECT_LT(width, 60);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
+  // The last frame drew the text at its largest size.
+  EXPECT_GT(InkedPixels(), 500);
+}

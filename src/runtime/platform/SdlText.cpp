@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <map>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -31,23 +29,51 @@ bool EnsureTtf() {
   return true;
 }
 
-// The shared open fonts. They live as long as the process and are closed at exit; SDL_ttf is never
-// shut down, so closing them then is still valid.
+// The shared open fonts: at most SdlText::MaxOpenFonts, each set to one pixel size and outline at
+// a time. Every size is a font of its own to SDL_ttf (best fit tries several, a label scaled by a
+// tween passes through many), and each holds its face, shaping tables, hinting data and glyph
+// cache: kept open forever they held ~100 MB after a minute of play. So when all are in use the
+// least recently used one of the same face is set to the new size instead, which is much cheaper
+// than opening the file again. No caller keeps a font across a GetFont call, so that is safe.
+// They are closed at exit; SDL_ttf is never shut down, so closing them then is still valid.
 struct FontCache {
-  std::map<std::tuple<int, bool, int>, TTF_Font*> Open;
+  struct Slot {
+    TTF_Font* Font = nullptr;
+    int PixelSize = 0;
+    bool Bold = false;
+    int Outline = 0;
+    uint64_t LastUse = 0;
+  };
+  std::vector<Slot> Slots;
+  uint64_t Uses = 0;
+  bool Failed[2] = {false, false};  // the face could not be found or opened: not retried
   FontCache() = default;
   FontCache(const FontCache&) = delete;
   FontCache& operator=(const FontCache&) = delete;
   ~FontCache() {
-    for (auto& entry : Open) {
-      if (entry.second != nullptr) TTF_CloseFont(entry.second);
+    for (Slot& slot : Slots) TTF_CloseFont(slot.Font);
+  }
+  Slot* Find(int pixelSize, bool bold, int outline) {
+    for (Slot& slot : Slots) {
+      if (slot.PixelSize == pixelSize && slot.Bold == bold && slot.Outline == outline) return &slot;
     }
+    return nullptr;
+  }
+  // The least recently used slot, of face `bold` when there is one.
+  Slot* Oldest(bool bold) {
+    Slot* oldest = nullptr;
+    for (Slot& slot : Slots) {
+      const bool better = oldest == nullptr || (slot.Bold == bold && oldest->Bold != bold) ||
+                          (slot.Bold == oldest->Bold && slot.LastUse < oldest->LastUse);
+      if (better) oldest = &slot;
+    }
+    return oldest;
   }
 };
 
-std::map<std::tuple<int, bool, int>, TTF_Font*>& Fonts() {
+FontCache& Fonts() {
   static FontCache fonts;
-  return fonts.Open;
+  return fonts;
 }
 
 int HorizontalOf(TextAlign align) {
@@ -107,34 +133,42 @@ std::string SdlText::FindFontPath(bool bold) {
 
 TTF_Font* SdlText::GetFont(int pixelSize, bool bold, int outline) {
   if (!EnsureTtf()) return nullptr;
-  auto key = std::make_tuple(pixelSize, bold, outline);
-  auto& fonts = Fonts();
-  auto found = fonts.find(key);
-  if (found != fonts.end()) return found->second;
-  static bool reported[2] = {false, false};
+  FontCache& fonts = Fonts();
+  if (FontCache::Slot* slot = fonts.Find(pixelSize, bold, outline)) {
+    slot->LastUse = ++fonts.Uses;
+    return slot->Font;
+  }
+  if (fonts.Failed[bold]) return nullptr;
+  if (fonts.Slots.size() >= MaxOpenFonts) {
+    FontCache::Slot* slot = fonts.Oldest(bold);
+    if (slot->Bold == bold && TTF_SetFontSize(slot->Font, pixelSize) == 0) {
+      TTF_SetFontOutline(slot->Font, outline);
+      *slot = {slot->Font, pixelSize, bold, outline, ++fonts.Uses};
+      return slot->Font;
+    }
+    TTF_CloseFont(slot->Font);
+    fonts.Slots.erase(fonts.Slots.begin() + (slot - fonts.Slots.data()));
+  }
   std::string path = FindFontPath(bold);
   TTF_Font* font = nullptr;
   if (path.empty()) {
-    if (!reported[bold]) {
-      Log::Error("[SdlText] Font {} not found (install fonts-dejavu-core or set a font folder); texts are not drawn",
-                 bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
-      reported[bold] = true;
-    }
+    Log::Error("[SdlText] Font {} not found (install fonts-dejavu-core or set a font folder); texts are not drawn",
+               bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
   } else {
     font = TTF_OpenFont(path.c_str(), pixelSize);
-    if (font == nullptr) {
-      if (!reported[bold]) {
-        Log::Error("[SdlText] Font {} could not be opened: {}", path, TTF_GetError());
-        reported[bold] = true;
-      }
-    } else {
-      TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-      if (outline > 0) TTF_SetFontOutline(font, outline);
-    }
+    if (font == nullptr) Log::Error("[SdlText] Font {} could not be opened: {}", path, TTF_GetError());
   }
-  fonts[key] = font;  // a failure is remembered too, so it is not retried every frame
+  if (font == nullptr) {
+    fonts.Failed[bold] = true;  // reported once, not retried every frame
+    return nullptr;
+  }
+  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  if (outline > 0) TTF_SetFontOutline(font, outline);
+  fonts.Slots.push_back({font, pixelSize, bold, outline, ++fonts.Uses});
   return font;
 }
+
+size_t SdlText::OpenFontCount() { return Fonts().Slots.size(); }
 
 namespace {
 // Widths and heights from the open fonts.

@@ -49,7 +49,13 @@ class SdlText {
   // The path of the regular or bold font, or "" when none is found.
   static std::string FindFontPath(bool bold);
   // An open font of that pixel size and style (shared), or nullptr when the font is missing.
+  // Valid until the next GetFont: past MaxOpenFonts the least recently used font is set to
+  // another size.
   static TTF_Font* GetFont(int pixelSize, bool bold, int outline);
+  // Fonts open now. A font costs ~0.5-1 MB (face, shaping tables, glyph cache); a screen uses
+  // a dozen sizes or so, and a layout's best fit a few more.
+  static size_t OpenFontCount();
+  static constexpr size_t MaxOpenFonts = 24;
 
  private:
   struct Entry {
