@@ -171,15 +171,16 @@ void GameScriptCommands::Register(ScriptRunner& script, std::function<bool(const
              }});
   // A player's setting straight from a script, without opening the settings popup.
   script.RegisterCommand(
-      "setting", {"setting fair-deals|patterns|left-handed|reduced-motion on|off | setting drag none|normal|high",
+      "setting", {"setting fair-deals|patterns|left-handed|reduced-motion|larger-text on|off | setting drag none|normal|high",
                   [](const std::vector<std::string>& words) -> std::string {
                     const bool onOff = words.size() == 3 && (words[1] == "fair-deals" || words[1] == "patterns" ||
-                                                             words[1] == "left-handed" || words[1] == "reduced-motion") &&
+                                                             words[1] == "left-handed" || words[1] == "reduced-motion" ||
+                                                             words[1] == "larger-text") &&
                                        (words[2] == "on" || words[2] == "off");
                     const bool drag = words.size() == 3 && words[1] == "drag" &&
                                       (words[2] == "none" || words[2] == "normal" || words[2] == "high");
                     return onOff || drag ? ""
-                                         : "expected 'setting fair-deals|patterns|left-handed|reduced-motion on|off' or "
+                                         : "expected 'setting fair-deals|patterns|left-handed|reduced-motion|larger-text on|off' or "
                                            "'setting drag none|normal|high'";
                   },
                   [](const std::vector<std::string>& words, ScriptContext& context) -> std::string {
@@ -189,6 +190,7 @@ void GameScriptCommands::Register(ScriptRunner& script, std::function<bool(const
                     if (words[1] == "patterns") saved = GameSetting::SetPatternMarks(on);
                     if (words[1] == "left-handed") saved = GameSetting::SetLeftHanded(on);
                     if (words[1] == "reduced-motion") saved = GameSetting::SetReducedMotion(on);
+                    if (words[1] == "larger-text") saved = GameSetting::SetLargerText(on);
                     if (words[1] == "drag") {
                       saved = GameSetting::SetLiftOffset(words[2] == "none"   ? DragOffset::None
                                                          : words[2] == "high" ? DragOffset::High

@@ -58,7 +58,8 @@ nlohmann::json ClassicStateDump::DescribeStatistics() {
                            {"PatternMarks", GameSetting::PatternMarks()},
                            {"LeftHanded", GameSetting::LeftHanded()},
                            {"DragOffset", static_cast<int>(GameSetting::LiftOffset())},
-                           {"ReducedMotion", GameSetting::ReducedMotion()}};
+                           {"ReducedMotion", GameSetting::ReducedMotion()},
+                           {"LargerText", GameSetting::LargerText()}};
   // How many finished games are kept for replays (ClassicDataManager::GetFinishedGames).
   described["FinishedGames"] = ClassicDataManager::GetFinishedGames().size();
   return described;

@@ -339,7 +339,7 @@ uint64_t DrawList::Fingerprint() const {
     if (run.Source == nullptr) continue;
     const Text& text = *run.Source;
     hash.Bytes(text.String().data(), text.String().size());
-    hash.Value(text.FontSize());
+    hash.Value(text.ShownFontSize());
     hash.Value(text.Bold());
     hash.Value(text.Alignment());
     hash.Value(text.Wrap());
@@ -389,7 +389,7 @@ void DrawList::AddText(const Text& text, const Affine2& toScreen, const Rect& re
   run.LocalToScreen = toScreen;
   run.LocalRect = rect;
   run.Tint = tint;
-  run.PixelSize = text.FontSize() * toScreen.ScaleY();
+  run.PixelSize = text.ShownFontSize() * toScreen.ScaleY();
   if (run.PixelSize < 1) return;
   DrawCommand command;
   command.Kind = DrawKind::Text;

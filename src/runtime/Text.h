@@ -40,6 +40,12 @@ class Text : public Graphic {
   static std::string Bounded(std::string text);
   float FontSize() const { return _fontSize; }
   void SetFontSize(float size) { _fontSize = size > 1 ? size : 1; }
+  // The size drawn before best fit: labels that fit their box (best fit on) grow by the shared
+  // scale, the player's larger-text setting; their box still bounds them. Others keep their size.
+  float ShownFontSize() const { return _bestFit ? _fontSize * _sharedScale : _fontSize; }
+  static float SharedScale() { return _sharedScale; }
+  // 1 to 2; anything else (NaN included) is 1.
+  static void SetSharedScale(float scale) { _sharedScale = scale >= 1 && scale <= 2 ? scale : 1; }
   bool Bold() const { return _bold; }
   void SetBold(bool bold) { _bold = bold; }
   TextAlign Alignment() const { return _alignment; }
@@ -65,6 +71,7 @@ class Text : public Graphic {
 
  private:
   std::string _text;
+  static inline float _sharedScale = 1;
   float _fontSize = 36;
   bool _bold = false;
   TextAlign _alignment = TextAlign::MiddleCenter;

@@ -1,7 +1,9 @@
+#include "runtime/Text.h"
 #include "runtime/TextLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -147,4 +149,22 @@ TEST(TextLayoutTest, BestFitFindsTheSameSizeAsTryingEverySize) {
       }
     }
   }
+}
+
+// The shared scale (larger text) grows labels that fit their box and leaves the others, whose
+// size nothing bounds; a scale outside 1 to 2 is refused.
+TEST(TextLayoutTest, TheSharedScaleGrowsOnlyFittedLabels) {
+  Text fitted("Play"), plain("Play");
+  fitted.SetFontSize(30);
+  fitted.EnableBestFit(20);
+  plain.SetFontSize(30);
+  Text::SetSharedScale(1.2f);
+  EXPECT_FLOAT_EQ(fitted.ShownFontSize(), 36);
+  EXPECT_FLOAT_EQ(plain.ShownFontSize(), 30);
+  EXPECT_FLOAT_EQ(fitted.FontSize(), 30);
+  for (float bad : {0.5f, 3.0f, std::nanf("")}) {
+    Text::SetSharedScale(bad);
+    EXPECT_FLOAT_EQ(Text::SharedScale(), 1) << bad;
+  }
+  Text::SetSharedScale(1);
 }

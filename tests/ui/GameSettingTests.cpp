@@ -1,6 +1,7 @@
 #include "runtime/Log.h"
 #include "runtime/PreferenceStore.h"
 #include "runtime/SaveFile.h"
+#include "runtime/Text.h"
 #include "support/TestSupport.h"
 #include "ui/sounds/GameSetting.h"
 
@@ -31,7 +32,7 @@ TEST_F(GameSettingTest, FirstStartMutesMusicKeepsSoundAndSavesAtOnce) {
   EXPECT_TRUE(GameSetting::ColourfulBlocks());
   EXPECT_EQ(Stored(),
             (nlohmann::json{{"muteMusic", true}, {"muteSound", false}, {"fairDeals", false}, {"colourfulBlocks", true},
-                            {"patternMarks", false}, {"leftHanded", false}, {"dragOffset", 1}, {"reducedMotion", false}}));
+                            {"patternMarks", false}, {"leftHanded", false}, {"dragOffset", 1}, {"reducedMotion", false}, {"largerText", false}}));
 }
 
 // A record written before the block look existed keeps its sound settings and reads as colourful;
@@ -77,7 +78,7 @@ TEST_F(GameSettingTest, DamagedRecordGivesDefaultsAndIsKeptUntilAChange) {
   GameSetting::SetMuteSound(true);
   EXPECT_EQ(Stored(),
             (nlohmann::json{{"muteMusic", true}, {"muteSound", true}, {"fairDeals", false}, {"colourfulBlocks", true},
-                            {"patternMarks", false}, {"leftHanded", false}, {"dragOffset", 1}, {"reducedMotion", false}}));
+                            {"patternMarks", false}, {"leftHanded", false}, {"dragOffset", 1}, {"reducedMotion", false}, {"largerText", false}}));
 }
 
 TEST_F(GameSettingTest, FairDealsAreOffInAnOlderRecordAndKeptOnceTurnedOn) {
@@ -101,7 +102,11 @@ TEST_F(GameSettingTest, PlaySettingsDefaultInAnOlderRecordAndSurviveARestart) {
   EXPECT_FALSE(GameSetting::LeftHanded());
   EXPECT_EQ(GameSetting::LiftOffset(), DragOffset::Normal);
   EXPECT_FALSE(GameSetting::ReducedMotion());
+  EXPECT_FALSE(GameSetting::LargerText());
+  EXPECT_EQ(Text::SharedScale(), 1.0f);
   ASSERT_TRUE(GameSetting::SetReducedMotion(true));
+  ASSERT_TRUE(GameSetting::SetLargerText(true));
+  EXPECT_EQ(Text::SharedScale(), GameSetting::LargerTextScale);
   ASSERT_TRUE(GameSetting::SetPatternMarks(true));
   ASSERT_TRUE(GameSetting::SetLeftHanded(true));
   ASSERT_TRUE(GameSetting::SetLiftOffset(DragOffset::High));
@@ -111,6 +116,8 @@ TEST_F(GameSettingTest, PlaySettingsDefaultInAnOlderRecordAndSurviveARestart) {
   EXPECT_TRUE(GameSetting::LeftHanded());
   EXPECT_EQ(GameSetting::LiftOffset(), DragOffset::High);
   EXPECT_TRUE(GameSetting::ReducedMotion());
+  EXPECT_TRUE(GameSetting::LargerText());
+  EXPECT_EQ(Text::SharedScale(), GameSetting::LargerTextScale) << "applied when the record is read";
   EXPECT_FALSE(GameSetting::MuteMusic());
 
   for (int stored : {-1, 3, 1000}) {

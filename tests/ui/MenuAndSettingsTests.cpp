@@ -340,8 +340,8 @@ TEST_F(MenuAndSettingsTest, AddedEntriesShowTheirValueAndAnswerTheirButton) {
   _setting->AddEntry({"FairDealsEntry", "Settings.MUSIC", [&] { return std::string(fair ? "On" : "Off"); },
                       [&] { fair = !fair; }});
   Open({ButtonType::RATE, ButtonType::HOME});
-  // After the popup's own rows (pattern marks, hand, drag offset, reduced motion).
-  EXPECT_EQ(_setting->EntryCount(), 5u);
+  // After the popup's own rows (pattern marks, hand, drag offset, reduced motion, larger text).
+  EXPECT_EQ(_setting->EntryCount(), 6u);
   EXPECT_EQ(_setting->EntryValue("FairDealsEntry"), "Off");
   Node* button = _setting->GetNode().Find("FairDealsEntryButton");
   ASSERT_NE(button, nullptr);

@@ -238,7 +238,7 @@ TextMeasure& SdlText::FontMeasure() {
 TextLayoutResult SdlText::Layout(const Text& text, Vector2 boxPixels, float pixelsPerUnit) {
   TextLayoutRequest request;
   request.Text = text.String();
-  request.PixelSize = std::max(1, static_cast<int>(std::lround(text.FontSize() * pixelsPerUnit)));
+  request.PixelSize = std::max(1, static_cast<int>(std::lround(text.ShownFontSize() * pixelsPerUnit)));
   request.MinPixelSize = std::max(1, static_cast<int>(std::lround(text.MinFontSize() * pixelsPerUnit)));
   request.Bold = text.Bold();
   request.Wrap = text.Wrap();

@@ -22,11 +22,11 @@ constexpr float ToggleTop = 20;       // below the content's top
 constexpr float ToggleSize = 124;
 constexpr float ToggleGap = 140;      // between the centres of the four toggles
 constexpr float CodeLineHeight = 44;  // the game code's line above the footer, when there is a code
-constexpr float ButtonsTop = 236;     // first action button's top, below the content's top
+constexpr float ButtonsTop = 214;     // first action button's top, below the content's top
 constexpr float ButtonStep = 112;
 constexpr float ButtonWidth = 460;
 constexpr float FooterHeight = 84;    // the version line under the buttons
-constexpr float EntryStep = 80;       // one option row (four of them fit a phone screen)
+constexpr float EntryStep = 72;       // one option row (five of them fit a phone screen)
 constexpr float EntryButtonWidth = 190;
 
 struct ButtonLook {
@@ -122,6 +122,8 @@ SettingPopup* SettingPopup::Create(Node* layerOrParent) {
                    [popup] { popup->OnDragOffsetEntry(); }});
   popup->AddEntry({"ReducedMotion", "Settings.REDUCED_MOTION", [onOff] { return onOff(GameSetting::ReducedMotion()); },
                    [] { GameSetting::SetReducedMotion(!GameSetting::ReducedMotion()); }});
+  popup->AddEntry({"LargerText", "Settings.LARGER_TEXT", [onOff] { return onOff(GameSetting::LargerText()); },
+                   [] { GameSetting::SetLargerText(!GameSetting::LargerText()); }});
   popup->Relayout();
   return popup;
 }

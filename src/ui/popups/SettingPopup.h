@@ -11,7 +11,8 @@
 // request for the running mode. Below the buttons, the options other parts of the game add with
 // AddEntry: a row each, its label and a button showing the option's value. The popup adds rows
 // of its own for the play settings (pattern marks on/off, left-handed on/off, drag offset
-// none/normal/high) and reduced motion (on/off, read as each shake or celebration starts), saved
+// none/normal/high), reduced motion (on/off, read as each shake or celebration starts) and larger
+// text (on/off, every fitted label at once), saved
 // in GameSetting at once; onPlaySettingsChanged lets the running board follow the play settings. Closes not cancelled,
 // with no out-data. Main thread only.
 #pragma once

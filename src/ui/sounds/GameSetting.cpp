@@ -4,10 +4,16 @@
 #include "runtime/Log.h"
 #include "runtime/PreferenceStore.h"
 #include "runtime/StorageResult.h"
+#include "runtime/Text.h"
+
+namespace {
+void ApplyTextSize(bool larger) { Text::SetSharedScale(larger ? GameSetting::LargerTextScale : 1); }
+}  // namespace
 
 void GameSetting::Load() {
   _loaded = true;
   _record = GameSettingRecord{};
+  ApplyTextSize(false);
   if (!PreferenceStore::HasKey(PreferenceKey)) {
     Save();
     return;
@@ -16,6 +22,7 @@ void GameSetting::Load() {
   CHECK_OR_RETURN_VOID(read.IsOk(),
       "[GameSetting] The stored settings could not be read, using the defaults: {}", read.Error.Message);
   _record = read.Value;
+  ApplyTextSize(_record.largerText);
 }
 
 const GameSettingRecord& GameSetting::Get() {
@@ -85,7 +92,15 @@ bool GameSetting::SetReducedMotion(bool on) {
   return Save();
 }
 
+bool GameSetting::SetLargerText(bool on) {
+  Get();
+  _record.largerText = on;
+  ApplyTextSize(on);
+  return Save();
+}
+
 void GameSetting::Reset() {
   _record = GameSettingRecord{};
+  ApplyTextSize(false);
   _loaded = false;
 }

@@ -1,8 +1,10 @@
 // GameSetting: the player's settings, kept as JSON under the preference key "GameSetting"
 // ({"muteMusic":true,"muteSound":false,"fairDeals":false,"colourfulBlocks":true,"patternMarks":false,
-// "leftHanded":false,"dragOffset":1,"reducedMotion":false}). A record written before a setting
+// "leftHanded":false,"dragOffset":1,"reducedMotion":false,"largerText":false}). A record written before a setting
 // existed reads that setting as its default (fair deals off, colourful blocks on, no pattern marks,
-// right-handed, normal drag offset, full motion); a drag offset outside 0..2 reads as normal. Loaded once when the game starts; every change is saved
+// right-handed, normal drag offset, full motion,
+// usual text size); the text size is applied to the runtime's labels whenever the record is read
+// or changed. a drag offset outside 0..2 reads as normal. Loaded once when the game starts; every change is saved
 // at once. With no stored record the defaults (music muted, sound on) are used and saved. A
 // damaged record is logged, answered with the defaults and left on disk untouched until the
 // player changes a setting; a failed write is logged with the storage message. Main thread only.
@@ -25,9 +27,11 @@ struct GameSettingRecord {
   int dragOffset = 1;
   // No block shakes, celebrations at twice the pace.
   bool reducedMotion = false;
+  // Labels a fifth larger where their box has room (Text::SetSharedScale).
+  bool largerText = false;
 };
 JSON_RECORD(GameSettingRecord, muteMusic, muteSound, fairDeals, colourfulBlocks, patternMarks, leftHanded, dragOffset,
-            reducedMotion)
+            reducedMotion, largerText)
 
 enum class DragOffset : int { None = 0, Normal = 1, High = 2 };
 
@@ -47,6 +51,8 @@ class GameSetting {
   static bool LeftHanded() { return Get().leftHanded; }
   static DragOffset LiftOffset();
   static bool ReducedMotion() { return Get().reducedMotion; }
+  static bool LargerText() { return Get().largerText; }
+  static constexpr float LargerTextScale = 1.2f;
   // Change one setting and save the record; answers whether the save succeeded.
   static bool SetMuteMusic(bool mute);
   static bool SetMuteSound(bool mute);
@@ -56,6 +62,7 @@ class GameSetting {
   static bool SetLeftHanded(bool on);
   static bool SetLiftOffset(DragOffset offset);
   static bool SetReducedMotion(bool on);
+  static bool SetLargerText(bool on);
   static bool Save();
   // Forgets the loaded copy (between tests).
   static void Reset();
