@@ -1,6 +1,7 @@
 // The menu, the consent screen, the settings popup and the rate popup as a player sees them, on a
 // phone (720 x 1280) and a tablet (1536 x 2048), in English, Russian and Vietnamese. Set
 // TESSERA_SCREENSHOT_DIR to keep the pictures.
+#include "app/ScreenshotPictures.h"
 #include "content/LocalizationManager.h"
 #include "runtime/Canvas.h"
 #include "runtime/Picture.h"
@@ -58,18 +59,7 @@ class AppScreensScreenshotTest : public RuntimeTest {
     Step();
   }
 
-  Picture Shoot(const std::string& name) {
-    std::string path = (_dir.Path() / name).string();
-    EXPECT_EQ(SdlScreenshot::Capture(path), "");
-    if (const char* keep = std::getenv("TESSERA_SCREENSHOT_DIR")) {
-      std::error_code ignored;
-      std::filesystem::copy_file(path, std::filesystem::path(keep) / name,
-                                 std::filesystem::copy_options::overwrite_existing, ignored);
-    }
-    Picture shot;
-    EXPECT_EQ(SdlPictures::Load(path, shot), "");
-    return shot;
-  }
+  Picture Shoot(const std::string& name) { return ShootScreen(_dir, name); }
 
   // How near a pixel is to a colour of the theme (sum of channel differences).
   static int Distance(const Picture& shot, float fx, float fy, Color color) {
