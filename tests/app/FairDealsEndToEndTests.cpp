@@ -59,6 +59,11 @@ void WriteNearlyLostGame(const std::filesystem::path& data) {
                     .dump());
 }
 
+// After loading, a new data folder asks for the privacy consent; a player past the tutorial then
+// lands on the menu, and Play opens the stored game.
+constexpr const char* IntoTheStoredGame =
+    "await screen consent 60\npress ContinueButton\nawait screen menu 20\npress PlayButton\nawait screen game\nframes 20\n";
+
 TEST(FairDealsEndToEnd, TheSettingComesFromAScriptAndTheLostGameShowsItsMarksAndHint) {
   TempDir folder;
   const std::filesystem::path data = folder.Path() / "data";
@@ -66,14 +71,7 @@ TEST(FairDealsEndToEnd, TheSettingComesFromAScriptAndTheLostGameShowsItsMarksAnd
   const std::string before = (folder.Path() / "before.json").string();
   const std::string after = (folder.Path() / "after.json").string();
   const std::string script = (folder.Path() / "script.txt").string();
-  // After loading, a new data folder asks for the privacy consent; a player past the tutorial
-  // then lands on the menu.
-  WriteFileText(script, "await screen consent 60\n"
-                        "press ContinueButton\n"
-                        "await screen menu 20\n"
-                        "press PlayButton\n"
-                        "await screen game\n"
-                        "frames 20\n"
+  WriteFileText(script, std::string(IntoTheStoredGame) +
                         "state " + before + "\n"
                         "setting fair-deals on\n"
                         "drag panel:1 tile:0,0\n"
@@ -126,12 +124,7 @@ TEST(FairDealsEndToEnd, ShowMeDrawsTheBoardWithThePlayersMoveAndTheGhostOnPhoneA
     const std::string results = (folder.Path() / "results.png").string();
     const std::string hint = (folder.Path() / "hint.png").string();
     const std::string script = (folder.Path() / "script.txt").string();
-    WriteFileText(script, "await screen consent 60\n"
-                          "press ContinueButton\n"
-                          "await screen menu 20\n"
-                          "press PlayButton\n"
-                          "await screen game\n"
-                          "frames 20\n"
+    WriteFileText(script, std::string(IntoTheStoredGame) +
                           "drag panel:1 tile:0,0\n"
                           "await popup GAME_OVER 20\n"
                           "wait 6\n"
