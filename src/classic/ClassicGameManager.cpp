@@ -282,7 +282,7 @@ void ClassicGameManager::OnPlayEngineEvent(const PlayEngineEvent& event) {
       break;
     case PlayEngineEventType::PIECE_PLACED_ON_STACK: {
       EngineSound::PlayOneShot("block_miss");
-      int slot = ClassicMoveLog::UnknownSlot;
+      int slot = GameMoveLog::UnknownSlot;
       for (size_t i = 0; i < _slotPieces.size(); ++i) {
         if (event.piece != nullptr && _slotPieces[i] == event.piece) slot = static_cast<int>(i);
       }
@@ -394,7 +394,7 @@ void ClassicGameManager::LogPlacement(const PlayEngineEvent& event) {
   const BoardBits after = Bitboard::FromBlocksOnBoard(_game->BlocksOnBoard).Bits();
   const bool fromStack = engine->StackPiece() == event.piece;
   _placementLog.RecordPlacement(after, cleared, event.piece->PreparedShape(), fromStack);
-  int slot = fromStack ? ClassicMoveLog::StackSlot : ClassicMoveLog::UnknownSlot;
+  int slot = fromStack ? GameMoveLog::StackSlot : GameMoveLog::UnknownSlot;
   if (!fromStack) {
     const std::vector<PieceInstance*> panel = engine->PanelPieces();
     for (size_t i = 0; i < 3; ++i) {

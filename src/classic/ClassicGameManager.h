@@ -13,7 +13,7 @@
 #include "classic/ClassicGameCode.h"
 #include "classic/ClassicGameOverFlow.h"
 #include "classic/ClassicGameStatistics.h"
-#include "classic/ClassicMoveLog.h"
+#include "engine/GameMoveLog.h"
 #include "classic/ClassicPieceGenerator.h"
 #include "classic/ClassicPlacementScoring.h"
 #include "classic/RecentPlacementLog.h"
@@ -168,7 +168,7 @@ class ClassicGameManager : public SingletonComponent<ClassicGameManager> {
   ClassicGameOverFlow _gameOver{*this};
   RecentPlacementLog _placementLog;
   // The stored log of every move (in the game record); the recent log above is the hint's window.
-  ClassicMoveLog _moveLog;
+  GameMoveLog _moveLog;
   // The panel's pieces as last dealt or resumed, so a park names the slot it came from.
   std::array<const PieceInstance*, 3> _slotPieces{};
 };

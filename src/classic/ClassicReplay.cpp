@@ -28,33 +28,33 @@ std::string ClassicReplay::Load(const ClassicFinishedGame& game) {
   _position = Position();
   _streak.reset();
   if (game.MoveLog.empty()) return "the game has no move log (it began before moves were kept)";
-  std::vector<ClassicMoveLog::Move> moves;
+  std::vector<GameMoveLog::Move> moves;
   moves.reserve(game.MoveLog.size());
   for (size_t i = 0; i < game.MoveLog.size(); ++i) {
     std::string why;
-    std::optional<ClassicMoveLog::Move> move = ClassicMoveLog::Decode(game.MoveLog[i], why);
+    std::optional<GameMoveLog::Move> move = GameMoveLog::Decode(game.MoveLog[i], why);
     if (!move) return fmt::format("move {} of {} is damaged: {}", i + 1, game.MoveLog.size(), why);
-    if (move->Type == ClassicMoveLog::Kind::Cut) {
+    if (move->Type == GameMoveLog::Kind::Cut) {
       return fmt::format("the log was cut at its bound after {} moves, so this game cannot be replayed", i);
     }
-    if (i == 0 && move->Type != ClassicMoveLog::Kind::Start) return "the log does not begin at the game's start";
+    if (i == 0 && move->Type != GameMoveLog::Kind::Start) return "the log does not begin at the game's start";
     moves.push_back(*move);
   }
   _moves = std::move(moves);
   return "";
 }
 
-std::string ClassicReplay::Place(const ClassicMoveLog::Move& move) {
-  const ShapeMask mask = ClassicMoveLog::MaskOf(move.Shape);
+std::string ClassicReplay::Place(const GameMoveLog::Move& move) {
+  const ShapeMask mask = GameMoveLog::MaskOf(move.Shape);
   if (mask.IsEmpty() || ((Bitboard(_position.Board).LegalAnchors(mask) >> move.Anchor) & 1) == 0) {
     return fmt::format("the piece does not fit at tile {}", move.Anchor);
   }
-  if (move.Slot != ClassicMoveLog::UnknownSlot) {
+  if (move.Slot != GameMoveLog::UnknownSlot) {
     uint32_t& source =
-        move.Slot == ClassicMoveLog::StackSlot ? _position.Stack : _position.Panel[static_cast<size_t>(move.Slot)];
+        move.Slot == GameMoveLog::StackSlot ? _position.Stack : _position.Panel[static_cast<size_t>(move.Slot)];
     // 0: a piece the log did not see dealt (a tutorial step's), taken as it is.
     if (source != 0 && source != move.Shape) {
-      return move.Slot == ClassicMoveLog::StackSlot ? std::string("the stack held another piece")
+      return move.Slot == GameMoveLog::StackSlot ? std::string("the stack held another piece")
                                                     : fmt::format("slot {} held another piece", move.Slot);
     }
     source = 0;
@@ -77,15 +77,15 @@ std::string ClassicReplay::Place(const ClassicMoveLog::Move& move) {
 
 std::string ClassicReplay::Step() {
   if (AtEnd()) return "the log has no more moves";
-  const ClassicMoveLog::Move& move = _moves[_next];
+  const GameMoveLog::Move& move = _moves[_next];
   std::string why;
   switch (move.Type) {
-    case ClassicMoveLog::Kind::Start:
+    case GameMoveLog::Kind::Start:
       _streak = std::make_unique<StreakCounter>([this](int count) { _position.Score += GameUtils::GetStreakScore(count); });
       break;
-    case ClassicMoveLog::Kind::Deal: _position.Panel = move.Panel; break;
-    case ClassicMoveLog::Kind::Place: why = Place(move); break;
-    case ClassicMoveLog::Kind::Park: {
+    case GameMoveLog::Kind::Deal: _position.Panel = move.Panel; break;
+    case GameMoveLog::Kind::Place: why = Place(move); break;
+    case GameMoveLog::Kind::Park: {
       // The stacked piece parked again is no change; a panel piece needs a free stack.
       if (_position.Stack != 0 && (move.Slot >= 0 || _position.Stack != move.Shape)) {
         why = "the stack was already taken";
@@ -102,10 +102,10 @@ std::string ClassicReplay::Step() {
       _position.Stack = move.Shape;
       break;
     }
-    case ClassicMoveLog::Kind::Revive: _position.Board &= ~move.Tiles; break;
-    case ClassicMoveLog::Kind::Bonus: _position.Score += move.Points; break;
-    case ClassicMoveLog::Kind::Board: _position.Board = move.Tiles; break;
-    case ClassicMoveLog::Kind::Cut: why = "the log was cut at its bound"; break;
+    case GameMoveLog::Kind::Revive: _position.Board &= ~move.Tiles; break;
+    case GameMoveLog::Kind::Bonus: _position.Score += move.Points; break;
+    case GameMoveLog::Kind::Board: _position.Board = move.Tiles; break;
+    case GameMoveLog::Kind::Cut: why = "the log was cut at its bound"; break;
   }
   if (!why.empty()) return fmt::format("move {} of {} cannot be played: {}", _next + 1, _moves.size(), why);
   ++_next;

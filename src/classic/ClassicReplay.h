@@ -8,7 +8,7 @@
 #pragma once
 
 #include "classic/ClassicFinishedGame.h"
-#include "classic/ClassicMoveLog.h"
+#include "engine/GameMoveLog.h"
 #include "engine/BoardBits.h"
 #include "engine/StreakCounter.h"
 
@@ -48,7 +48,7 @@ class ClassicReplay {
   size_t NextIndex() const { return _next; }
   const Position& Current() const { return _position; }
   // The move Step plays next, or nullptr at the end.
-  const ClassicMoveLog::Move* NextMove() const { return AtEnd() ? nullptr : &_moves[_next]; }
+  const GameMoveLog::Move* NextMove() const { return AtEnd() ? nullptr : &_moves[_next]; }
 
   // The whole game, checked against its stored result.
   static Result Run(const ClassicFinishedGame& game);
@@ -58,8 +58,8 @@ class ClassicReplay {
   static Result RunFile(const std::string& file);
 
  private:
-  std::string Place(const ClassicMoveLog::Move& move);
-  std::vector<ClassicMoveLog::Move> _moves;
+  std::string Place(const GameMoveLog::Move& move);
+  std::vector<GameMoveLog::Move> _moves;
   size_t _next = 0;
   Position _position;
   std::unique_ptr<StreakCounter> _streak;

@@ -6,8 +6,8 @@ namespace {
 RecentPlacementLog::Position PositionOf(const ClassicReplay::Position& replayed) {
   RecentPlacementLog::Position position;
   position.Board = replayed.Board;
-  for (size_t i = 0; i < position.Panel.size(); ++i) position.Panel[i] = ClassicMoveLog::MaskOf(replayed.Panel[i]);
-  position.Stack = ClassicMoveLog::MaskOf(replayed.Stack);
+  for (size_t i = 0; i < position.Panel.size(); ++i) position.Panel[i] = GameMoveLog::MaskOf(replayed.Panel[i]);
+  position.Stack = GameMoveLog::MaskOf(replayed.Stack);
   return position;
 }
 }  // namespace
@@ -27,7 +27,7 @@ bool RecentPlacementLog::RestoreFrom(const std::vector<std::string>& moveLog) {
   ClassicReplay replay;
   if (!replay.Load(game).empty()) return false;
   while (!replay.AtEnd()) {
-    const ClassicMoveLog::Move move = *replay.NextMove();
+    const GameMoveLog::Move move = *replay.NextMove();
     const BoardBits before = replay.Current().Board;
     if (!replay.Step().empty()) {
       Clear();
@@ -35,12 +35,12 @@ bool RecentPlacementLog::RestoreFrom(const std::vector<std::string>& moveLog) {
     }
     const Position after = PositionOf(replay.Current());
     switch (move.Type) {
-      case ClassicMoveLog::Kind::Deal:
-      case ClassicMoveLog::Kind::Revive: SetPosition(after, true); break;
-      case ClassicMoveLog::Kind::Place: {
-        const ShapeMask shape = ClassicMoveLog::MaskOf(move.Shape);
+      case GameMoveLog::Kind::Deal:
+      case GameMoveLog::Kind::Revive: SetPosition(after, true); break;
+      case GameMoveLog::Kind::Place: {
+        const ShapeMask shape = GameMoveLog::MaskOf(move.Shape);
         const BoardBits cleared = (before | (shape.Cells() << move.Anchor)) & ~after.Board & board_bits::AllCells;
-        RecordPlacement(after.Board, cleared, shape, move.Slot == ClassicMoveLog::StackSlot);
+        RecordPlacement(after.Board, cleared, shape, move.Slot == GameMoveLog::StackSlot);
         break;
       }
       default:

@@ -44,7 +44,7 @@ class RecentPlacementLog {
 
   // Forgets everything (a new or restored game).
   void Clear();
-  // Rebuilds the log from a game's stored move log (ClassicMoveLog); false (and empty) when the
+  // Rebuilds the log from a game's stored move log (GameMoveLog); false (and empty) when the
   // move log cannot be replayed.
   bool RestoreFrom(const std::vector<std::string>& moveLog);
   // The position now; `newDeal` after a refill or a revive. `seenFromItsStart` false when the

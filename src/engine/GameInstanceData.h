@@ -49,7 +49,7 @@ class GameInstanceData {
   // block in its kind's own look). Absent colours are the classic one-colour look.
   std::optional<std::string> GameCode;
   std::optional<std::vector<std::string>> BlockColorsOnBoard;
-  // The classic game's move log (ClassicMoveLog): one short text per placement, park, deal,
+  // The classic game's move log (GameMoveLog): one short text per placement, park, deal,
   // revive, bonus and resumed run, saved with the rest of the record so both change together.
   // Absent for records from before the log, and for daily games.
   std::optional<std::vector<std::string>> MoveLog;

@@ -5,7 +5,7 @@
 #include "ClassicFlowFixture.h"
 #include "classic/ClassicAutoplay.h"
 #include "classic/ClassicFinishedGame.h"
-#include "classic/ClassicMoveLog.h"
+#include "engine/GameMoveLog.h"
 #include "classic/ClassicReplay.h"
 #include "classic/RecentPlacementLog.h"
 #include "engine/PlayEngine.h"
@@ -22,10 +22,10 @@
 #include <fstream>
 
 namespace {
-using Kind = ClassicMoveLog::Kind;
+using Kind = GameMoveLog::Kind;
 
-ClassicMoveLog::Move Make(Kind type, int slot = 0, int anchor = 0, uint32_t shape = 0) {
-  ClassicMoveLog::Move move;
+GameMoveLog::Move Make(Kind type, int slot = 0, int anchor = 0, uint32_t shape = 0) {
+  GameMoveLog::Move move;
   move.Type = type;
   move.Slot = slot;
   move.Anchor = anchor;
@@ -33,43 +33,43 @@ ClassicMoveLog::Move Make(Kind type, int slot = 0, int anchor = 0, uint32_t shap
   return move;
 }
 
-TEST(ClassicMoveLogTest, EveryKindOfMoveReadsBackAsWritten) {
-  std::vector<ClassicMoveLog::Move> moves = {Make(Kind::Start), Make(Kind::Place, 2, 99, 0x1ffffff),
-                                             Make(Kind::Place, ClassicMoveLog::StackSlot, 0, 1),
-                                             Make(Kind::Place, ClassicMoveLog::UnknownSlot, 45, 0x63), Make(Kind::Park, 1, 0, 0x63),
-                                             Make(Kind::Park, ClassicMoveLog::UnknownSlot, 0, 1), Make(Kind::Cut)};
-  ClassicMoveLog::Move deal = Make(Kind::Deal);
+TEST(GameMoveLogTest, EveryKindOfMoveReadsBackAsWritten) {
+  std::vector<GameMoveLog::Move> moves = {Make(Kind::Start), Make(Kind::Place, 2, 99, 0x1ffffff),
+                                             Make(Kind::Place, GameMoveLog::StackSlot, 0, 1),
+                                             Make(Kind::Place, GameMoveLog::UnknownSlot, 45, 0x63), Make(Kind::Park, 1, 0, 0x63),
+                                             Make(Kind::Park, GameMoveLog::UnknownSlot, 0, 1), Make(Kind::Cut)};
+  GameMoveLog::Move deal = Make(Kind::Deal);
   deal.Panel = {0x7, 0, 0x1ffffff};
-  ClassicMoveLog::Move revive = Make(Kind::Revive);
+  GameMoveLog::Move revive = Make(Kind::Revive);
   revive.Tiles = board_bits::AllCells & ~board_bits::RowMask(0);
-  ClassicMoveLog::Move board = Make(Kind::Board);
+  GameMoveLog::Move board = Make(Kind::Board);
   board.Tiles = board_bits::One << 99;
-  ClassicMoveLog::Move bonus = Make(Kind::Bonus);
+  GameMoveLog::Move bonus = Make(Kind::Bonus);
   bonus.Points = 250;
   moves.insert(moves.end(), {deal, revive, board, bonus});
-  for (const ClassicMoveLog::Move& move : moves) {
-    const std::string text = ClassicMoveLog::Encode(move);
+  for (const GameMoveLog::Move& move : moves) {
+    const std::string text = GameMoveLog::Encode(move);
     EXPECT_LE(text.size(), GameInstanceData::MaxMoveLogEntryBytes);
     std::string error;
-    std::optional<ClassicMoveLog::Move> read = ClassicMoveLog::Decode(text, error);
+    std::optional<GameMoveLog::Move> read = GameMoveLog::Decode(text, error);
     ASSERT_TRUE(read) << text << ": " << error;
     EXPECT_EQ(*read, move) << text;
   }
 }
 
-TEST(ClassicMoveLogTest, DamagedEntriesAreRefusedNamingTheEntry) {
+TEST(GameMoveLogTest, DamagedEntriesAreRefusedNamingTheEntry) {
   for (const char* entry : {"", "Q", "S1", "X2", "P3:4:1", "P0:100:1", "P0:-1:1", "P0:4:0", "P0:4:2000000", "P0:4",
                             "P04:1", "P0:4:1:", "P0: 4:1", "Dz,1,1", "D1,1", "D1,1,1,1", "K3", "K", "K1", "K1:0", "K?:", "K1:2000000", "B-1", "B1000001",
                             "Bx", "R", "Rg", "R10000000000000000000000000", "G20000000000000000000000000"}) {
     std::string error;
-    EXPECT_FALSE(ClassicMoveLog::Decode(entry, error)) << entry;
+    EXPECT_FALSE(GameMoveLog::Decode(entry, error)) << entry;
     EXPECT_NE(error, "") << entry;
   }
 }
 
-TEST(ClassicMoveLogTest, TheLogStopsWithACutMarkAtItsBoundAndSuchAGameIsRefused) {
+TEST(GameMoveLogTest, TheLogStopsWithACutMarkAtItsBoundAndSuchAGameIsRefused) {
   GameInstanceData game;
-  ClassicMoveLog log;
+  GameMoveLog log;
   log.Begin(game, true);
   for (size_t i = 0; i < GameInstanceData::MaxMoveLogEntries + 50; ++i) log.Bonus(game, 1);
   ASSERT_TRUE(game.MoveLog);
@@ -91,7 +91,7 @@ TEST(ClassicMoveLogTest, TheLogStopsWithACutMarkAtItsBoundAndSuchAGameIsRefused)
   older.Score = 40;
   older.PiecePlaceCount = 3;
   older.BlocksOnBoard[0] = "x";
-  ClassicMoveLog resumed;
+  GameMoveLog resumed;
   resumed.Begin(older, false);
   resumed.Bonus(older, 5);
   EXPECT_FALSE(older.MoveLog);

@@ -1,4 +1,4 @@
-// ClassicMoveLog: the stored log of every move of a classic game, and its recorder. The log lives
+// GameMoveLog: the stored log of every move of a classic or daily game, and its recorder. The log lives
 // in the game record (GameInstanceData::MoveLog) and is saved with it, so a crash keeps the log and
 // the board in step. Each entry is one short text:
 //   "S"              a run of the game begins (new or resumed): the placement streak restarts
@@ -27,7 +27,7 @@
 
 class GameInstanceData;
 
-class ClassicMoveLog {
+class GameMoveLog {
  public:
   enum class Kind { Start, Deal, Place, Park, Revive, Bonus, Board, Cut };
   // Slot value for the stack (Place) or a slot that is not known (Place, Park).

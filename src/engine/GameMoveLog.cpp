@@ -1,4 +1,4 @@
-#include "classic/ClassicMoveLog.h"
+#include "engine/GameMoveLog.h"
 
 #include "engine/Bitboard.h"
 #include "engine/GameInstanceData.h"
@@ -47,7 +47,7 @@ bool ReadSlot(char c, int& slot) {
 }
 }  // namespace
 
-uint32_t ClassicMoveLog::ShapeOf(const std::vector<std::string>& pieceShape) {
+uint32_t GameMoveLog::ShapeOf(const std::vector<std::string>& pieceShape) {
   if (pieceShape.size() != 25) return 0;
   uint32_t shape = 0;
   for (size_t i = 0; i < 25; ++i) {
@@ -56,13 +56,13 @@ uint32_t ClassicMoveLog::ShapeOf(const std::vector<std::string>& pieceShape) {
   return shape;
 }
 
-ShapeMask ClassicMoveLog::MaskOf(uint32_t shape) {
+ShapeMask GameMoveLog::MaskOf(uint32_t shape) {
   std::array<bool, ShapeCellCount> flags{};
   for (size_t i = 0; i < flags.size(); ++i) flags[i] = ((shape >> i) & 1u) != 0;
   return ShapeMask::FromFlags(flags);
 }
 
-std::string ClassicMoveLog::Encode(const Move& move) {
+std::string GameMoveLog::Encode(const Move& move) {
   switch (move.Type) {
     case Kind::Start: return "S";
     case Kind::Deal: {
@@ -85,7 +85,7 @@ std::string ClassicMoveLog::Encode(const Move& move) {
   return "X";
 }
 
-std::optional<ClassicMoveLog::Move> ClassicMoveLog::Decode(std::string_view entry, std::string& error) {
+std::optional<GameMoveLog::Move> GameMoveLog::Decode(std::string_view entry, std::string& error) {
   Move move;
   if (entry.empty()) {
     error = "an empty entry";
@@ -158,7 +158,7 @@ std::optional<ClassicMoveLog::Move> ClassicMoveLog::Decode(std::string_view entr
   return std::nullopt;
 }
 
-void ClassicMoveLog::Append(GameInstanceData& game, const Move& move) {
+void GameMoveLog::Append(GameInstanceData& game, const Move& move) {
   if (!game.MoveLog) return;
   std::vector<std::string>& log = *game.MoveLog;
   if (!log.empty() && log.back() == "X") return;
@@ -170,7 +170,7 @@ void ClassicMoveLog::Append(GameInstanceData& game, const Move& move) {
   log.push_back(Encode(move));
 }
 
-void ClassicMoveLog::Begin(GameInstanceData& game, bool newGame) {
+void GameMoveLog::Begin(GameInstanceData& game, bool newGame) {
   // A game nothing has happened in yet (the first start's record) starts its log too.
   const bool untouched = !game.MoveLog && game.PiecePlaceCount == 0 && game.Score == 0 &&
                          Bitboard::FromBlocksOnBoard(game.BlocksOnBoard).Bits() == 0;
@@ -179,14 +179,14 @@ void ClassicMoveLog::Begin(GameInstanceData& game, bool newGame) {
   Append(game, Move{});
 }
 
-void ClassicMoveLog::Deal(GameInstanceData& game, const std::array<std::optional<std::vector<std::string>>, 3>& panel) {
+void GameMoveLog::Deal(GameInstanceData& game, const std::array<std::optional<std::vector<std::string>>, 3>& panel) {
   Move move;
   move.Type = Kind::Deal;
   for (size_t i = 0; i < 3; ++i) move.Panel[i] = panel[i] ? ShapeOf(*panel[i]) : 0;
   Append(game, move);
 }
 
-void ClassicMoveLog::Place(GameInstanceData& game, const std::vector<std::string>& pieceShape, int slot,
+void GameMoveLog::Place(GameInstanceData& game, const std::vector<std::string>& pieceShape, int slot,
                            BoardBits clearedTiles) {
   const BoardBits after = Bitboard::FromBlocksOnBoard(game.BlocksOnBoard).Bits();
   const BoardBits before = _board;
@@ -203,14 +203,14 @@ void ClassicMoveLog::Place(GameInstanceData& game, const std::vector<std::string
   move.Anchor = tiles == 0 ? -1 : low != 0 ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<uint64_t>(tiles >> 64));
   if (move.Anchor < 0 || mask.IsEmpty() || (mask.Cells() << move.Anchor) != tiles) {
     // The board changed in a way this placement does not explain: the rest could not replay.
-    Log::Warning("ClassicMoveLog: a placement does not match the board the log holds; the log stops here");
+    Log::Warning("GameMoveLog: a placement does not match the board the log holds; the log stops here");
     game.MoveLog->emplace_back("X");
     return;
   }
   Append(game, move);
 }
 
-void ClassicMoveLog::Park(GameInstanceData& game, int slot, const std::vector<std::string>& pieceShape) {
+void GameMoveLog::Park(GameInstanceData& game, int slot, const std::vector<std::string>& pieceShape) {
   Move move;
   move.Type = Kind::Park;
   move.Slot = slot;
@@ -218,7 +218,7 @@ void ClassicMoveLog::Park(GameInstanceData& game, int slot, const std::vector<st
   Append(game, move);
 }
 
-void ClassicMoveLog::Revive(GameInstanceData& game) {
+void GameMoveLog::Revive(GameInstanceData& game) {
   const BoardBits after = Bitboard::FromBlocksOnBoard(game.BlocksOnBoard).Bits();
   Move move;
   move.Type = Kind::Revive;
@@ -227,10 +227,10 @@ void ClassicMoveLog::Revive(GameInstanceData& game) {
   Append(game, move);
 }
 
-void ClassicMoveLog::Bonus(GameInstanceData& game, int points) {
+void GameMoveLog::Bonus(GameInstanceData& game, int points) {
   if (points < 0 || points > MaxBonus) {
     // Outside what a log entry may hold: the log stops rather than read as damaged later.
-    Log::Warning("ClassicMoveLog: a bonus of {} points cannot be logged; the log stops here", points);
+    Log::Warning("GameMoveLog: a bonus of {} points cannot be logged; the log stops here", points);
     if (game.MoveLog && (game.MoveLog->empty() || game.MoveLog->back() != "X")) game.MoveLog->emplace_back("X");
     return;
   }
@@ -240,7 +240,7 @@ void ClassicMoveLog::Bonus(GameInstanceData& game, int points) {
   Append(game, move);
 }
 
-void ClassicMoveLog::SyncBoard(GameInstanceData& game, BoardBits live) {
+void GameMoveLog::SyncBoard(GameInstanceData& game, BoardBits live) {
   live &= board_bits::AllCells;
   if (live == _board) return;
   _board = live;
