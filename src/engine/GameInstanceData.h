@@ -49,9 +49,9 @@ class GameInstanceData {
   // block in its kind's own look). Absent colours are the classic one-colour look.
   std::optional<std::string> GameCode;
   std::optional<std::vector<std::string>> BlockColorsOnBoard;
-  // The classic game's move log (GameMoveLog): one short text per placement, park, deal,
-  // revive, bonus and resumed run, saved with the rest of the record so both change together.
-  // Absent for records from before the log, and for daily games.
+  // The game's move log (GameMoveLog): one short text per placement, park, deal, revive, bonus,
+  // board set, block kind and resumed run, saved with the rest of the record so both change
+  // together. Absent for records from before the log.
   std::optional<std::vector<std::string>> MoveLog;
 
   GameInstanceData() = default;

@@ -5,6 +5,7 @@
 #include "GameProcess.h"
 #include "support/TestSupport.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,54 @@ TEST_F(DailyEndToEndTest, TheMenuPanelPlaysTodayAndTheCalendarLeadsBackToTheMenu
   EXPECT_EQ(menu["screen"]["current"], "menu");
   EXPECT_FALSE(menu.contains("daily")) << "the daily scene is gone";
   EXPECT_EQ(DailyMonthCompleted(), 1);
+}
+
+TEST_F(DailyEndToEndTest, AFinishedDayIsKeptAndReplaysHeadlessToItsResult) {
+  const std::string dir = _folder.String();
+  GameRun run = Run("await screen DailyChallengeCalendar\npress DailyPlayButton\nwait 3\ndaily play 300\nwait 2\n"
+                    "state " + dir + "/done.json\n");
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  EXPECT_EQ(State("done.json")["daily"]["FinishedGames"], 1);
+  nlohmann::json kept = nlohmann::json::parse(ReadFileText(_folder.Path() / "data" / "Daily" / "FinishedGames.sav"), nullptr, false);
+  ASSERT_TRUE(kept.is_object() && kept["FinishedGames"].size() == 1u) << kept.dump();
+  const nlohmann::json day = kept["FinishedGames"][0];
+  auto replay = [this](const std::string& name, const std::string& text) {
+    WriteFileText(_folder.Path() / name, text);
+    return GameProcess::Run(_folder, "--replay '" + (_folder.Path() / name).string() + "'");
+  };
+  GameRun whole = replay("day.json", day.dump());
+  EXPECT_EQ(whole.ExitCode, 0) << whole.Output;
+  EXPECT_NE(whole.Output.find(fmt::format("score {} lines {} placements {} day 2026-12-24 won targets {}/{}",
+                                          day["Score"].get<int>(), day["Lines"].get<int>(), day["Placements"].get<int>(),
+                                          day["Targets"][0]["AmountCompleted"].get<int>(),
+                                          day["Targets"][0]["AmountRequire"].get<int>())),
+            std::string::npos)
+      << whole.Output;
+
+  nlohmann::json damaged = day;
+  const size_t middle = damaged["MoveLog"].size() / 2;
+  damaged["MoveLog"][middle] = "P9:9";
+  GameRun refused = replay("damaged.json", damaged.dump());
+  EXPECT_EQ(refused.ExitCode, 1);
+  EXPECT_NE(refused.Output.find(fmt::format("move {} of {} is damaged: \"P9:9\" is not a move", middle + 1,
+                                            damaged["MoveLog"].size())),
+            std::string::npos)
+      << refused.Output;
+  nlohmann::json other = day;
+  other["Mode"] = "Weekly";
+  EXPECT_NE(replay("other.json", other.dump()).Output.find("not a finished daily game"), std::string::npos);
+  // A classic game has no Mode and still replays as one.
+  const std::string keptBytes = ReadFileText(_folder.Path() / "data" / "Daily" / "FinishedGames.sav");
+  nlohmann::json board = nlohmann::json::array();
+  for (int i = 0; i < 100; ++i) board.push_back("");
+  GameRun classic = replay("classic.json", nlohmann::json{{"BlocksOnBoard", board}, {"EndTime", ""}, {"FairDeals", false},
+                                                  {"GameCode", ""}, {"Lines", 1}, {"MoveLog", {"S", "D1f,1f,-", "P0:0:1f", "P1:5:1f"}},
+                                                  {"Placements", 2}, {"Score", 20}}.dump());
+  EXPECT_EQ(classic.ExitCode, 0) << classic.Output;
+  EXPECT_NE(classic.Output.find("score 20 lines 1 placements 2\n"), std::string::npos) << classic.Output;
+  GameRun folder = GameProcess::Run(_folder, "--replay '" + dir + "'");
+  EXPECT_EQ(folder.ExitCode, 1) << folder.Output;
+  EXPECT_EQ(ReadFileText(_folder.Path() / "data" / "Daily" / "FinishedGames.sav"), keptBytes) << "replays write nothing";
 }
 
 TEST_F(DailyEndToEndTest, TheDailyScreensAtPhoneAndTabletSizesInThreeLanguages) {
