@@ -351,9 +351,7 @@ void DailyGameManager::HandlePiecePlacedOnBoard(PieceInstance* piece,
   _gameInstance->AddScore(increase);
   _gameInstance->PiecePlaceCount += 1;
   _gameInstance->LineClearCount += lines;
-  // Saved with the placement's score below, so the log and the board never part.
   _moveLog.Place(*_gameInstance, piece->PieceShape(), slot, cleared, BlockInstanceManager::DefaultBlockId());
-  SaveGame();
 
   if (destroyed) {
     for (size_t i = 0; i < destroyed->size(); ++i) {
@@ -370,6 +368,9 @@ void DailyGameManager::HandlePiecePlacedOnBoard(PieceInstance* piece,
   DailyGameEvent::Trigger(DailyGameEventType::ScoreChange, &*_gameInstance);
   if (PlayEngine* engine = Engine()) engine->RemovePieceFromGame(piece);
   if (_streakCounter) _streakCounter->AddPlacePieceCount(destroyed != nullptr);
+  // One save for the placement, its log entry and its streak bonus, so a kill never keeps the
+  // placement without the bonus its log implies.
+  SaveGame();
   CheckCompletion();
 }
 
