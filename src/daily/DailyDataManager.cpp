@@ -212,6 +212,13 @@ std::vector<DailyFinishedGame> DailyDataManager::GetFinishedGames() {
 }
 
 void DailyDataManager::AddFinishedGame(const DailyFinishedGame& game) {
+  // A game that would not read back (no definitions loaded, a level with too many targets) is
+  // left out rather than make the whole list unreadable.
+  if (JsonResult<DailyFinishedGame> check = FromJsonValue<DailyFinishedGame>(ToJsonValue(game), JsonReadOptions::StrictRecords());
+      !check.IsOk()) {
+    Log::Error("Daily finished game {} is not kept: {}", game.Day, check.Error.Message);
+    return;
+  }
   std::vector<DailyFinishedGame> games = GetFinishedGames();
   // The same ending seen twice (a lost record found on disk while its game-over popup still
   // counts down, then given up) is kept once.

@@ -174,6 +174,38 @@ TEST(DailyReplayTest, AFinishedDayReadsStrictlyAndRefusesWhatIsOutOfBounds) {
   }
 }
 
+class DailyFinishedGamesTest : public RuntimeTest {};
+
+TEST_F(DailyFinishedGamesTest, TheStoreKeepsTheLastTwentyOnceEachAndSetsAnUnreadableListAside) {
+  EXPECT_TRUE(DailyDataManager::GetFinishedGames().empty());
+  DailyFinishedGame game = HandWrittenDay();
+  for (int i = 0; i < 25; ++i) {
+    game.Score = i;
+    DailyDataManager::AddFinishedGame(game);
+    DailyDataManager::AddFinishedGame(game);  // the same ending again: no change
+  }
+  std::vector<DailyFinishedGame> kept = DailyDataManager::GetFinishedGames();
+  ASSERT_EQ(kept.size(), DailyFinishedGame::Capacity);
+  EXPECT_EQ(kept.front().Score, 5);
+  EXPECT_EQ(kept.back().Score, 24);
+  // A game that would not read back is left out, and the list stays readable.
+  DailyFinishedGame odd = game;
+  odd.PlainBlockId.clear();
+  DailyDataManager::AddFinishedGame(odd);
+  EXPECT_EQ(DailyDataManager::GetFinishedGames(), kept);
+
+  // A damaged list reads as none and is kept aside once.
+  nlohmann::json damaged = ToJsonValue(kept);
+  damaged[3]["Won"] = "yes";
+  ASSERT_TRUE(SaveFile::SaveJson(DailyDataManager::FinishedGamesKey, damaged, DailyDataManager::FinishedGamesFilePath()).IsOk());
+  EXPECT_TRUE(DailyDataManager::GetFinishedGames().empty());
+  StorageValue<nlohmann::json> aside = SaveFile::LoadJson("FinishedGames.unreadable", DailyDataManager::FinishedGamesFilePath());
+  ASSERT_TRUE(aside.IsOk());
+  EXPECT_EQ(aside.Value, damaged);
+  DailyDataManager::AddFinishedGame(game);
+  EXPECT_EQ(DailyDataManager::GetFinishedGames().size(), 1u);
+}
+
 class DailyReplaySceneTest : public DailySceneTest {
  protected:
   static constexpr int OutOfReach = 900000;
