@@ -1,8 +1,8 @@
 // Daily replays: the block-kind entry of the move log, a hand-written day replayed under the
-// daily rules (fixed blocks, stacked tiles, collected blocks) with the ways a log is refused, and
-// days of the shipped content played by a greedy bot on the real daily scene (parks, revives,
-// a resumed run, won and failed days) whose kept logs must replay to their stored result; a
-// damaged copy is refused and every save file stays byte for byte as it was.
+// daily rules (fixed blocks, stacked tiles, collected blocks) with the ways a log is refused, the
+// store of finished days, and days of the shipped content played by a greedy bot on the real
+// daily scene (parks, revives, resumed runs, won and failed days) whose kept logs must replay to
+// their stored result; a damaged copy is refused and every save file stays byte for byte as it was.
 #include "DailySceneFixture.h"
 #include "daily/DailyFinishedGame.h"
 #include "daily/DailyGameOverPopup.h"
@@ -214,11 +214,12 @@ class DailyReplaySceneTest : public DailySceneTest {
     // Revive is offered at any progress, twice a day, so bot days get revived too.
     UseRemoteConfigDocument(Root(), _files.Path(),
                             R"({"daily_revive_progress_threshold": 0, "daily_revive_max_count": 2})", [this] { Step(); });
-    // Every third day of November asks for more than any game reaches, so it ends out of space.
-    for (const char* month : {"2026-11", "2026-12"}) {
+    // Every third day of October and November asks for more than any game reaches, so it ends
+    // out of space.
+    for (const char* month : {"2026-10", "2026-11", "2026-12"}) {
       nlohmann::json group = nlohmann::json::parse(
           ReadFileText(fs::path(TESSERA_SOURCE_DIR) / "content" / "daily" / ("LevelGroup-Daily-" + std::string(month) + ".json")));
-      for (size_t i = 2; month == std::string("2026-11") && i < group["Levels"].size(); i += 3) {
+      for (size_t i = 2; month != std::string("2026-12") && i < group["Levels"].size(); i += 3) {
         for (nlohmann::json& target : group["Levels"][i]["TargetsToCollect"]) target["AmountRequire"] = OutOfReach;
       }
       ASSERT_TRUE(_registry->LoadDailyLevelGroup(group.dump()));
@@ -358,21 +359,27 @@ class DailyReplaySceneTest : public DailySceneTest {
 
 TEST_F(DailyReplaySceneTest, EveryKeptBotDayReplaysToItsStoredResult) {
   int won = 0, failed = 0;
-  // 24 days, so the four oldest are dropped from the kept 20.
+  // 36 days, each replayed as soon as it ends; the kept 20 are the last ones.
   std::vector<std::string> days;
-  for (int d = 1; d <= 12; ++d) days.push_back(fmt::format("2026-11-{:02d}", d));
-  for (int d = 1; d <= 12; ++d) days.push_back(fmt::format("2026-12-{:02d}", d));
+  for (const char* month : {"2026-10", "2026-11", "2026-12"}) {
+    for (int d = 1; d <= 12; ++d) days.push_back(fmt::format("{}-{:02d}", month, d));
+  }
   for (size_t i = 0; i < days.size(); ++i) {
-    const End end = PlayDay(days[i], i % 2 == 0, i == 3 ? 6 : 0);
+    const End end = PlayDay(days[i], i % 2 == 0, i % 9 == 3 ? 6 : 0);
     ASSERT_NE(end, End::Stuck) << days[i];
     (end == End::Won ? won : failed) += 1;
+    const std::vector<DailyFinishedGame> sofar = DailyDataManager::GetFinishedGames();
+    ASSERT_FALSE(sofar.empty());
+    EXPECT_EQ(sofar.back().Day, days[i]);
+    EXPECT_EQ(sofar.back().Won, end == End::Won) << days[i];
+    EXPECT_EQ(DailyReplay::Run(sofar.back()).Error, "") << days[i];
     Leave();
   }
   EXPECT_GT(won, 0);
   EXPECT_GT(failed, 0);
   EXPECT_GT(_revives, 0);
   EXPECT_GT(_parks, 0);
-  EXPECT_EQ(_resumed, 1);
+  EXPECT_EQ(_resumed, 4);
   const std::vector<DailyFinishedGame> kept = DailyDataManager::GetFinishedGames();
   ASSERT_EQ(kept.size(), DailyFinishedGame::Capacity) << "the oldest days beyond the bound are dropped";
   EXPECT_EQ(kept.front().Day, days[days.size() - DailyFinishedGame::Capacity]);
