@@ -6,7 +6,8 @@
 //   "P<slot>:<tile>:<shape>"  a placement from slot 0-2, "s" (the stack) or "?", anchor tile 10x+y
 //   "K<slot>:<shape>" a piece parked on the stack from slot 0-2 ("?" when the slot is not known)
 //   "R<tiles>"       a revive removed these tiles
-//   "G<tiles>"       the board was set to these tiles from outside the moves (a tutorial step)
+//   "G<tiles>"       the board was set to these tiles from outside the moves (a tutorial step,
+//                    a daily level's starting board)
 //   "B<points>"      points from outside placements (the treasure box)
 //   "T<tile>:<id>"   the next board set or placement lays a block of kind <id> on tile 10x+y;
 //                    without one a tile gets a plain block (several for one tile stack bottom
