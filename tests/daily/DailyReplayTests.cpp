@@ -1,6 +1,6 @@
 // Daily replays: the block-kind entry of the move log, a hand-written day replayed under the
 // daily rules (fixed blocks, stacked tiles, collected blocks) with the ways a log is refused, the
-// store of finished days, and days of the shipped content played by a greedy bot on the real
+// store of finished days, older records without a log, and days of the shipped content played by a greedy bot on the real
 // daily scene (parks, revives, resumed runs, won and failed days) whose kept logs must replay to
 // their stored result; a damaged copy is refused and every save file stays byte for byte as it was.
 #include "DailySceneFixture.h"
@@ -450,5 +450,42 @@ TEST_F(DailyReplaySceneTest, ADamagedOrCutCopyIsRefusedAndNoSaveFileChanges) {
     if (entry.is_regular_file()) after[entry.path()] = ReadFileText(entry.path());
   }
   EXPECT_EQ(after, before) << "no save file changed";
+}
+}  // namespace
+
+namespace {
+TEST_F(DailyReplaySceneTest, AnOlderRecordPlaysOnWithoutALogUnlessNothingHappenedInItYet) {
+  const Level* level = _registry->GetDailyLevel("2026-12-05");
+  ASSERT_NE(level, nullptr);
+  GameInstanceData played(*level);
+  played.Score = 12;
+  played.PiecePlaceCount = 3;
+  DailyDataManager::SaveGameInstance("2026-12-05", played);
+  DailyDataManager::SaveGameInstance("2026-12-06", GameInstanceData(*_registry->GetDailyLevel("2026-12-06")));
+
+  ScreenManager::Instance()->Show(DailyGameManager::ScreenId);
+  _manager->StartDailyGame("2026-12-05");
+  Step(3);
+  ASSERT_NE(_manager->CurrentGame(), nullptr);
+  EXPECT_FALSE(_manager->CurrentGame()->MoveLog) << "a game begun before the log gets none";
+  EXPECT_EQ(_manager->CurrentGame()->Score, 12);
+
+  DailyGameManager::BackToCalendar();
+  Step(3);
+  ScreenManager::Instance()->Show(DailyGameManager::ScreenId);
+  _manager->StartDailyGame("2026-12-06");
+  Step(3);
+  const GameInstanceData* fresh = _manager->CurrentGame();
+  ASSERT_NE(fresh, nullptr);
+  ASSERT_TRUE(fresh->MoveLog);
+  const std::vector<std::string>& log = *fresh->MoveLog;
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log.front(), "S");
+  // The level's board comes first (its special blocks, then the filled tiles), then the deal.
+  const auto board = std::find_if(log.begin(), log.end(), [](const std::string& e) { return e[0] == 'G'; });
+  ASSERT_NE(board, log.end());
+  EXPECT_TRUE(std::all_of(log.begin() + 1, board, [](const std::string& e) { return e[0] == 'T'; }));
+  ASSERT_NE(board + 1, log.end());
+  EXPECT_EQ((board + 1)->at(0), 'D');
 }
 }  // namespace
