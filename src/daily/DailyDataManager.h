@@ -44,7 +44,7 @@ class DailyDataManager {
   static void InitializeIndexData(std::string_view month, int levelCount);
 
   // The day's record; absent when missing, deleted, unreadable, or dead but not complete (a dead
-  // record is emptied on the way).
+  // record is kept among the finished games as failed and emptied on the way).
   static std::optional<GameInstanceData> GetGameInstance(std::string_view day);
   // Stores the record under the day, or an empty value for nullptr.
   static void SaveGameInstance(std::string_view day, const GameInstanceData* data);
