@@ -8,6 +8,7 @@
 #include "daily/DailyGameOverPopup.h"
 #include "daily/DailyReplay.h"
 #include "daily/DailyStateDump.h"
+#include "engine/BlockInstanceManager.h"
 #include "engine/BoardDriver.h"
 #include "engine/BoardInstance.h"
 #include "engine/GameConstants.h"
@@ -204,6 +205,29 @@ TEST_F(DailyFinishedGamesTest, TheStoreKeepsTheLastTwentyOnceEachAndSetsAnUnread
   EXPECT_EQ(aside.Value, damaged);
   DailyDataManager::AddFinishedGame(game);
   EXPECT_EQ(DailyDataManager::GetFinishedGames().size(), 1u);
+}
+
+TEST_F(DailyFinishedGamesTest, ALostRecordFoundOnDiskIsKeptAsAFailedDay) {
+  const std::string plain = BlockInstanceManager::DefaultBlockId();
+  BlockInstanceManager::SetDefaultBlockId("plain");
+  // Only two tiles side by side are free and both panel pieces are two blocks tall.
+  GameInstanceData game;
+  game.BlocksOnBoard.assign(100, "plain");
+  game.BlocksOnBoard[0] = game.BlocksOnBoard[1] = "";
+  PieceInfo tall;
+  tall.PieceShape[0] = tall.PieceShape[5] = "plain";
+  game.PiecesOnPanel = {tall, tall, std::nullopt};
+  game.TargetInfo = HandWrittenDay().Targets;
+  game.TargetInfo[0].AmountCompleted = 0;
+  game.MoveLog = std::vector<std::string>{"S"};
+  DailyDataManager::SaveGameInstance("2026-12-09", game);
+  EXPECT_FALSE(DailyDataManager::GetGameInstance("2026-12-09"));
+  const std::vector<DailyFinishedGame> kept = DailyDataManager::GetFinishedGames();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].Day, "2026-12-09");
+  EXPECT_FALSE(kept[0].Won);
+  EXPECT_EQ(kept[0].MoveLog, *game.MoveLog);
+  BlockInstanceManager::SetDefaultBlockId(plain);
 }
 
 class DailyReplaySceneTest : public DailySceneTest {
