@@ -11,6 +11,7 @@
 #include "runtime/RectTransform.h"
 #include "ui/animations/AnimationArt.h"
 #include "ui/animations/LightSweep.h"
+#include "ui/animations/QuietMotion.h"
 #include "ui/animations/RecordTargetTextContent.h"
 #include "ui/animations/StarsSurroundTargetBoard.h"
 #include "ui/animations/TweenAnimationManager.h"
@@ -217,6 +218,8 @@ void ClassicScoreRecordsDisplay::SpinCrown() {
   if (_crownIcon == nullptr) return;
   ++_crownSpins;
   _spin.Complete();
+  // With reduced motion the crown keeps still (the board's text still rolls to the new record).
+  if (QuietMotion::IsOn()) return;
   Node* crown = _crownIcon;
   // The spin starts from the board's own facing, whatever a cut-short spin left behind.
   crown->SetLocalEulerAngles({0, 0, 0});

@@ -7,6 +7,7 @@
 #include "runtime/Tween.h"
 #include "services/CurrencyManager.h"
 #include "ui/animations/AnimationArt.h"
+#include "ui/animations/QuietMotion.h"
 #include "ui/screens/CurrencyAccountDisplayUpdateEvent.h"
 #include "ui/screens/CurrencyAccountDisplayWidget.h"
 #include "ui/sounds/SoundManager.h"
@@ -38,6 +39,7 @@ TreasureEffectFactory OpenEffect(Color tint, int sparkles) {
     AnimationArt::Picture(effect, "Ball", "glow", {150, 150}, {}, tint);
     AnimationArt::Picture(effect, "Core", "anim_sparkle", {70, 70}, {}, Color::White());
     AnimationArt::Burst(effect, sparkles, 60, 130, 0.7f, tint, 24);
+    QuietMotion::FadeInIfOn(effect);
     return effect;
   };
 }
@@ -49,6 +51,7 @@ TreasureEffectFactory ShowingEffect(Color tint, int sparkles) {
     AnimationArt::Spin(&rays->GetNode(), 6);
     AnimationArt::Picture(effect, "Glow", "glow", {220, 220}, {}, tint.WithAlpha(0.8f));
     AnimationArt::Burst(effect, sparkles + 8, 90, 200, 0.9f, tint, 28);
+    QuietMotion::FadeInIfOn(effect);
     return effect;
   };
 }
@@ -159,7 +162,8 @@ void TreasureBox::PlayClip(const std::string& clip) const {
 }
 
 void TreasureBox::DestroyEffect(NodeRef& effect) {
-  if (Node* node = effect.Get()) Node::Destroy(node);
+  // With reduced motion the light fades rather than going out at once.
+  if (Node* node = effect.Get()) QuietMotion::Remove(node);
   effect = NodeRef();
 }
 
@@ -256,7 +260,7 @@ void TreasureBox::PlayRewardAnimation(const Treasure& treasure, const TreasureTy
   Sequence show = Sequence::Create();
   show.Insert(0, Tween::Scale(text, 1.0f, RewardShowDuration).SetEase(Ease::OutExpo))
       .Insert(0, Tween::Scale(icon, gold ? GoldIconScale : 1.0f, RewardShowDuration).SetEase(Ease::OutExpo));
-  if (gold) {
+  if (gold && !QuietMotion::IsOn()) {
     show.Insert(0, Tween::RotateY(icon, 360, GoldSpinTurnDuration).SetFrom(0.0f).SetEase(Ease::Linear)
                        .SetLoops(GoldSpinTurns));
   }

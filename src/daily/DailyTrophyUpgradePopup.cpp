@@ -3,6 +3,7 @@
 #include "daily/DailyCalendarTrophyChangedEvent.h"
 #include "engine/EngineSound.h"
 #include "ui/animations/AnimationArt.h"
+#include "ui/animations/QuietMotion.h"
 #include "runtime/Image.h"
 #include "runtime/Node.h"
 #include "runtime/Text.h"
@@ -48,9 +49,13 @@ void DailyTrophyUpgradePopup::OnShowing(const PopupData* inData) {
   Node* root = &GetNode();
   const Vector2 start = from != nullptr ? AnimationArt::NodeToAnchored(root, from) : Vector2{0, -200};
   const Vector2 end = to != nullptr ? AnimationArt::NodeToAnchored(root, to) : Vector2{0, -200};
+  _sequence.Kill(false);
+  if (QuietMotion::IsOn()) {
+    PlayQuiet();
+    return;
+  }
   trophy->SetLocalScale({from != nullptr ? 0.5f : 0.0f, from != nullptr ? 0.5f : 0.0f, 1});
   trophy->SetLocalPosition({start.x, start.y, 0});
-  _sequence.Kill(false);
   _sequence = Sequence::Create();
   _sequence.AppendCallback([] { EngineSound::PlayOneShot("target_complete"); });
   _sequence.Append(Tween::Scale(trophy, 1.1f, 0.7f).SetEase(Ease::OutBack));
@@ -67,6 +72,30 @@ void DailyTrophyUpgradePopup::OnShowing(const PopupData* inData) {
   _sequence.Join(Tween::Fade(_dim, 0, 0.8f));
   _sequence.Join(Tween::Fade(_light, 0, 0.2f));
   _sequence.Join(Tween::Fade(_text, 0, 0.6f));
+  _sequence.AppendCallback([this] { Hide(false); });
+  _sequence.SetUnscaledTime().SetLink(&GetNode());
+}
+
+void DailyTrophyUpgradePopup::PlayQuiet() {
+  // The trophy, its light and the text as they stand at the hold, faded in and out together.
+  Node* trophy = &_trophyImage->GetNode();
+  trophy->SetLocalScale({3, 3, 1});
+  trophy->SetLocalPosition({0, 40, 0});
+  _trophyImage->SetAlpha(0);
+  const float in = QuietMotion::FadeInSeconds;
+  const float out = QuietMotion::FadeOutSeconds;
+  _sequence = Sequence::Create();
+  _sequence.AppendCallback([] { EngineSound::PlayOneShot("target_complete"); });
+  _sequence.Append(Tween::Fade(_dim, 0.45f, in).SetEase(Ease::Linear));
+  _sequence.Join(Tween::Fade(_trophyImage, 1, in).SetEase(Ease::Linear));
+  _sequence.Join(Tween::Fade(_light, 0.5f, in).SetEase(Ease::Linear));
+  _sequence.Join(Tween::Fade(_text, 1, in).SetEase(Ease::Linear));
+  _sequence.AppendCallback([] { DailyCalendarTrophyChangedEvent::Trigger(DailyTrophyType::None); });
+  _sequence.AppendInterval(QuietHoldSeconds);
+  _sequence.Append(Tween::Fade(_dim, 0, out).SetEase(Ease::Linear));
+  _sequence.Join(Tween::Fade(_trophyImage, 0, out).SetEase(Ease::Linear));
+  _sequence.Join(Tween::Fade(_light, 0, out).SetEase(Ease::Linear));
+  _sequence.Join(Tween::Fade(_text, 0, out).SetEase(Ease::Linear));
   _sequence.AppendCallback([this] { Hide(false); });
   _sequence.SetUnscaledTime().SetLink(&GetNode());
 }
