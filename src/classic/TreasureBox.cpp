@@ -197,7 +197,8 @@ void TreasureBox::OpenTreasureBox() {
   _openBoxEffect = NodeRef();
   Node* ball = _movingEffect.Get();
   Sequence flight = Sequence::Create();
-  if (ball != nullptr) {
+  // With reduced motion the light stays where the chest opened and fades there.
+  if (ball != nullptr && !QuietMotion::IsOn()) {
     const Vector3 start = ball->Position();
     flight.Append(Tween::Move(ball, {start.x, start.y + RiseHeight, start.z}, RiseDuration))
         .Append(Tween::Move(ball, container->Position(), FlyDuration).SetEase(Ease::InCirc))
@@ -258,9 +259,19 @@ void TreasureBox::PlayRewardAnimation(const Treasure& treasure, const TreasureTy
   text->SetActive(true);
 
   Sequence show = Sequence::Create();
-  show.Insert(0, Tween::Scale(text, 1.0f, RewardShowDuration).SetEase(Ease::OutExpo))
-      .Insert(0, Tween::Scale(icon, gold ? GoldIconScale : 1.0f, RewardShowDuration).SetEase(Ease::OutExpo));
-  if (gold && !QuietMotion::IsOn()) {
+  const bool quiet = QuietMotion::IsOn();
+  if (quiet) {
+    // Reduced motion: the reward fades in at its size instead of popping up and turning.
+    AnimationArt::SetScale(text, 1);
+    AnimationArt::SetScale(icon, gold ? GoldIconScale : 1.0f);
+    QuietMotion::FadeInIfOn(icon);
+    QuietMotion::FadeInIfOn(text);
+    show.AppendInterval(RewardShowDuration);
+  } else {
+    show.Insert(0, Tween::Scale(text, 1.0f, RewardShowDuration).SetEase(Ease::OutExpo))
+        .Insert(0, Tween::Scale(icon, gold ? GoldIconScale : 1.0f, RewardShowDuration).SetEase(Ease::OutExpo));
+  }
+  if (gold && !quiet) {
     show.Insert(0, Tween::RotateY(icon, 360, GoldSpinTurnDuration).SetFrom(0.0f).SetEase(Ease::Linear)
                        .SetLoops(GoldSpinTurns));
   }
@@ -288,6 +299,16 @@ void TreasureBox::FlyReward(const Treasure& treasure) {
   const bool gold = treasure.Type == TreasureType::GoldCoin;
   Node* icon = type->Icon;
   Node* text = &rare->ShowingText->GetNode();
+  if (QuietMotion::IsOn()) {
+    // Reduced motion: the reward fades where it showed instead of flying to its place.
+    QuietMotion::FadeOut(icon, RewardFlyDuration);
+    QuietMotion::FadeOut(text, RewardFlyDuration);
+    Sequence::Create()
+        .AppendInterval(RewardFlyDuration)
+        .AppendCallback([this, treasure] { FinishReward(treasure); })
+        .SetLink(&GetNode());
+    return;
+  }
   const Vector3 target = FlyToPosition(*type);
   Sequence::Create()
       .Insert(0, Tween::Scale(icon, gold ? 1.0f : 0.0f, RewardFlyDuration).SetEase(Ease::Linear))
@@ -305,6 +326,7 @@ void TreasureBox::FinishReward(const Treasure& treasure) {
   if (type != nullptr) {
     if (iconsContainer) type->Icon->SetParent(iconsContainer, false);
     type->Icon->SetActive(false);
+    QuietMotion::ClearFade(type->Icon);
     type->Icon->SetLocalEulerAngles({});
     AnimationArt::SetScale(type->Icon, 1);
   }
@@ -312,6 +334,7 @@ void TreasureBox::FinishReward(const Treasure& treasure) {
     Node* text = &rare->ShowingText->GetNode();
     if (textsContainer) text->SetParent(textsContainer, false);
     text->SetActive(false);
+    QuietMotion::ClearFade(text);
     AnimationArt::SetScale(text, 1);
     text->SetPosition(GetNode().Position());
   }

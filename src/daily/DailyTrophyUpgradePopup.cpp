@@ -77,19 +77,18 @@ void DailyTrophyUpgradePopup::OnShowing(const PopupData* inData) {
 }
 
 void DailyTrophyUpgradePopup::PlayQuiet() {
-  // The trophy, its light and the text as they stand at the hold, faded in and out together.
+  // The trophy, its light and the text as they stand at the hold: the popup's own fade brings
+  // them in, and they fade out together before it closes.
   Node* trophy = &_trophyImage->GetNode();
   trophy->SetLocalScale({3, 3, 1});
   trophy->SetLocalPosition({0, 40, 0});
-  _trophyImage->SetAlpha(0);
-  const float in = QuietMotion::FadeInSeconds;
+  _dim->SetAlpha(0.45f);
+  _light->SetAlpha(0.5f);
+  _text->SetAlpha(1);
   const float out = QuietMotion::FadeOutSeconds;
   _sequence = Sequence::Create();
   _sequence.AppendCallback([] { EngineSound::PlayOneShot("target_complete"); });
-  _sequence.Append(Tween::Fade(_dim, 0.45f, in).SetEase(Ease::Linear));
-  _sequence.Join(Tween::Fade(_trophyImage, 1, in).SetEase(Ease::Linear));
-  _sequence.Join(Tween::Fade(_light, 0.5f, in).SetEase(Ease::Linear));
-  _sequence.Join(Tween::Fade(_text, 1, in).SetEase(Ease::Linear));
+  _sequence.AppendInterval(animDuration);
   _sequence.AppendCallback([] { DailyCalendarTrophyChangedEvent::Trigger(DailyTrophyType::None); });
   _sequence.AppendInterval(QuietHoldSeconds);
   _sequence.Append(Tween::Fade(_dim, 0, out).SetEase(Ease::Linear));

@@ -6,8 +6,8 @@
 // tells the showcase to let its old trophy go); it holds 1 s, then shrinks onto the showcase over
 // 0.8 s with everything fading, and the popup hides itself. Opened by
 // the calendar when a completed day lifts the month to bronze, silver or gold. With reduced motion
-// the trophy, light and text fade in at the centre, hold QuietHoldSeconds and fade out, with no
-// pop, turn or flight. Real-time tweens; main thread.
+// the trophy, light and text stand at the centre as the popup fades in, hold QuietHoldSeconds and
+// fade out, with no pop, turn or flight. Real-time tweens; main thread.
 #pragma once
 
 #include "daily/DailyTrophyType.h"

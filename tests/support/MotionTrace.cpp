@@ -7,6 +7,16 @@
 #include <cmath>
 
 namespace {
+// How much of its drawn area a node shows, from the scales between it and the root (a part
+// shrunk to nothing shows none; one grown past its size counts as whole).
+float AreaShare(const Node& node, const Node* root) {
+  float share = 1;
+  for (const Node* at = &node; at != nullptr && at != root; at = at->Parent()) {
+    share *= std::abs(at->LocalScale().x * at->LocalScale().y);
+  }
+  return std::min(share, 1.0f);
+}
+
 bool Near(Vector3 a, Vector3 b) {
   return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f && std::abs(a.z - b.z) < 1e-3f;
 }
@@ -48,7 +58,7 @@ void MotionTrace::Sample(double seconds) {
         if (graphic == nullptr || !graphic->IsEnabled()) continue;
         Series& series = _graphics[graphic];
         series.Seen = true;
-        Step(series, graphic->Alpha() * CanvasGroup::AlphaAt(node), seconds);
+        Step(series, graphic->Alpha() * CanvasGroup::AlphaAt(node) * AreaShare(node, root), seconds);
       }
     });
   }

@@ -1,6 +1,7 @@
-// MotionTrace: watches every graphic under a node once a frame — its alpha as drawn (its own
-// alpha times the canvas groups above it; 0 while hidden or gone) and every node's local pose —
-// so a test can tell a soft fade from a flash, a strobe, a spin, a pop or a flight.
+// MotionTrace: watches every graphic under a node once a frame — how brightly it is drawn (its
+// own alpha times the canvas groups above it and the share of its area its scales below the root
+// leave; 0 while hidden or gone) and every node's local pose — so a test can tell a soft fade
+// from a flash, a strobe, a pop, a spin or a flight.
 #pragma once
 
 #include "runtime/Math.h"

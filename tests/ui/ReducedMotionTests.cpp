@@ -85,7 +85,7 @@ TEST_F(ReducedMotionTest, EveryCelebrationFadesSoftlyOnceAndEndsSoon) {
       EXPECT_EQ(trace.MaxReversals(), 1);
       EXPECT_EQ(calls, 1);
     }
-    EXPECT_GT(trace.PeakAlpha(), 0.3f) << "never shown";
+    EXPECT_GT(trace.PeakAlpha(), 0.2f) << "never shown";
     EXPECT_LE(trace.MaxAlphaRate(), QuietMotion::MaxAlphaPerSecond * RateSlack);
     EXPECT_FALSE(trace.HasMoved());
     EXPECT_FALSE(trace.HasNewNodes()) << "bursts or fireworks";

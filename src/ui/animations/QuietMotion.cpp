@@ -6,7 +6,12 @@
 #include "ui/sounds/GameSetting.h"
 
 namespace {
-// Tweens the node's group alpha (added when missing) from `from` to `to`; `done` runs at the end.
+float OwnAlpha(const Node& node) {
+  const auto* group = node.GetComponent<CanvasGroup>();
+  return group != nullptr ? group->Alpha() : 1.0f;
+}
+
+// Tweens the node's group alpha (added when missing) from `from` to `to`, in real time.
 Tween FadeGroup(Node* node, float from, float to, float seconds) {
   auto* group = node->GetComponent<CanvasGroup>();
   if (group == nullptr) group = node->AddComponent<CanvasGroup>();
@@ -30,6 +35,20 @@ void QuietMotion::FadeInIfOn(Node* node) {
   FadeGroup(node, 0, 1, FadeInSeconds);
 }
 
+void QuietMotion::FadeOut(Node* node, float seconds) {
+  if (node == nullptr) return;
+  FadeGroup(node, OwnAlpha(*node), 0, seconds);
+}
+
+void QuietMotion::ClearFade(Node* node) {
+  if (node == nullptr) return;
+  if (auto* group = node->GetComponent<CanvasGroup>()) {
+    // The fade's tween is linked to the node; a fresh start of the node stops it.
+    Tween::Kill(node);
+    group->SetAlpha(1);
+  }
+}
+
 void QuietMotion::Remove(Node* node) {
   if (node == nullptr || node->IsDestroyed()) return;
   if (!IsOn()) {
@@ -38,6 +57,6 @@ void QuietMotion::Remove(Node* node) {
   }
   // Its other tweens stop where they are; only the fade runs.
   Tween::Kill(node);
-  const float from = CanvasGroup::AlphaAt(*node);
+  const float from = OwnAlpha(*node);
   FadeGroup(node, from, 0, FadeOutSeconds * from).OnComplete([node] { Node::Destroy(node); });
 }

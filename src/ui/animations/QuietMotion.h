@@ -17,6 +17,10 @@ class QuietMotion {
   static void FadeInIfOn(Node* node);
   // Removes an effect node: with reduced motion it fades out over FadeOutSeconds first.
   static void Remove(Node* node);
+  // Fades a UI node's group alpha to 0 over `seconds` (it stays; ClearFade shows it again).
+  static void FadeOut(Node* node, float seconds);
+  // Puts a node faded by FadeInIfOn or FadeOut back at full group alpha, its fade stopped.
+  static void ClearFade(Node* node);
 
   static constexpr float FadeInSeconds = 0.25f;
   static constexpr float HoldSeconds = 0.6f;
