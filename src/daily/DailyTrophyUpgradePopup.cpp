@@ -27,7 +27,12 @@ DailyTrophyUpgradePopup* DailyTrophyUpgradePopup::Create(Node* layer) {
   popup->_dim->SetColor(Color(0, 0, 0, 0));
   popup->_light = UITheme::Picture(root, "Light", "glow", {0.5f, 0.5f}, {640, 640}, {0, 40}, Color(1, 0.92f, 0.6f, 0));
   popup->_trophyImage = UITheme::Icon(root, "Trophy", "icon_trophy", {0.5f, 0.5f}, 120, {0, 40});
-  popup->_text = UITheme::Label(root, "Text", UITheme::Localized("Daily.NEW_TROPHY"), {0.5f, 0.5f}, {600, 120}, {0, -260},
+  // The words sit on a plate of their own just under the trophy, so they read over whatever part
+  // of the calendar lies below at any screen shape.
+  Node* plate = UITheme::UiNode(root, "TextPlate", {0.5f, 0.5f}, {640, 136}, {0, TextY});
+  popup->_textPlate = UITheme::Panel(plate, PlateColor);
+  popup->_textPlate->SetRaycastTarget(false);
+  popup->_text = UITheme::Label(root, "Text", UITheme::Localized("Daily.NEW_TROPHY"), {0.5f, 0.5f}, {560, 120}, {0, TextY},
                                 UITheme::TitleSize, UITheme::OnColor, TextAlign::MiddleCenter, true);
   root->SetActive(false);
   return popup;
@@ -39,6 +44,7 @@ void DailyTrophyUpgradePopup::OnShowing(const PopupData* inData) {
   static const char* names[4] = {"Daily.TROPHY_NONE", "Daily.TROPHY_BRONZE", "Daily.TROPHY_SILVER", "Daily.TROPHY_GOLD"};
   _text->SetText(UITheme::Localized("Daily.NEW_TROPHY") + "\n" + UITheme::Localized(names[static_cast<int>(_trophy)]));
   _text->SetAlpha(0);
+  _textPlate->SetAlpha(0);
   _dim->SetColor(Color(0.02f, 0.03f, 0.08f, 0));
   _light->SetAlpha(0);
   _trophyImage->SetColor(TrophyColor(_trophy));
@@ -65,6 +71,7 @@ void DailyTrophyUpgradePopup::OnShowing(const PopupData* inData) {
   _sequence.Append(Tween::Fade(_light, 0.8f, 1.0f));
   _sequence.Join(Tween::RotateZ(light, -90, 1.0f));
   _sequence.Join(Tween::Fade(_text, 1.0f, 1.0f));
+  _sequence.Join(Tween::Fade(_textPlate, PlateColor.a, 1.0f));
   _sequence.AppendCallback([] { DailyCalendarTrophyChangedEvent::Trigger(DailyTrophyType::None); });
   _sequence.AppendInterval(1.0f);
   _sequence.Append(Tween::Scale(trophy, 1.375f, 0.8f));
@@ -72,6 +79,7 @@ void DailyTrophyUpgradePopup::OnShowing(const PopupData* inData) {
   _sequence.Join(Tween::Fade(_dim, 0, 0.8f));
   _sequence.Join(Tween::Fade(_light, 0, 0.2f));
   _sequence.Join(Tween::Fade(_text, 0, 0.6f));
+  _sequence.Join(Tween::Fade(_textPlate, 0, 0.6f));
   _sequence.AppendCallback([this] { Hide(false); });
   _sequence.SetUnscaledTime().SetLink(&GetNode());
 }
@@ -85,6 +93,7 @@ void DailyTrophyUpgradePopup::PlayQuiet() {
   _dim->SetAlpha(0.45f);
   _light->SetAlpha(0.5f);
   _text->SetAlpha(1);
+  _textPlate->SetAlpha(PlateColor.a);
   const float out = QuietMotion::FadeOutSeconds;
   _sequence = Sequence::Create();
   _sequence.AppendCallback([] { EngineSound::PlayOneShot("target_complete"); });
@@ -95,6 +104,7 @@ void DailyTrophyUpgradePopup::PlayQuiet() {
   _sequence.Join(Tween::Fade(_trophyImage, 0, out).SetEase(Ease::Linear));
   _sequence.Join(Tween::Fade(_light, 0, out).SetEase(Ease::Linear));
   _sequence.Join(Tween::Fade(_text, 0, out).SetEase(Ease::Linear));
+  _sequence.Join(Tween::Fade(_textPlate, 0, out).SetEase(Ease::Linear));
   _sequence.AppendCallback([this] { Hide(false); });
   _sequence.SetUnscaledTime().SetLink(&GetNode());
 }

@@ -42,6 +42,10 @@ class DailyTrophyUpgradePopup : public Popup {
   Image* _light = nullptr;
   Image* _trophyImage = nullptr;
   Text* _text = nullptr;
+  Image* _textPlate = nullptr;
+  // Just under the centred trophy (its foot is 140 below the centre at its full size).
+  static constexpr float TextY = -225;
+  static constexpr Color PlateColor = Color(0.05f, 0.07f, 0.16f, 0.96f);
   DailyTrophyType _trophy = DailyTrophyType::None;
   Sequence _sequence;
 };
