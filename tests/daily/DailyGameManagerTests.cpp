@@ -4,6 +4,9 @@
 #include "DailySceneFixture.h"
 #include "daily/DailyBlockCollectTarget.h"
 #include "daily/DailyBlockCollectTargetBoard.h"
+#include "support/MotionTrace.h"
+#include "ui/animations/QuietMotion.h"
+#include "ui/sounds/GameSetting.h"
 #include "daily/DailyGameOverPopup.h"
 #include "daily/PopupTitleReveal.h"
 #include "engine/BlockAnimationEvent.h"
@@ -257,6 +260,37 @@ TEST_F(DailyGameManagerTest, ACollectAnimationReachesItsWidgetWhichReportsStartA
   EXPECT_EQ(finished, 1);
   EXPECT_FALSE(widget->IsAnimationPlaying());
   EXPECT_EQ(widget->Target().AmountCompleted, 1);
+}
+
+// With reduced motion a collected block fades where it was cleared instead of flying: the widget
+// still reports start and finish and counts it, sooner, and nothing under the fly layer moves,
+// pops or flashes (the target's own block does not bounce).
+TEST_F(DailyGameManagerTest, ReducedMotionACollectedBlockFadesInPlaceAndStillCounts) {
+  RegisterGroup();
+  BuildScene("2026-12-24");
+  StepSeconds(3);
+  ASSERT_TRUE(GameSetting::SetReducedMotion(true));
+  DailyBlockCollectTarget* widget = _screen->BlockBoard()->GetChildComponetByBlockId(DropId);
+  ASSERT_NE(widget, nullptr);
+  Node* layer = widget->flyLayer != nullptr ? widget->flyLayer : widget->GetNode().Parent();
+  int started = 0, finished = 0;
+  BlockAnimation block(DropId, 3, 9, Vector3{0, 0, 0});
+  block.OnStart = [&] { ++started; };
+  block.OnComplete = [&] { ++finished; };
+  BlockAnimationEvent::Trigger(BlockAnimationType::Collect, block, 0.1f);
+  // Watched from here: the flying copy stands in for the board's block, which goes as it comes.
+  MotionTrace trace(layer);
+  trace.Sample(0);
+  for (int frame = 0; frame < 30; ++frame) {
+    Step();
+    trace.Sample(1.0 / 60);
+  }
+  GameSetting::Reset();
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(widget->Target().AmountCompleted, 1);
+  EXPECT_FALSE(trace.HasMoved());
+  EXPECT_LE(trace.MaxAlphaRate(), QuietMotion::MaxAlphaPerSecond * 1.05f);
 }
 }  // namespace
 
