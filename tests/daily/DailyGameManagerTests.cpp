@@ -7,6 +7,8 @@
 #include "support/MotionTrace.h"
 #include "ui/animations/QuietMotion.h"
 #include "ui/sounds/GameSetting.h"
+#include "runtime/CanvasGroup.h"
+#include "ui/popups/PopupManager.h"
 #include "daily/DailyGameOverPopup.h"
 #include "daily/PopupTitleReveal.h"
 #include "engine/BlockAnimationEvent.h"
@@ -324,4 +326,38 @@ TEST_F(DailyGameManagerTest, TheCompletePopupsFireworksGoOffOnBothSidesAfterTheT
   StepSeconds(3);  // every shell has burnt out
   EXPECT_EQ(left->Find("Spark"), nullptr);
   EXPECT_EQ(right->Find("Spark"), nullptr);
+}
+
+// With reduced motion the complete page comes in whole with the popup's fade and stays still: no
+// part of it brightens faster than a fade, nothing grows, flies or bursts, and Continue shows
+// within a short fade instead of after six seconds.
+TEST_F(DailyGameManagerTest, ReducedMotionTheCompletePageFadesInWholeAndStill) {
+  RegisterGroup([](int day, nlohmann::json& level) {
+    if (day == 23) level["TargetsToCollect"][0]["AmountRequire"] = 1;
+  });
+  BuildScene("2026-12-23");
+  StepSeconds(3);
+  ASSERT_TRUE(GameSetting::SetReducedMotion(true));
+  PlaceOne();
+  int frames = 0;
+  while (!PopupShowing(PopupName::DAILY_GAME_COMPLETE) && frames++ < 600) Step();
+  ASSERT_TRUE(PopupShowing(PopupName::DAILY_GAME_COMPLETE));
+  auto* popup = dynamic_cast<Popup*>(PopupManager::Instance()->GetPopupById(PopupName::DAILY_GAME_COMPLETE));
+  ASSERT_NE(popup, nullptr);
+  Node* button = Root().Find("DailyCompleteContinueButton");
+  ASSERT_NE(button, nullptr);
+  MotionTrace trace(popup->animContainer != nullptr ? popup->animContainer : &popup->GetNode());
+  trace.Sample(0);
+  for (int frame = 0; frame < 3 * 60; ++frame) {
+    Step();
+    trace.Sample(1.0 / 60);
+  }
+  GameSetting::Reset();
+  EXPECT_FALSE(trace.HasMoved());
+  EXPECT_FALSE(trace.HasNewNodes()) << "fireworks";
+  EXPECT_LE(trace.MaxAlphaRate(), QuietMotion::MaxAlphaPerSecond * 1.05f);
+  EXPECT_TRUE(button->IsActiveInHierarchy());
+  EXPECT_EQ(button->LocalScale(), Vector3(1, 1, 1));
+  EXPECT_FLOAT_EQ(CanvasGroup::AlphaAt(*button), 1);
+  EXPECT_EQ(Root().Find("Spark"), nullptr);
 }
