@@ -361,3 +361,30 @@ TEST_F(DailyGameManagerTest, ReducedMotionTheCompletePageFadesInWholeAndStill) {
   EXPECT_FLOAT_EQ(CanvasGroup::AlphaAt(*button), 1);
   EXPECT_EQ(Root().Find("Spark"), nullptr);
 }
+
+// With reduced motion the daily game-over page's buttons fade in when they are due instead of
+// popping, the board turns grey in one crossfade, and nothing on the page moves.
+TEST_F(DailyGameManagerTest, ReducedMotionTheGameOverButtonsFadeInWithoutAPop) {
+  RegisterGroup();
+  BuildScene("2026-12-23");
+  StepSeconds(3);
+  ASSERT_TRUE(GameSetting::SetReducedMotion(true));
+  PlayEngineEvent::Trigger(PlayEngineEventType::NO_SPACE_FOR_EXISTING_PIECES);
+  ASSERT_TRUE(PopupShowing(PopupName::DAILY_GAME_OVER));
+  auto* popup = dynamic_cast<DailyGameOverPopup*>(PopupManager::Instance()->GetPopupById(PopupName::DAILY_GAME_OVER));
+  ASSERT_NE(popup, nullptr);
+  MotionTrace trace(popup->animContainer != nullptr ? popup->animContainer : &popup->GetNode());
+  trace.Sample(0);
+  for (int frame = 0; frame < 8 * 60; ++frame) {
+    Step();
+    trace.Sample(1.0 / 60);
+  }
+  GameSetting::Reset();
+  EXPECT_EQ(popup->Page(), "gameover");
+  Node* retry = Root().Find("DailyRetryButton");
+  ASSERT_NE(retry, nullptr);
+  EXPECT_TRUE(retry->IsActiveInHierarchy());
+  EXPECT_FLOAT_EQ(CanvasGroup::AlphaAt(*retry), 1);
+  EXPECT_FALSE(trace.HasMoved());
+  EXPECT_LE(trace.MaxAlphaRate(), QuietMotion::MaxAlphaPerSecond * 1.05f);
+}
