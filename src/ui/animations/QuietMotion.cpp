@@ -58,5 +58,9 @@ void QuietMotion::Remove(Node* node) {
   // Its other tweens stop where they are; only the fade runs.
   Tween::Kill(node);
   const float from = OwnAlpha(*node);
+  if (from <= 0) {
+    Node::Destroy(node);
+    return;
+  }
   FadeGroup(node, from, 0, FadeOutSeconds * from).OnComplete([node] { Node::Destroy(node); });
 }

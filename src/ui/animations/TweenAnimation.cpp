@@ -26,7 +26,6 @@ void TweenAnimation::PlayQuiet() {
   Node* root = &GetNode();
   auto* group = root->GetComponent<CanvasGroup>();
   if (group == nullptr) group = root->AddComponent<CanvasGroup>();
-  group->SetBlocksRaycasts(false);
   group->SetAlpha(0);
   NodeRef ref(root);
   auto setAlpha = [ref](float alpha) {
