@@ -44,7 +44,9 @@ std::vector<NodeRef> QuietBoardEffects::FadeToFail(const std::vector<BlockInstan
     // Under its full cover the block takes the same look; the cover stays until the look goes.
     for (const NodeRef& ref : turned) {
       if (Node* node = ref.Get()) {
-        if (auto* block = node->GetComponent<BlockInstance>()) block->SetStatusFail();
+        // Only under a cover still fading in: a block brought back meanwhile stays as it is.
+        auto* block = node->GetComponent<BlockInstance>();
+        if (block != nullptr && block->MainSprite()->FindChild(BlockInstance::FailCoverName) != nullptr) block->SetStatusFail();
       }
     }
     if (done) done();
@@ -63,6 +65,7 @@ std::vector<NodeRef> QuietBoardEffects::FadeBack(const std::vector<BlockInstance
     if (cover != nullptr) {
       // The cover fades from where it is; renamed, the block's own look no longer removes it.
       cover->SetName("QuietFadeOut");
+      Tween::Kill(cover);
       overlay = cover->GetComponent<Sprite>();
     }
     block->SetStatusNormal();

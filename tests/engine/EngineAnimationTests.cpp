@@ -290,6 +290,18 @@ TEST_F(EngineAnimationTest, ReducedMotionCoversGoWithTheFailLook) {
   Step();
   EXPECT_EQ(CoverOf(block), nullptr);
 
+  // Brought back while still fading to grey: it ends in its own look, with no cover left.
+  bool failed = false;
+  bool revived = false;
+  _board->FailAllBlocksOnBoard(true, [&failed] { failed = true; });
+  Step(5);
+  _board->FailAllBlocksOnBoard(false, [&revived] { revived = true; });
+  Step(40);
+  EXPECT_TRUE(failed);
+  EXPECT_TRUE(revived);
+  EXPECT_EQ(block->Look(), BlockLook::Normal);
+  EXPECT_EQ(block->MainSprite()->ChildCount(), 0u);
+
   _board->FailAllBlocksOnBoard(true, nullptr);
   Step(5);
   ASSERT_NE(CoverOf(block), nullptr);
