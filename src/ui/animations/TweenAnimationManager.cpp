@@ -111,7 +111,7 @@ TweenAnimation* TweenAnimationManager::StartAnimation(const AnimationInfo& info,
   copy->SetAnimationId(info.animationId);
   copy->FromTweenAnimationSequence = fromSequence;
   // Players who asked for less motion get the celebrations at twice the pace.
-  copy->SetPace(GameSetting::ReducedMotion() ? ReducedMotionPace : 1);
+  copy->SetPace((GameSetting::ReducedMotion() ? ReducedMotionPace : 1) * _pace);
   _activeAnimations[info.animationId].push_back(copy);
   if (!inData.empty()) {
     copy->Setup(inData);
