@@ -106,6 +106,9 @@ void ClassicReplayViewer::BuildControls(Node* parent) {
     _speedButtons[i] = button->GetComponent<UIButton>();
     _speedButtons[i]->AddListener([this, speed] { SetSpeed(speed); });
   }
+  // A gold bar under the speed playing now.
+  _speedMark = UITheme::UiNode(row, "SpeedMark", {0.5f, 1}, {70, 7}, {0, ButtonsY - Height / 2 - 9});
+  UITheme::Panel(_speedMark, UITheme::Gold, 0.3f)->SetRaycastTarget(false);
   _controls->SetActive(false);
 }
 
@@ -310,6 +313,11 @@ void ClassicReplayViewer::Refresh() {
     if (_speedButtons[i] == nullptr) continue;
     if (Text* label = _speedButtons[i]->GetNode().GetComponentInChildren<Text>(true)) {
       label->SetColor(Speeds[i] == _speed ? UITheme::Gold : UITheme::OnColor);
+    }
+    auto* mark = _speedMark != nullptr ? _speedMark->GetComponent<RectTransform>() : nullptr;
+    auto* button = _speedButtons[i]->GetNode().GetComponent<RectTransform>();
+    if (Speeds[i] == _speed && mark != nullptr && button != nullptr) {
+      mark->SetAnchoredPosition({button->AnchoredPosition().x, mark->AnchoredPosition().y});
     }
   }
 }

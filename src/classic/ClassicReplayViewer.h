@@ -118,6 +118,7 @@ class ClassicReplayViewer : public SingletonComponent<ClassicReplayViewer> {
   Text* _pauseText = nullptr;
   UIButton* _stepButton = nullptr;
   std::array<UIButton*, 3> _speedButtons{};
+  Node* _speedMark = nullptr;
   uint64_t _stateSection = 0;
 
   ClassicReplay _replay;
