@@ -132,6 +132,10 @@ TEST_F(ClassicReplayViewerTest, KeptBotGamesWatchedToTheEndLeaveTheStoredResultO
   ASSERT_EQ(UiScriptCommands::Press("NewGameButton"), "");
   Step(3);
   EXPECT_TRUE(engine->IsPlaying());
+  // A game in play keeps its board: watching waits.
+  EXPECT_EQ(_viewer->Watch(0), UITheme::Localized("Replay.CANNOT_WATCH_NOW"));
+  EXPECT_FALSE(_viewer->IsOpen());
+  EXPECT_TRUE(engine->IsPlaying());
 }
 
 TEST_F(ClassicReplayViewerTest, PauseHoldsBeforeTheNextMoveAStepPlaysExactlyOneAndSpeedIsThePace) {
