@@ -260,6 +260,14 @@ void ClassicReplayViewer::Close() {
 }
 
 void ClassicReplayViewer::OnDestroy() {
+  // Going with the scene: nothing is put back, but nobody may call into the viewer any more.
+  if (ScreenManager* screens = ScreenManager::Instance(); screens != nullptr && _screenListener != 0) {
+    screens->OnSwitchingScreens.Remove(_screenListener);
+  }
+  _screenListener = 0;
+  if (_open) {
+    if (TweenAnimationManager* animations = TweenAnimationManager::Instance()) animations->SetPace(1);
+  }
   if (_stateSection != 0) StateDump::RemoveSection(_stateSection);
   _stateSection = 0;
   SingletonComponent<ClassicReplayViewer>::OnDestroy();
