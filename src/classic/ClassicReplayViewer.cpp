@@ -183,8 +183,11 @@ void ClassicReplayViewer::SuspendScene() {
   // Open popups stay open, out of sight, and come back as they were.
   if (PopupManager* popups = PopupManager::Instance()) {
     for (Popup* popup : popups->activePopups) {
-      hide(popup->_background);
-      hide(&popup->GetNode());
+      if (!popup->GetNode().IsActiveSelf()) continue;
+      Node* backdrop = popup->_background != nullptr && popup->_background->IsActiveSelf() ? popup->_background : nullptr;
+      _hiddenPopups.push_back({NodeRef(&popup->GetNode()), NodeRef(backdrop)});
+      popup->GetNode().SetActive(false);
+      if (backdrop != nullptr) backdrop->SetActive(false);
     }
   }
   // The engine's own pieces and their no-room marks wait in their slots, hidden.
@@ -225,6 +228,15 @@ void ClassicReplayViewer::RestoreScene() {
     if (Node* node = ref.Get()) node->SetActive(true);
   }
   _hidden.clear();
+  // A popup closed meanwhile (by a script, say) stays closed.
+  for (const auto& [popupNode, background] : _hiddenPopups) {
+    Node* node = popupNode.Get();
+    Popup* popup = node != nullptr ? node->GetComponent<Popup>() : nullptr;
+    if (popup == nullptr || !popup->isShowing) continue;
+    node->SetActive(true);
+    if (Node* backdrop = background.Get()) backdrop->SetActive(true);
+  }
+  _hiddenPopups.clear();
   ScreenManager* screens = ScreenManager::Instance();
   if (screens != nullptr && _screenListener != 0) screens->OnSwitchingScreens.Remove(_screenListener);
   _screenListener = 0;

@@ -28,6 +28,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class BoardInstance;
@@ -143,6 +144,7 @@ class ClassicReplayViewer : public SingletonComponent<ClassicReplayViewer> {
 
   // What Watch put aside.
   std::vector<NodeRef> _hidden;
+  std::vector<std::pair<NodeRef, NodeRef>> _hiddenPopups;  // the popup's node and its backdrop
   std::vector<std::string> _savedBlocks;
   std::vector<std::string> _savedColors;
   std::vector<BlockLook> _savedLooks;
