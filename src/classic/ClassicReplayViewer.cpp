@@ -12,17 +12,13 @@
 #include "engine/PieceInstanceManager.h"
 #include "engine/PlayEngine.h"
 #include "engine/PlayEngineUtil.h"
-#include "runtime/Image.h"
 #include "runtime/Log.h"
-#include "runtime/RectTransform.h"
 #include "runtime/StateDump.h"
-#include "runtime/Text.h"
 #include "runtime/Sequence.h"
 #include "ui/animations/TweenAnimationManager.h"
 #include "ui/popups/Popup.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/screens/ScreenManager.h"
-#include "ui/screens/UIButton.h"
 #include "ui/theme/UITheme.h"
 
 #include <algorithm>
@@ -34,17 +30,6 @@ constexpr Vector3 PanelRest{0, 21, 0};
 constexpr Vector3 StackRest{0, 0, 0};
 constexpr float PanelScale = static_cast<float>(PieceScaleType::LevelEditorPieceSequence);
 constexpr float BoardScale = static_cast<float>(PieceScaleType::Original);
-// The controls' strip over the game screen's top bar.
-constexpr float StripHeight = 150;
-
-std::string Fill(std::string text, const std::vector<std::string>& values) {
-  for (size_t i = 0; i < values.size(); ++i) {
-    const std::string mark = "{" + std::to_string(i) + "}";
-    if (size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), values[i]);
-  }
-  return text;
-}
-
 bool IsMove(GameMoveLog::Kind kind) { return kind == GameMoveLog::Kind::Place || kind == GameMoveLog::Kind::Park; }
 
 int CountMoves(const ClassicFinishedGame& game) {
@@ -66,50 +51,11 @@ ClassicReplayViewer* ClassicReplayViewer::Create(Node* screenNode, const Scene& 
   Node* node = UITheme::StretchNode(screenNode, "ReplayViewer");
   auto* viewer = node->AddComponent<ClassicReplayViewer>();
   viewer->_scene = scene;
-  viewer->BuildControls(node);
+  viewer->_controls.Build(node, {[viewer] { viewer->Close(); },
+                                 [viewer] { viewer->_paused ? viewer->Resume() : viewer->Pause(); },
+                                 [viewer] { viewer->StepOnce(); }, [viewer](int speed) { viewer->SetSpeed(speed); }});
   viewer->_stateSection = StateDump::AddSection("replay", [viewer] { return viewer->StateJson(); });
   return viewer;
-}
-
-void ClassicReplayViewer::BuildControls(Node* parent) {
-  _controls = UITheme::StretchNode(parent, "ReplayControls");
-  // Nothing under the viewer answers a touch while it watches (the header's buttons).
-  auto* blocker = UITheme::StretchNode(_controls, "InputBlocker")->AddComponent<Image>();
-  blocker->SetColor(Color(0, 0, 0, 0));
-  Node* strip = UITheme::UiNode(_controls, "Strip", {0.5f, 1}, {2000, StripHeight}, {0, -StripHeight / 2});
-  UITheme::Panel(strip, UITheme::BackgroundDeep, 0.0f)->SetRaycastTarget(true);
-  Node* row = UITheme::UiNode(_controls, "Row", {0.5f, 1}, {700, StripHeight}, {0, -StripHeight / 2});
-
-  Node* close = UITheme::MakeIconButton(row, "ReplayCloseButton", "icon_cross", ButtonStyle::Danger, {0, 1}, 60, {36, -40});
-  close->GetComponent<UIButton>()->AddListener([this] { Close(); });
-  _moveText = UITheme::Label(row, "Move", "", {0, 1}, {330, 50}, {80 + 165, -40}, UITheme::BodySize, UITheme::OnColor,
-                             TextAlign::MiddleLeft, true);
-  _scoreText = UITheme::Label(row, "Score", "", {1, 1}, {270, 50}, {-(10 + 135), -40}, UITheme::HeadingSize,
-                              UITheme::Gold, TextAlign::MiddleRight, true);
-
-  constexpr float ButtonsY = -108;
-  constexpr float Height = 64;
-  Node* pause = UITheme::MakeButton(row, "ReplayPauseButton", "", ButtonStyle::Primary, {0.5f, 1}, {190, Height},
-                                    {-350 + 95, ButtonsY});
-  pause->GetComponent<UIButton>()->AddListener([this] { _paused ? Resume() : Pause(); });
-  _pauseText = pause->GetComponentInChildren<Text>(true);
-  Node* step = UITheme::MakeButton(row, "ReplayStepButton", UITheme::Localized("Replay.STEP"), ButtonStyle::Secondary,
-                                   {0.5f, 1}, {170, Height}, {-350 + 190 + 14 + 85, ButtonsY});
-  _stepButton = step->GetComponent<UIButton>();
-  _stepButton->AddListener([this] { StepOnce(); });
-  for (size_t i = 0; i < Speeds.size(); ++i) {
-    const int speed = Speeds[i];
-    const float x = 350 - 94 * static_cast<float>(Speeds.size() - i) + 47;
-    Node* button = UITheme::MakeButton(row, "ReplaySpeed" + std::to_string(speed) + "Button",
-                                       std::to_string(speed) + "\u00d7", ButtonStyle::Secondary, {0.5f, 1}, {86, Height},
-                                       {x, ButtonsY});
-    _speedButtons[i] = button->GetComponent<UIButton>();
-    _speedButtons[i]->AddListener([this, speed] { SetSpeed(speed); });
-  }
-  // A gold bar under the speed playing now.
-  _speedMark = UITheme::UiNode(row, "SpeedMark", {0.5f, 1}, {70, 7}, {0, ButtonsY - Height / 2 - 9});
-  UITheme::Panel(_speedMark, UITheme::Gold, 0.3f)->SetRaycastTarget(false);
-  _controls->SetActive(false);
 }
 
 std::vector<ClassicFinishedGame> ClassicReplayViewer::GamesNewestFirst() {
@@ -152,7 +98,7 @@ std::string ClassicReplayViewer::Watch(size_t index, std::function<void()> onClo
   SuspendScene();
   _scene.Board->RemoveAllBlocksOnBoard();
   if (_scene.Score != nullptr) _scene.Score->ChangeDisplayScore(0, false);
-  _controls->SetActive(true);
+  _controls.Show(true);
   SetSpeed(1);
   PlayNext();
   return "";
@@ -262,7 +208,7 @@ void ClassicReplayViewer::Close() {
     animations->Destroy("Combo", layer);
   }
   RestoreScene();
-  _controls->SetActive(false);
+  _controls.Show(false);
   _open = false;
   _closing = false;
   _moving = false;
@@ -320,26 +266,15 @@ void ClassicReplayViewer::StepOnce() {
 }
 
 void ClassicReplayViewer::Refresh() {
-  if (_moveText != nullptr) {
-    _moveText->SetText(Fill(UITheme::Localized("Replay.MOVE"), {std::to_string(_movesPlayed), std::to_string(_moveCount)}));
-  }
-  if (_scoreText != nullptr) _scoreText->SetText(Fill(UITheme::Localized("Replay.SCORE"), {std::to_string(Score())}));
-  const bool ended = _open && _replay.AtEnd() && !_moving;
-  if (_pauseText != nullptr) {
-    _pauseText->SetText(UITheme::Localized(ended ? "Replay.ENDED" : _paused ? "Replay.PLAY" : "Replay.PAUSE"));
-  }
-  if (_stepButton != nullptr) _stepButton->SetInteractable(_paused && !ended);
-  for (size_t i = 0; i < Speeds.size(); ++i) {
-    if (_speedButtons[i] == nullptr) continue;
-    if (Text* label = _speedButtons[i]->GetNode().GetComponentInChildren<Text>(true)) {
-      label->SetColor(Speeds[i] == _speed ? UITheme::Gold : UITheme::OnColor);
-    }
-    auto* mark = _speedMark != nullptr ? _speedMark->GetComponent<RectTransform>() : nullptr;
-    auto* button = _speedButtons[i]->GetNode().GetComponent<RectTransform>();
-    if (Speeds[i] == _speed && mark != nullptr && button != nullptr) {
-      mark->SetAnchoredPosition({button->AnchoredPosition().x, mark->AnchoredPosition().y});
-    }
-  }
+  ClassicReplayControls::View view;
+  // The readout names the move on screen: the one in flight, else the last one played.
+  view.Move = _movesPlayed + (_moving ? 1 : 0);
+  view.Moves = _moveCount;
+  view.Score = Score();
+  view.Paused = _paused;
+  view.Ended = _open && _replay.AtEnd() && !_moving;
+  view.Speed = _speed;
+  _controls.Refresh(view);
 }
 
 void ClassicReplayViewer::PlayNext() {

@@ -11,12 +11,13 @@
 // own pieces and marks are hidden and the board's blocks, looks and the score shown are kept
 // aside; closing puts all of it back, and from another screen it returns there. Nothing stored
 // is read into or written from the board: watching never changes a save file, and it refuses to
-// open while a game is in play. The controls sit in the top bar, above the board. A game whose
+// open while a game is in play. The controls (ClassicReplayControls) sit in the top bar, above the board. A game whose
 // log is empty, cut or damaged is refused with the player's message. Scene singleton on the
 // game screen; main thread.
 #pragma once
 
 #include "classic/ClassicFinishedGame.h"
+#include "classic/ClassicReplayControls.h"
 #include "classic/ClassicReplay.h"
 #include "common/SingletonComponent.h"
 #include "engine/BlockInstance.h"
@@ -34,8 +35,6 @@
 class BoardInstance;
 class ClassicCurrentScoreDisplay;
 class PieceInstance;
-class Text;
-class UIButton;
 
 class ClassicReplayViewer : public SingletonComponent<ClassicReplayViewer> {
  public:
@@ -44,7 +43,7 @@ class ClassicReplayViewer : public SingletonComponent<ClassicReplayViewer> {
   static constexpr float RestSeconds = 0.3f;
   static constexpr float ClearRestSeconds = 0.35f;
   static constexpr float DealSeconds = 0.2f;
-  static constexpr std::array<int, 3> Speeds = {1, 2, 4};
+  static constexpr std::array<int, 3> Speeds = ClassicReplayControls::Speeds;
 
   // The game screen's parts the viewer plays on.
   struct Scene {
@@ -92,7 +91,6 @@ class ClassicReplayViewer : public SingletonComponent<ClassicReplayViewer> {
   void OnDestroy() override;
 
  private:
-  void BuildControls(Node* parent);
   void Refresh();
   void PlayNext();
   // Applies the entries before the next move at once; false at the end of the log.
@@ -113,13 +111,7 @@ class ClassicReplayViewer : public SingletonComponent<ClassicReplayViewer> {
   void ApplyPace();
 
   Scene _scene;
-  Node* _controls = nullptr;
-  Text* _moveText = nullptr;
-  Text* _scoreText = nullptr;
-  Text* _pauseText = nullptr;
-  UIButton* _stepButton = nullptr;
-  std::array<UIButton*, 3> _speedButtons{};
-  Node* _speedMark = nullptr;
+  ClassicReplayControls _controls;
   uint64_t _stateSection = 0;
 
   ClassicReplay _replay;
