@@ -279,18 +279,30 @@ void ClassicReplayViewer::Refresh() {
 
 void ClassicReplayViewer::PlayNext() {
   if (!_open || _moving) return;
+  _dealt = false;
   if (!ApplyUpToMove()) {
     Refresh();
     return;
   }
-  const GameMoveLog::Move move = *_replay.NextMove();
   _moving = true;
+  if (_dealt) {
+    // A fresh deal is seen in the panel before its first piece leaves.
+    _rest = Tween::DelayedCall(DealSeconds + RestSeconds / 2, [this] { StartMove(); })
+                .SetTimeScale(static_cast<float>(_speed))
+                .SetLink(&GetNode());
+  } else {
+    StartMove();
+  }
+  Refresh();
+}
+
+void ClassicReplayViewer::StartMove() {
+  const GameMoveLog::Move move = *_replay.NextMove();
   if (move.Type == GameMoveLog::Kind::Place) {
     StartPlace(move);
   } else {
     StartPark(move);
   }
-  Refresh();
 }
 
 bool ClassicReplayViewer::ApplyUpToMove() {
@@ -329,6 +341,7 @@ bool ClassicReplayViewer::ApplyUpToMove() {
 }
 
 void ClassicReplayViewer::ApplyDeal(const GameMoveLog::Move& move) {
+  _dealt = true;
   for (size_t i = 0; i < _panel.size(); ++i) {
     if (_panel[i] != nullptr) Node::Destroy(&_panel[i]->GetNode());
     _panel[i] = nullptr;
@@ -399,6 +412,7 @@ void ClassicReplayViewer::StartPlace(const GameMoveLog::Move& move) {
     return;
   }
   Node& node = piece->GetNode();
+  Tween::Kill(&node);
   // Where the piece's node must be for its anchor block to sit on the anchor tile at board size.
   const Vector3 scale = node.LocalScale();
   node.SetLocalScale({BoardScale, BoardScale, BoardScale});
@@ -485,6 +499,7 @@ void ClassicReplayViewer::StartPark(const GameMoveLog::Move& move) {
     return;
   }
   Node& node = piece->GetNode();
+  Tween::Kill(&node);
   _flying = piece;
   node.SetParent(_scene.StackContainer, true);
   const float pace = static_cast<float>(_speed);

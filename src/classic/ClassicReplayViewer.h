@@ -93,6 +93,7 @@ class ClassicReplayViewer : public SingletonComponent<ClassicReplayViewer> {
  private:
   void Refresh();
   void PlayNext();
+  void StartMove();
   // Applies the entries before the next move at once; false at the end of the log.
   bool ApplyUpToMove();
   void ApplyDeal(const GameMoveLog::Move& move);
@@ -120,6 +121,7 @@ class ClassicReplayViewer : public SingletonComponent<ClassicReplayViewer> {
   uint64_t _screenListener = 0;
   bool _paused = false;
   bool _moving = false;
+  bool _dealt = false;  // the entries before the next move held a deal
   size_t _index = 0;
   int _speed = 1;
   int _movesPlayed = 0;

@@ -168,12 +168,13 @@ TEST_F(ClassicReplayViewerTest, PauseHoldsBeforeTheNextMoveAStepPlaysExactlyOneA
   const int slow = timedStep();
   _viewer->SetSpeed(4);
   const int fast = timedStep();
-  // A move is its flight and its rest (longer after a clear): at 1x at least the short one, at
-  // 4x at most a quarter of the long one (a frame of slack each way).
+  // A move is its flight and its rest (longer after a clear, and a look at a fresh deal first):
+  // at 1x at least the short one, at 4x at most a quarter of the longest (a frame of slack).
   using Viewer = ClassicReplayViewer;
+  const float longest = Viewer::DealSeconds + Viewer::RestSeconds / 2 + Viewer::FlightSeconds + Viewer::RestSeconds +
+                        Viewer::ClearRestSeconds;
   EXPECT_GE(slow, static_cast<int>((Viewer::FlightSeconds + Viewer::RestSeconds) * 60) - 1);
-  EXPECT_LE(fast, static_cast<int>((Viewer::FlightSeconds + Viewer::RestSeconds + Viewer::ClearRestSeconds) * 60 / 4) + 2)
-      << "4x plays a move in a quarter of the time";
+  EXPECT_LE(fast, static_cast<int>(longest * 60 / 4) + 2) << "4x plays a move in a quarter of the time";
   _viewer->SetSpeed(3);  // not a speed: ignored
   EXPECT_EQ(_viewer->Speed(), 4);
 
