@@ -95,6 +95,7 @@ std::string ClassicReplayViewer::Watch(size_t index, std::function<void()> onClo
   _moveCount = CountMoves(game);
   _linesOnBoard = 0;
   _outOfStep = 0;
+  _dealt = false;
   SuspendScene();
   _scene.Board->RemoveAllBlocksOnBoard();
   if (_scene.Score != nullptr) _scene.Score->ChangeDisplayScore(0, false);
@@ -279,7 +280,6 @@ void ClassicReplayViewer::Refresh() {
 
 void ClassicReplayViewer::PlayNext() {
   if (!_open || _moving) return;
-  _dealt = false;
   if (!ApplyUpToMove()) {
     Refresh();
     return;
@@ -297,6 +297,7 @@ void ClassicReplayViewer::PlayNext() {
 }
 
 void ClassicReplayViewer::StartMove() {
+  _dealt = false;
   const GameMoveLog::Move move = *_replay.NextMove();
   if (move.Type == GameMoveLog::Kind::Place) {
     StartPlace(move);
