@@ -175,8 +175,16 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   };
   gameOver->onWatch = []() -> std::string {
     ClassicReplayViewer* viewer = ClassicReplayViewer::Instance();
-    // The game just finished is the newest one kept.
-    return viewer != nullptr ? viewer->Watch(0) : UITheme::Localized("Replay.CANNOT_WATCH");
+    ClassicGameManager* manager = ClassicGameManager::Instance();
+    const GameInstanceData* ended = manager != nullptr ? manager->CurrentGame() : nullptr;
+    // The game just finished is the newest one kept, unless keeping it failed: then an older
+    // game must not be shown in its place.
+    const std::vector<ClassicFinishedGame> kept = ClassicReplayViewer::GamesNewestFirst();
+    if (viewer == nullptr || ended == nullptr || kept.empty() || kept.front().GameCode != ended->GameCode.value_or("") ||
+        kept.front().Placements != ended->PiecePlaceCount) {
+      return UITheme::Localized("Replay.CANNOT_WATCH");
+    }
+    return viewer->Watch(0);
   };
   SettingPopup* settingPopup = SettingPopup::Create(layer);
   // Only a game on screen has a code to show; the menu's settings show none.

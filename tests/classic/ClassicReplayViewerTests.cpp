@@ -218,10 +218,20 @@ TEST_F(ClassicReplayViewerTest, AGameWithoutAWholeLogIsRefusedWithTheMessageAndN
     EXPECT_EQ(Board()->GetBlocksOnBoard(), board);
     EXPECT_EQ(SaveFiles(), saves);
   }
+  // The popup's Watch never shows another game in place of the one that ended (its keeping
+  // failed, say), even one that could be watched.
+  ClassicFinishedGame other = played;
+  other.GameCode = "ANOTHER-GAME";
+  ClassicDataManager::AddFinishedGame(other);
+  ASSERT_EQ(ClassicReplayViewer::CanWatch(other), "");
+  gameOver->OnEventWatch();
+  Step(2);
+  EXPECT_FALSE(_viewer->IsOpen());
+  EXPECT_EQ(gameOver->_watchNote->String(), message);
   // The whole game kept earlier still plays; an index past the kept games is refused.
-  EXPECT_EQ(_viewer->Watch(3), "");
+  EXPECT_EQ(_viewer->Watch(4), "");
   _viewer->Close();
-  EXPECT_EQ(_viewer->Watch(4), UITheme::Localized("Replay.NO_GAMES"));
+  EXPECT_EQ(_viewer->Watch(5), UITheme::Localized("Replay.NO_GAMES"));
   EXPECT_FALSE(_viewer->IsOpen());
 }
 }  // namespace
