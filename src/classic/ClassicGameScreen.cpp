@@ -199,7 +199,7 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   PlayCodePopup* playCode = PlayCodePopup::Create(layer);
   playCode->onSubmit = [](const std::string& code) -> std::string {
     ClassicGameManager* game = ClassicGameManager::Instance();
-    if (game == nullptr) return "?";
+    if (game == nullptr) return UITheme::Localized("GameCode.ERROR_UNAVAILABLE");
     // Checked first, so a refused code leaves the player where they were.
     ClassicGameCode parsed;
     const std::string version = ClassicGameManager::RunningContentVersion();

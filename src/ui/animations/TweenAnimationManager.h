@@ -37,7 +37,7 @@ struct TweenAnimationPlayParams {
 
 class TweenAnimationManager : public SingletonComponent<TweenAnimationManager> {
  public:
-  // The pace of every copy started while the player's reduced-motion setting is on.
+  // The pace of a copy with no quiet form started while the player's reduced-motion setting is on.
   static constexpr float ReducedMotionPace = 2;
   // The catalogue; Awake fills it with the game's animations when it is empty.
   std::vector<AnimationInfo> animationInfos;
