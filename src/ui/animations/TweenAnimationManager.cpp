@@ -110,10 +110,11 @@ TweenAnimation* TweenAnimationManager::StartAnimation(const AnimationInfo& info,
   CHECK_OR_RETURN(copy != nullptr, nullptr, "Invalid tween animation id {}", info.animationId);
   copy->SetAnimationId(info.animationId);
   copy->FromTweenAnimationSequence = fromSequence;
-  // Players who asked for less motion get the quiet form, or twice the pace where there is none.
+  // Players who asked for less motion get the quiet form, or twice the pace where there is none;
+  // the replay viewer's speed comes on top of either.
   const bool reduced = QuietMotion::IsOn();
   copy->SetQuiet(reduced && copy->HasQuietForm());
-  copy->SetPace(reduced && !copy->IsQuiet() ? ReducedMotionPace : 1);
+  copy->SetPace((reduced && !copy->IsQuiet() ? ReducedMotionPace : 1) * _pace);
   _activeAnimations[info.animationId].push_back(copy);
   if (!inData.empty()) {
     copy->Setup(inData);
