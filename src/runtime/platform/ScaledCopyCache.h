@@ -32,8 +32,8 @@ class ScaledCopyCache {
     bool operator==(const Key& other) const;
   };
 
-  // Four million pixels (16 MB) hold the game screen's scaled pictures a few times over.
-  static constexpr size_t DefaultMaxPixels = 4'000'000;
+  // Three million pixels (12 MB): the game screen with a popup over it keeps ~1.5 to 2.5 million.
+  static constexpr size_t DefaultMaxPixels = 3'000'000;
   // Two seconds at 60 frames a second.
   static constexpr uint64_t UnusedFrames = 120;
 

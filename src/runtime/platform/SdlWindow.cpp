@@ -22,17 +22,20 @@ bool IsSet(const char* variable) {
 
 // Drivers that draw nowhere a player could see.
 bool ShowsNothing(const std::string& driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
-// The OpenGL ES 2 renderer when this SDL has it, else -1 for SDL's own choice. It drew our frames
-// faster than the desktop OpenGL renderer (WindowedPacingBenchmark); where it cannot start, Open
-// falls back to SDL's choice.
-int PreferredRendererIndex() {
+// The index of SDL's render driver of that name, else -1 for SDL's own choice.
+int RendererIndex(const std::string& name) {
   for (int index = 0; index < SDL_GetNumRenderDrivers(); ++index) {
     SDL_RendererInfo info;
-    if (SDL_GetRenderDriverInfo(index, &info) == 0 && info.name != nullptr && std::string(info.name) == "opengles2") {
-      return index;
-    }
+    if (SDL_GetRenderDriverInfo(index, &info) == 0 && info.name != nullptr && info.name == name) return index;
   }
   return -1;
+}
+
+// SDL's software renderer, asked for by name: SDL then draws each call as it comes instead of
+// queueing the frame for the present, which in software gains nothing (and keeps the frame
+// statistics' split of drawing and presenting true).
+SDL_Renderer* SoftwareRenderer(SDL_Window* window) {
+  return SDL_CreateRenderer(window, RendererIndex("software"), SDL_RENDERER_SOFTWARE);
 }
 bool IsOpenGl(const SDL_RendererInfo& info) { return info.name != nullptr && std::string(info.name).rfind("opengl", 0) == 0; }
 
@@ -97,10 +100,11 @@ std::string SdlWindow::Open(const WindowOptions& options) {
     _sdlRenderer = SDL_CreateRenderer(_window, -1, rendererFlags);
     why = "chosen by SDL_RENDER_DRIVER";
   } else if (!RendererChoice::MayHaveGpu()) {
-    _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    _sdlRenderer = SoftwareRenderer(_window);
     why = "no GPU device, so OpenGL would draw in software too";
   } else {
-    _sdlRenderer = SDL_CreateRenderer(_window, PreferredRendererIndex(), rendererFlags);
+    // OpenGL ES 2 drew our frames faster than the desktop OpenGL renderer (WindowedPacingBenchmark).
+    _sdlRenderer = SDL_CreateRenderer(_window, RendererIndex("opengles2"), rendererFlags);
     if (_sdlRenderer == nullptr) _sdlRenderer = SDL_CreateRenderer(_window, -1, rendererFlags);
     SDL_RendererInfo info;
     if (_sdlRenderer != nullptr && SDL_GetRendererInfo(_sdlRenderer, &info) == 0 && IsOpenGl(info)) {
@@ -115,7 +119,7 @@ std::string SdlWindow::Open(const WindowOptions& options) {
           Close();
           return error;
         }
-        _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+        _sdlRenderer = SoftwareRenderer(_window);
         why = "OpenGL here is " + glRenderer + ", a software rasteriser";
       } else if (!glRenderer.empty()) {
         why = "on " + glRenderer;
@@ -124,7 +128,7 @@ std::string SdlWindow::Open(const WindowOptions& options) {
   }
   if (_sdlRenderer == nullptr) {
     Log::Warning("[SdlWindow] No accelerated renderer ({}); drawing in software", SDL_GetError());
-    _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    _sdlRenderer = SoftwareRenderer(_window);
   }
   if (_sdlRenderer == nullptr) {
     std::string error = std::string("cannot start a renderer: ") + SDL_GetError();
