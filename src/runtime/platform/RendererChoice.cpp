@@ -1,9 +1,15 @@
 #include "runtime/platform/RendererChoice.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+
+#if defined(__linux__) && defined(SDL_VIDEO_DRIVER_X11)
+#include <dlfcn.h>
+#endif
 
 bool RendererChoice::IsSoftwareRasteriser(const std::string& glRenderer) {
   std::string name = glRenderer;
@@ -32,6 +38,29 @@ bool RendererChoice::MayHaveGpu(const std::string& devices) {
   return false;
 #else
   (void)devices;
+  return true;
+#endif
+}
+
+bool RendererChoice::DisplayMayReachGpu(SDL_Window* window) {
+#if defined(__linux__) && defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  // SDL has loaded the X library already; asking it directly keeps the game from linking it.
+  void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (library == nullptr) return true;
+  using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
+  auto query = reinterpret_cast<QueryExtension>(dlsym(library, "XQueryExtension"));
+  bool reaches = query == nullptr;
+  for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+    int opcode = 0, event = 0, error = 0;
+    if (!reaches && query(info.info.x11.display, extension, &opcode, &event, &error) != 0) reaches = true;
+  }
+  dlclose(library);
+  return reaches;
+#else
+  (void)window;
   return true;
 #endif
 }

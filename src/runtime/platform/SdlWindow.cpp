@@ -102,6 +102,9 @@ std::string SdlWindow::Open(const WindowOptions& options) {
   } else if (!RendererChoice::MayHaveGpu()) {
     _sdlRenderer = SoftwareRenderer(_window);
     why = "no GPU device, so OpenGL would draw in software too";
+  } else if (!RendererChoice::DisplayMayReachGpu(_window)) {
+    _sdlRenderer = SoftwareRenderer(_window);
+    why = "the display offers OpenGL no GPU, so it would draw in software too";
   } else {
     // OpenGL ES 2 drew our frames faster than the desktop OpenGL renderer (WindowedPacingBenchmark).
     _sdlRenderer = SDL_CreateRenderer(_window, RendererIndex("opengles2"), rendererFlags);
