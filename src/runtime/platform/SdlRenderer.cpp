@@ -16,15 +16,10 @@ static_assert(offsetof(DrawVertex, U) == offsetof(SDL_Vertex, tex_coord), "DrawV
 namespace {
 Uint8 ToByte(float value) { return static_cast<Uint8>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-// The texture layout a software renderer blends fastest onto its target: the target's own order
-// of red, green and blue, with alpha (SDL has a fast path only when the two match).
-Uint32 SoftwareTextureFormat(SDL_Renderer* renderer) {
-  Uint32 target = SDL_PIXELFORMAT_UNKNOWN;
-  if (SDL_Window* window = SDL_RenderGetWindow(renderer); window != nullptr) {
-    target = SDL_GetWindowPixelFormat(window);
-  } else if (SDL_RendererInfo info; SDL_GetRendererInfo(renderer, &info) == 0 && info.num_texture_formats > 0) {
-    target = info.texture_formats[0];
-  }
+// The texture layout a software renderer blends fastest onto a target of `target` pixels: the
+// target's own order of red, green and blue, with alpha (SDL has a fast path only when the two
+// match).
+Uint32 SoftwareTextureFormat(Uint32 target) {
   switch (target) {
     case SDL_PIXELFORMAT_RGB888:
     case SDL_PIXELFORMAT_ARGB8888:
@@ -35,11 +30,12 @@ Uint32 SoftwareTextureFormat(SDL_Renderer* renderer) {
 }
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : _renderer(renderer), _text(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Uint32 surfaceFormat) : _renderer(renderer), _text(renderer) {
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(_renderer, &info) == 0 && info.name != nullptr && std::string(info.name) == "software") {
-    _textureFormat = SoftwareTextureFormat(_renderer);
+    SDL_Window* window = SDL_RenderGetWindow(_renderer);
+    _textureFormat = SoftwareTextureFormat(window != nullptr ? SDL_GetWindowPixelFormat(window) : surfaceFormat);
     _scaled = std::make_unique<ScaledCopyCache>(_renderer, _textureFormat);
   }
 }

@@ -22,7 +22,9 @@
 
 class SdlRenderer {
  public:
-  explicit SdlRenderer(SDL_Renderer* renderer);
+  // `surfaceFormat`: the pixel format of the surface a software renderer without a window draws
+  // into (a window's renderer finds its own).
+  explicit SdlRenderer(SDL_Renderer* renderer, Uint32 surfaceFormat = SDL_PIXELFORMAT_RGBA32);
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
