@@ -13,6 +13,7 @@
 #include "classic/ClassicFinishedGame.h"
 #include "runtime/Sequence.h"
 #include "ui/popups/Popup.h"
+#include "ui/screens/ReplayPickerCard.h"
 
 #include <array>
 #include <vector>
@@ -44,10 +45,10 @@ class AwardPopup : public Popup {
   // From one page to the other, animated.
   void SwitchToggle();
   // The classic page's finished-game picker: `step` 1 goes to an older game, -1 to a newer one.
-  void PickGame(int step);
+  void PickGame(int step) { _watchCard.Pick(step); }
   // Opens the replay viewer on the picked game, or says why it cannot.
-  void WatchPicked();
-  size_t PickedGame() const { return _watchPicked; }
+  void WatchPicked() { _watchCard.WatchPicked(); }
+  size_t PickedGame() const { return _watchCard.Picked(); }
 
   void Initialize() override;
   void OnShowing(const PopupData* inData) override;
@@ -56,8 +57,6 @@ class AwardPopup : public Popup {
  private:
   void Select(PersonRecordPopupDisplayType type, bool animated);
   void SetOptionLooks();
-  void BuildWatchCard(float y);
-  void ShowPickedGame();
 
   Node* _dailyPage = nullptr;
   Node* _classicPage = nullptr;
@@ -67,14 +66,6 @@ class AwardPopup : public Popup {
   UIButton* _toggleButton = nullptr;
   PersonRecordPopupDisplayType _displayType = PersonRecordPopupDisplayType::Daily;
   Sequence _slide;
-  // The finished games, the newest first, and the one picked.
-  std::vector<ClassicFinishedGame> _finishedGames;
-  size_t _watchPicked = 0;
-  Text* _watchCaption = nullptr;
-  Node* _watchGame = nullptr;
-  Text* _watchDate = nullptr;
-  Text* _watchScore = nullptr;
-  UIButton* _watchOlder = nullptr;
-  UIButton* _watchNewer = nullptr;
-  UIButton* _watchButton = nullptr;
+  // The finished-game picker (ReplayPickerCard) under the bests.
+  ReplayPickerCard _watchCard;
 };

@@ -267,7 +267,7 @@ void ClassicReplayViewer::StepOnce() {
 }
 
 void ClassicReplayViewer::Refresh() {
-  ClassicReplayControls::View view;
+  ReplayControls::View view;
   // The readout names the move on screen: the one in flight, else the last one played.
   view.Move = _movesPlayed + (_moving ? 1 : 0);
   view.Moves = _moveCount;
@@ -547,7 +547,8 @@ void ClassicReplayViewer::ClearPieces() {
 }
 
 nlohmann::json ClassicReplayViewer::StateJson() const {
-  return {{"open", _open},
+  return {{"mode", "classic"},
+          {"open", _open},
           {"index", _index},
           {"move", _movesPlayed},
           {"moves", _moveCount},

@@ -11,13 +11,13 @@
 // own pieces and marks are hidden and the board's blocks, looks and the score shown are kept
 // aside; closing puts all of it back, and from another screen it returns there. Nothing stored
 // is read into or written from the board: watching never changes a save file, and it refuses to
-// open while a game is in play. The controls (ClassicReplayControls) sit in the top bar, above the board. A game whose
+// open while a game is in play. The controls (ReplayControls) sit in the top bar, above the board. A game whose
 // log is empty, cut or damaged is refused with the player's message. Scene singleton on the
 // game screen; main thread.
 #pragma once
 
 #include "classic/ClassicFinishedGame.h"
-#include "classic/ClassicReplayControls.h"
+#include "ui/screens/ReplayControls.h"
 #include "classic/ClassicReplay.h"
 #include "common/SingletonComponent.h"
 #include "engine/BlockInstance.h"
@@ -43,7 +43,7 @@ class ClassicReplayViewer : public SingletonComponent<ClassicReplayViewer> {
   static constexpr float RestSeconds = 0.3f;
   static constexpr float ClearRestSeconds = 0.35f;
   static constexpr float DealSeconds = 0.2f;
-  static constexpr std::array<int, 3> Speeds = ClassicReplayControls::Speeds;
+  static constexpr std::array<int, 3> Speeds = ReplayControls::Speeds;
 
   // The game screen's parts the viewer plays on.
   struct Scene {
@@ -112,7 +112,7 @@ class ClassicReplayViewer : public SingletonComponent<ClassicReplayViewer> {
   void ApplyPace();
 
   Scene _scene;
-  ClassicReplayControls _controls;
+  ReplayControls _controls;
   uint64_t _stateSection = 0;
 
   ClassicReplay _replay;

@@ -1,15 +1,21 @@
 #include "daily/DailyAwardPopup.h"
 
 #include "daily/AwardPopupDailyPage.h"
+#include "daily/DailyReplayViewer.h"
 #include "runtime/Node.h"
 #include "ui/screens/UIButton.h"
 #include "ui/theme/UITheme.h"
 
 DailyAwardPopup* DailyAwardPopup::Create(Node* layer) {
-  PopupFrame frame = UITheme::BuildPopupFrame(layer, "DailyAwardPopup", {UITheme::PopupWidth, AwardPopupDailyPage::Height + 200},
+  PopupFrame frame = UITheme::BuildPopupFrame(layer, "DailyAwardPopup", {UITheme::PopupWidth, AwardPopupDailyPage::Height + 200 + ReplayPickerCard::Height + 10},
                                               UITheme::Localized("Daily.TROPHIES"), "icon_trophy");
   auto* popup = Popup::AttachTo<DailyAwardPopup>(frame);
   popup->_page = AwardPopupDailyPage::Create(frame.content);
+  popup->_watchCard.Build(frame.content, -(AwardPopupDailyPage::Height + ReplayPickerCard::Height / 2),
+                          UITheme::Localized("Replay.LAST_DAYS"), UITheme::Localized("Replay.NO_DAYS"), [](size_t index) {
+                            DailyReplayViewer* viewer = DailyReplayViewer::Instance();
+                            return viewer != nullptr ? viewer->Watch(index) : UITheme::Localized("Replay.CANNOT_WATCH");
+                          });
   popup->_okButton = UITheme::MakeButton(frame.content, "DailyAwardOkButton", UITheme::Localized("Common.OK"),
                                          ButtonStyle::Primary, {0.5f, 0}, {300, UITheme::ButtonHeight}, {0, 70})
                          ->GetComponent<UIButton>();
@@ -28,4 +34,7 @@ bool DailyAwardPopup::IsEmptyStateShown() const { return _page->IsEmptyStateShow
 void DailyAwardPopup::OnShowing(const PopupData* inData) {
   Popup::OnShowing(inData);
   _page->Refresh();
+  std::vector<ReplayPickerCard::Entry> entries;
+  for (const DailyFinishedGame& game : DailyReplayViewer::GamesNewestFirst()) entries.push_back({game.Day, game.Score});
+  _watchCard.SetEntries(std::move(entries));
 }

@@ -8,6 +8,8 @@
 #include "runtime/Node.h"
 #include "ui/theme/UITheme.h"
 
+#include <algorithm>
+
 namespace {
 constexpr float WidgetWidth = 120;
 constexpr float WidgetSpacing = 16;
@@ -55,20 +57,32 @@ void DailyBlockCollectTargetBoard::OnDailyGameEvent(const DailyGameEvent& event)
     GetNode().SetActive(false);
     return;
   }
+  ShowTargets(record->TargetInfo, event.NewGame);
+}
+
+void DailyBlockCollectTargetBoard::ShowTargets(const std::vector<LevelTargetInfo>& targets, bool hideBlockImages) {
   for (DailyBlockCollectTarget* widget : _order) Node::Destroy(&widget->GetNode());
   _widgets.clear();
   _order.clear();
-  GetNode().SetActive(true);
-  for (const LevelTargetInfo& target : record->TargetInfo) {
+  const bool any = std::any_of(targets.begin(), targets.end(), [](const LevelTargetInfo& t) { return t.Type == LevelTargetType::Block; });
+  GetNode().SetActive(any);
+  if (!any) return;
+  for (const LevelTargetInfo& target : targets) {
     if (target.Type != LevelTargetType::Block) continue;
     DailyBlockCollectTarget* widget = DailyBlockCollectTarget::Create(&GetNode());
     widget->flyLayer = flyLayer;
-    widget->Setup(target, event.NewGame);
+    widget->Setup(target, hideBlockImages);
     if (widget->GetNode().IsDestroyed()) continue;
     _widgets[target.CollectBlockId] = widget;
     _order.push_back(widget);
   }
   Layout();
+}
+
+std::vector<LevelTargetInfo> DailyBlockCollectTargetBoard::Targets() const {
+  std::vector<LevelTargetInfo> targets;
+  for (const DailyBlockCollectTarget* widget : _order) targets.push_back(widget->Target());
+  return targets;
 }
 
 void DailyBlockCollectTargetBoard::Layout() {

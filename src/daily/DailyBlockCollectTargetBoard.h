@@ -5,11 +5,13 @@
 // Main thread.
 #pragma once
 
+#include "engine/LevelTargetInfo.h"
 #include "runtime/Component.h"
 #include "runtime/EventBus.h"
 
 #include <map>
 #include <string>
+#include <vector>
 
 class DailyBlockCollectTarget;
 class Node;
@@ -28,6 +30,11 @@ class DailyBlockCollectTargetBoard : public Component {
   // Whether any widget bounces or has a block in flight.
   bool IsAnyAnimationPlaying() const;
   const std::map<std::string, DailyBlockCollectTarget*>& Widgets() const { return _widgets; }
+  // Rebuilds the row for these targets (hidden when none is a Block target), as GameStart does;
+  // the replay viewer shows a kept day's targets with it.
+  void ShowTargets(const std::vector<LevelTargetInfo>& targets, bool hideBlockImages);
+  // The Block targets the widgets hold now, in their order.
+  std::vector<LevelTargetInfo> Targets() const;
 
   void Awake() override;
   void OnDestroy() override;

@@ -1,6 +1,7 @@
 #include "daily/DailyGameCompletePopup.h"
 
 #include "daily/DailyGameManager.h"
+#include "daily/DailyReplayViewer.h"
 
 #include "common/DateUtil.h"
 #include "content/LocalizationManager.h"
@@ -50,8 +51,14 @@ DailyGameCompletePopup* DailyGameCompletePopup::Create(Node* layer) {
                                           {0.5f, 0}, {520, 40}, {0, 170}, UITheme::BodySize, UITheme::InkSoft);
   popup->_continueButton = UITheme::MakeButton(frame.content, "DailyCompleteContinueButton",
                                                UITheme::Localized("Common.CONTINUE"), ButtonStyle::Primary, {0.5f, 0},
-                                               {360, UITheme::ButtonHeight}, {0, 70})
+                                               {300, UITheme::ButtonHeight}, {110, 70})
                                ->GetComponent<UIButton>();
+  popup->_watchButton = UITheme::MakeButton(frame.content, "DailyCompleteWatchButton", UITheme::Localized("Replay.WATCH"),
+                                            ButtonStyle::Secondary, {0.5f, 0}, {200, UITheme::ButtonHeight}, {-160, 70})
+                            ->GetComponent<UIButton>();
+  popup->_watchNote = UITheme::Label(frame.content, "WatchNote", "", {0.5f, 0}, {540, 44}, {0, 170}, UITheme::CaptionSize,
+                                     UITheme::DangerLip, TextAlign::MiddleCenter, true);
+  popup->_watchNote->GetNode().SetActive(false);
   // Made last so the sparks fly over the card.
   popup->_fireworkLeft = AnimationArt::Group(frame.container, "FireworkLeft", {10, 10}, {-200, 340});
   popup->_fireworkRight = AnimationArt::Group(frame.container, "FireworkRight", {10, 10}, {200, 340});
@@ -63,6 +70,15 @@ DailyGameCompletePopup* DailyGameCompletePopup::Create(Node* layer) {
 void DailyGameCompletePopup::Initialize() {
   Popup::Initialize();
   if (_continueButton != nullptr) _continueButton->AddListener([this] { OnContinue(); });
+  if (_watchButton != nullptr) {
+    _watchButton->AddListener([this] {
+      const std::string refused = DailyReplayViewer::WatchJustFinished(_day, _record.PiecePlaceCount);
+      if (refused.empty()) return;
+      _completionText->GetNode().SetActive(false);
+      _watchNote->SetText(refused);
+      _watchNote->GetNode().SetActive(true);
+    });
+  }
 }
 
 void DailyGameCompletePopup::OnShowing(const PopupData* inData) {
@@ -79,6 +95,10 @@ void DailyGameCompletePopup::OnShowing(const PopupData* inData) {
   _completionText->SetAlpha(0);
   _continueButton->GetNode().SetActive(true);
   _continueButton->GetNode().SetLocalScale({0, 0, 1});
+  _watchButton->GetNode().SetActive(true);
+  _watchButton->GetNode().SetLocalScale({0, 0, 1});
+  _watchNote->GetNode().SetActive(false);
+  _completionText->GetNode().SetActive(true);
   const bool scoreLevel = _record.GetTargetScore() > 0;
   _scoreContainer->SetActive(scoreLevel);
   _collectContainer->SetActive(!scoreLevel);
@@ -116,10 +136,12 @@ void DailyGameCompletePopup::OnShowing(const PopupData* inData) {
     Tween::Fade(_completionText, 1, 0.25f).SetUnscaledTime().SetLink(&_completionText->GetNode());
   });
   _sequence.InsertCallback(ContinueButtonAt, [this] {
-    Node* button = &_continueButton->GetNode();
-    button->SetLocalScale({0.5f, 0.5f, 1});
     if (AdmobManager* ads = AdmobManager::Instance()) ads->ShowInterstitial({});
-    Tween::Scale(button, 1.0f, 1.625f).SetEase(Ease::OutBack).SetUnscaledTime().SetLink(button);
+    for (UIButton* pressed : {_continueButton, _watchButton}) {
+      Node* button = &pressed->GetNode();
+      button->SetLocalScale({0.5f, 0.5f, 1});
+      Tween::Scale(button, 1.0f, 1.625f).SetEase(Ease::OutBack).SetUnscaledTime().SetLink(button);
+    }
   });
   _sequence.SetUnscaledTime().SetLink(&GetNode());
 }
@@ -167,12 +189,16 @@ void DailyGameCompletePopup::PlayQuiet(bool scoreLevel) {
   } else {
     ShowCollectedBlocks(true);
   }
-  Node* button = &_continueButton->GetNode();
-  button->SetLocalScale({1, 1, 1});
-  button->SetActive(false);
-  _sequence.InsertCallback(QuietMotion::CelebrationSeconds, [button] {
-    button->SetActive(true);
-    QuietMotion::FadeInIfOn(button);
+  for (UIButton* pressed : {_continueButton, _watchButton}) {
+    Node* button = &pressed->GetNode();
+    button->SetLocalScale({1, 1, 1});
+    button->SetActive(false);
+    _sequence.InsertCallback(QuietMotion::CelebrationSeconds, [button] {
+      button->SetActive(true);
+      QuietMotion::FadeInIfOn(button);
+    });
+  }
+  _sequence.InsertCallback(QuietMotion::CelebrationSeconds, [] {
     if (AdmobManager* ads = AdmobManager::Instance()) ads->ShowInterstitial({});
   });
   _sequence.SetUnscaledTime().SetLink(&GetNode());

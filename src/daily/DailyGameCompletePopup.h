@@ -2,7 +2,7 @@
 // the game record (GameInstanceData), [1] the day key. The background fades to 0.8 over 1 s; at
 // 1 s the light halo plays and the targets appear — the target score grows in (0.75 s) and counts
 // up (0.958 s), or one collected block per target in a centred row, 32 apart; at 2.46 s the title
-// reveals, at 2.542 s fireworks go off on both sides, at 2.625 s the date and completion texts fade in, at 6 s the continue button pops in
+// reveals, at 2.542 s fireworks go off on both sides, at 2.625 s the date and completion texts fade in, at 6 s the continue and watch buttons pop in
 // (an interstitial is requested as it starts). With reduced motion the finished page comes in with
 // the popup's fade (no count-up, growth or fireworks; the halo's quiet form) and the button fades
 // in after QuietMotion::CelebrationSeconds. Continue leads back to the calendar. Tweens run on
@@ -58,6 +58,9 @@ class DailyGameCompletePopup : public Popup {
   Node* _scoreContainer = nullptr;
   Node* _collectContainer = nullptr;
   UIButton* _continueButton = nullptr;
+  // "Watch" beside continue (DailyReplayViewer on the day just won), and why when it is refused.
+  UIButton* _watchButton = nullptr;
+  Text* _watchNote = nullptr;
   Node* _fireworkLeft = nullptr;
   Node* _fireworkRight = nullptr;
   std::vector<Node*> _blocks;

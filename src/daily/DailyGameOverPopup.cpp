@@ -1,6 +1,7 @@
 #include "daily/DailyGameOverPopup.h"
 
 #include "daily/DailyGameManager.h"
+#include "daily/DailyReplayViewer.h"
 #include "daily/PopupTitleReveal.h"
 #include "runtime/Node.h"
 #include "runtime/Text.h"
@@ -37,6 +38,13 @@ DailyGameOverPopup* DailyGameOverPopup::Create(Node* layer) {
   popup->_retryButton = UITheme::MakeButton(popup->_gameOverPage, "DailyRetryButton", UITheme::Localized("Daily.TRY_AGAIN"),
                                             ButtonStyle::Primary, {0.5f, 0}, {246, UITheme::ButtonHeight}, {134, 80})
                             ->GetComponent<UIButton>();
+  popup->_watchButton = UITheme::MakeButton(popup->_gameOverPage, "DailyWatchButton", UITheme::Localized("Replay.WATCH"),
+                                            ButtonStyle::Secondary, {0.5f, 0}, {514, UITheme::ButtonHeight},
+                                            {0, 80 + UITheme::ButtonHeight + 20})
+                            ->GetComponent<UIButton>();
+  popup->_watchNote = UITheme::Label(popup->_gameOverPage, "WatchNote", "", {0.5f, 0}, {540, 60}, {0, 80 + 2 * UITheme::ButtonHeight + 60},
+                                     UITheme::CaptionSize, UITheme::DangerLip, TextAlign::MiddleCenter, true);
+  popup->_watchNote->GetNode().SetActive(false);
   return popup;
 }
 
@@ -50,6 +58,12 @@ void DailyGameOverPopup::Initialize() {
   _retryButton->AddListener([this] {
     Hide(false);
     if (DailyGameManager* game = DailyGameManager::Instance()) game->RestartDailyGame();
+  });
+  _watchButton->AddListener([this] {
+    const std::string refused = DailyReplayViewer::WatchJustFinished(_day, _record.PiecePlaceCount);
+    if (refused.empty()) return;
+    _watchNote->SetText(refused);
+    _watchNote->GetNode().SetActive(true);
   });
 }
 
@@ -125,7 +139,8 @@ void DailyGameOverPopup::ShowGameOverPage() {
     reached = std::to_string(collected) + " / " + std::to_string(required);
   }
   _progressText->SetText(UITheme::Localized("Daily.PROGRESS") + " " + std::to_string(percent) + "%\n" + reached);
-  for (UIButton* button : {_backButton, _retryButton}) {
+  _watchNote->GetNode().SetActive(false);
+  for (UIButton* button : {_backButton, _retryButton, _watchButton}) {
     Node* node = &button->GetNode();
     if (QuietMotion::IsOn()) {
       // Reduced motion: the buttons fade in at their size when they are due, without the pop.

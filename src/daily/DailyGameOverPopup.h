@@ -4,7 +4,8 @@
 // the no-space notice shows for d - 0.75; at d the continue page (revive button and a 5-second
 // countdown) when revive is offered, else the game-over page. The countdown running out leads to
 // the game-over page, which gives the day up (the record is deleted) and shows the progress
-// reached; 3.2 s later the back and retry buttons pop in (an interstitial is requested). Revive
+// reached; 3.2 s later the back, retry and watch buttons pop in (watch opens DailyReplayViewer on
+// the day just given up) (an interstitial is requested). Revive
 // shows a rewarded ad and, when it rewards, revives the game. Real-time tweens; main thread.
 #pragma once
 
@@ -49,6 +50,9 @@ class DailyGameOverPopup : public Popup {
   UIButton* _reviveButton = nullptr;
   UIButton* _backButton = nullptr;
   UIButton* _retryButton = nullptr;
+  // "Watch" over the two, and why the day cannot be watched when it is refused.
+  UIButton* _watchButton = nullptr;
+  Text* _watchNote = nullptr;
   GameInstanceData _record;
   std::string _day;
   std::string _page;

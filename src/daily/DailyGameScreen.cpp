@@ -10,12 +10,14 @@
 #include "daily/DailyGameEvent.h"
 #include "daily/DailyGameManager.h"
 #include "daily/DailyGameOverPopup.h"
+#include "daily/DailyReplayViewer.h"
 #include "daily/DailyScoreTargetBoard.h"
 #include "daily/DailyStateDump.h"
 #include "daily/DailyTrophyUpgradePopup.h"
 #include "daily/LevelPlaybackRecorder.h"
 #include "engine/BlockInstanceManager.h"
 #include "engine/BlockPictures.h"
+#include "engine/BoardInstance.h"
 #include "engine/BoardLayout.h"
 #include "engine/GameInstanceData.h"
 #include "engine/PieceInstance.h"
@@ -142,6 +144,11 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
   manager->PieceContainerList = layout.PieceContainerList;
   manager->Screen = screen;
   screen->_manager = manager;
+
+  // Watching a kept day: over everything of the screen, under the popups.
+  DailyReplayViewer::Create(screenNode, {layout.Board != nullptr ? layout.Board->GetComponent<BoardInstance>() : nullptr,
+                                         layout.PieceContainerList, layout.StackContainer, screen->_scoreBoard,
+                                         screen->_blockBoard});
 
   // The calendar covers the play parts while it is shown.
   DailyCalendarScreen* calendar = DailyCalendarScreen::Create(canvas);

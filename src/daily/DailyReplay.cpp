@@ -30,6 +30,7 @@ std::string DailyReplay::Load(const DailyFinishedGame& game) {
   _moves.clear();
   _next = 0;
   _position = Position();
+  _last = StepReport();
   _streak.reset();
   _pending.clear();
   _boardLaid = false;
@@ -157,6 +158,9 @@ std::string DailyReplay::Place(const GameMoveLog::Move& move) {
   int points = mask.CellCount() * GameConstants::BlockPlacementScore;
   points += records * GameConstants::BlockDestroyScore * (combo ? GameConstants::ComboMultiplier : 1);
   AddScore(points);
+  _last.Lines = lines;
+  _last.Combo = combo;
+  _last.Points = points;
   _position.Lines += lines;
   _position.Placements += 1;
   if (_streak) _streak->AddPlacePieceCount(records > 0);
@@ -180,6 +184,7 @@ std::string DailyReplay::Park(const GameMoveLog::Move& move) {
 std::string DailyReplay::Step() {
   if (AtEnd()) return "the log has no more moves";
   const GameMoveLog::Move& move = _moves[_next];
+  _last = StepReport();
   std::string why;
   if (!_pending.empty() && move.Type != GameMoveLog::Kind::Block && move.Type != GameMoveLog::Kind::Board &&
       move.Type != GameMoveLog::Kind::Place) {
@@ -187,7 +192,11 @@ std::string DailyReplay::Step() {
   } else {
     switch (move.Type) {
       case GameMoveLog::Kind::Start:
-        _streak = std::make_unique<StreakCounter>([this](int count) { AddScore(GameUtils::GetStreakScore(count)); });
+        _streak = std::make_unique<StreakCounter>([this](int count) {
+          _last.Streak = count;
+          _last.StreakPoints = GameUtils::GetStreakScore(count);
+          AddScore(_last.StreakPoints);
+        });
         break;
       case GameMoveLog::Kind::Deal: _position.Panel = move.Panel; break;
       case GameMoveLog::Kind::Place: why = Place(move); break;

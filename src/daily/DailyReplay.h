@@ -34,6 +34,14 @@ class DailyReplay {
     std::vector<LevelTargetInfo> Targets;
     bool Completed = false;
   };
+  // What the last Step did, for a viewer that shows it.
+  struct StepReport {
+    int Lines = 0;
+    bool Combo = false;
+    int Points = 0;        // the placement's points, streak bonus aside
+    int Streak = 0;        // the streak count the placement raised, 0 for none
+    int StreakPoints = 0;
+  };
   struct Result {
     std::string Error;
     Position Final;
@@ -49,6 +57,12 @@ class DailyReplay {
   // Plays the next move; "" or why it cannot be played.
   std::string Step();
   bool AtEnd() const { return _next >= _moves.size(); }
+  size_t MoveCount() const { return _moves.size(); }
+  size_t NextIndex() const { return _next; }
+  // The decoded log, and the move Step plays next (nullptr at the end).
+  const std::vector<GameMoveLog::Move>& Moves() const { return _moves; }
+  const GameMoveLog::Move* NextMove() const { return AtEnd() ? nullptr : &_moves[_next]; }
+  const StepReport& LastStep() const { return _last; }
   const Position& Current() const { return _position; }
   // The board in board-string form (the stored record's).
   std::vector<std::string> BoardStrings() const;
@@ -70,6 +84,7 @@ class DailyReplay {
   std::vector<GameMoveLog::Move> _moves;
   size_t _next = 0;
   Position _position;
+  StepReport _last;
   std::unique_ptr<StreakCounter> _streak;
   // Block entries waiting for the board set or placement they describe.
   std::vector<GameMoveLog::Move> _pending;

@@ -75,6 +75,18 @@ void DailyScoreTargetBoard::OnDailyGameEvent(const DailyGameEvent& event) {
   }
 }
 
+void DailyScoreTargetBoard::ShowTargets(int current, int target) {
+  GetNode().SetActive(target > 0);
+  if (target <= 0) return;
+  _count.Kill(false);
+  _shown = current;
+  if (currentScoreText != nullptr) currentScoreText->SetText(std::to_string(current));
+  if (targetScoreElement != nullptr) targetScoreElement->SetActive(true);
+  _target = target;
+  if (targetScoreText != nullptr) targetScoreText->SetText(std::to_string(target));
+  if (progressBar != nullptr) progressBar->UpdateProgress(static_cast<float>(current) / static_cast<float>(target), true);
+}
+
 void DailyScoreTargetBoard::ShowScore(int current, int target) {
   if (!GetNode().IsActiveInHierarchy()) return;
   _count.Kill(false);

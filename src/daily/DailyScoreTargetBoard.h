@@ -29,13 +29,18 @@ class DailyScoreTargetBoard : public Component {
   bool IsProgressAnimating() const;
   // The number the current-score text shows.
   int ShownScore() const { return _shown; }
+  int TargetScore() const { return _target; }
+  // Shows a score level's progress from `current` at once (hidden when `target` is 0), as a
+  // resumed GameStart does; the replay viewer shows a kept day with it.
+  void ShowTargets(int current, int target);
+  // Counts up (or down) to `current` of `target`, as ScoreChange does.
+  void ShowScore(int current, int target);
 
   void Awake() override;
   void OnDestroy() override;
 
  private:
   void OnDailyGameEvent(const DailyGameEvent& event);
-  void ShowScore(int current, int target);
 
   Subscription _subscription;
   Tween _count;

@@ -1,4 +1,4 @@
-#include "classic/ClassicReplayControls.h"
+#include "ui/screens/ReplayControls.h"
 
 #include "runtime/Image.h"
 #include "runtime/Node.h"
@@ -20,7 +20,7 @@ std::string Fill(std::string text, const std::vector<std::string>& values) {
 }
 }  // namespace
 
-void ClassicReplayControls::Build(Node* parent, const Actions& actions) {
+void ReplayControls::Build(Node* parent, const Actions& actions) {
   _root = UITheme::StretchNode(parent, "ReplayControls");
   // Nothing under the viewer answers a touch while it watches (the header's buttons).
   auto* blocker = UITheme::StretchNode(_root, "InputBlocker")->AddComponent<Image>();
@@ -63,11 +63,11 @@ void ClassicReplayControls::Build(Node* parent, const Actions& actions) {
   _root->SetActive(false);
 }
 
-void ClassicReplayControls::Show(bool shown) {
+void ReplayControls::Show(bool shown) {
   if (_root != nullptr) _root->SetActive(shown);
 }
 
-void ClassicReplayControls::Refresh(const View& view) {
+void ReplayControls::Refresh(const View& view) {
   if (_moveText != nullptr) {
     _moveText->SetText(Fill(UITheme::Localized("Replay.MOVE"), {std::to_string(view.Move), std::to_string(view.Moves)}));
   }

@@ -1,4 +1,4 @@
-// ClassicReplayControls: the replay viewer's strip over the game screen's top bar, so the board
+// ReplayControls: a replay viewer's strip over the game screen's top bar (classic and daily), so the board
 // stays clear: close, "Move n of N", the score, play/pause, step and the three speeds with a gold
 // mark under the one playing. Beneath the strip a clear layer takes every touch, so nothing of
 // the screen answers while the viewer watches. It shows what it is told and calls back the
@@ -13,7 +13,7 @@ class Node;
 class Text;
 class UIButton;
 
-class ClassicReplayControls {
+class ReplayControls {
  public:
   static constexpr float StripHeight = 150;
   static constexpr std::array<int, 3> Speeds = {1, 2, 4};
