@@ -117,7 +117,7 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
   // leaves no band, so they move into the top bar and the day moves beside the back button.
   const float canvasHeight = Canvas::Size().y;
   const float boardTopAt = layout.ScreenFractionOf(layout.Place.BoardY + BoardLayout::FrameSize / 2);
-  const float band = (1 - boardTopAt) * canvasHeight - 124;
+  const float band = (1 - boardTopAt) * canvasHeight - HeaderHeight;
   const bool squat = band < 80;
   Node* targets = nullptr;
   if (squat) {
@@ -132,6 +132,8 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
     targets = UITheme::UiNode(screenNode, "DailyTargets", {0.5f, boardTopAt}, {560, 150}, {0, band / 2 + 4});
     targets->SetLocalScale({fit, fit, 1});
   }
+  screen->_targets = targets;
+  screen->_squat = squat;
   screen->_scoreBoard = DailyScoreTargetBoard::Create(targets);
   screen->_blockBoard = DailyBlockCollectTargetBoard::Create(targets);
   Node* flyLayer = UITheme::StretchNode(canvas, "DailyFlyLayer");
@@ -148,7 +150,7 @@ DailyGameScreen* DailyGameScreen::Build(Node& root, const std::string& startDay)
   // Watching a kept day: over everything of the screen, under the popups.
   DailyReplayViewer::Create(screenNode, {layout.Board != nullptr ? layout.Board->GetComponent<BoardInstance>() : nullptr,
                                          layout.PieceContainerList, layout.StackContainer, screen->_scoreBoard,
-                                         screen->_blockBoard});
+                                         screen->_blockBoard, [screen](bool watching) { screen->MakeRoomForReplay(watching); }});
 
   // The calendar covers the play parts while it is shown.
   DailyCalendarScreen* calendar = DailyCalendarScreen::Create(canvas);
@@ -238,6 +240,18 @@ void DailyGameScreen::OnDailyGameEvent(const DailyGameEvent& event) {
   animations->Play("DailyTargetShowing", {data, _scoreBoard->GetTargetScoreTransform(), &_blockBoard->GetNode()},
                    animations->DailyGameAnimationContainerTop(),
                    [] { DailyGameEvent::Trigger(DailyGameEventType::TargetAnimationCompleted); });
+}
+
+void DailyGameScreen::MakeRoomForReplay(bool watching) {
+  if (!_squat || _targets == nullptr) return;
+  auto* rect = _targets->GetComponent<RectTransform>();
+  if (rect == nullptr) return;
+  // 0.66 of 150 tall: under the panel the squat layout leaves about a hundred units.
+  if (watching) {
+    rect->Place({0.5f, 0}, {560, 150}, {0, 54});
+  } else {
+    rect->Place({0.5f, 1}, {560, 150}, {0, -66});
+  }
 }
 
 bool DailyGameScreen::IsTargetAnimationPlaying() const {

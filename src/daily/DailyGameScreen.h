@@ -27,6 +27,8 @@ class DailyGameScreen : public UIScreen {
  public:
   static constexpr const char* SceneName = "DailyChallenge";
   static constexpr float PanelSlideDistance = 470;
+  // The header's height: the replay controls cover it and no more.
+  static constexpr float HeaderHeight = 124;
 
   // Builds the daily scene under `root`; `startDay` ("" for today) is the day the calendar opens on
   // and, when not empty, the day started at once.
@@ -43,6 +45,9 @@ class DailyGameScreen : public UIScreen {
   void PlayPiecesInPanelAnimation(const std::vector<PieceInstance*>& pieces, std::function<void()> callback);
   // Whether a target board's progress bar fills or a block widget bounces or has a block in flight.
   bool IsTargetAnimationPlaying() const;
+  // While the replay controls cover the header, a squat screen's targets (which sit in the
+  // header) move under the panel, where there is room; back again when `watching` ends.
+  void MakeRoomForReplay(bool watching);
 
   DailyGameManager* Manager() const { return _manager; }
   DailyScoreTargetBoard* ScoreBoard() const { return _scoreBoard; }
@@ -58,6 +63,8 @@ class DailyGameScreen : public UIScreen {
   DailyScoreTargetBoard* _scoreBoard = nullptr;
   DailyBlockCollectTargetBoard* _blockBoard = nullptr;
   Text* _dayText = nullptr;
+  Node* _targets = nullptr;
+  bool _squat = false;
   Subscription _subscription;
   uint64_t _stateSection = 0;
 };

@@ -4,6 +4,7 @@
 #include "daily/DailyBlockCollectTargetBoard.h"
 #include "daily/DailyDataManager.h"
 #include "daily/DailyGameManager.h"
+#include "daily/DailyGameScreen.h"
 #include "daily/DailyScoreTargetBoard.h"
 #include "engine/BlockAnimationEvent.h"
 #include "engine/BlockInstanceManager.h"
@@ -69,7 +70,8 @@ DailyReplayViewer* DailyReplayViewer::Create(Node* screenNode, const Scene& scen
   viewer->_scene = scene;
   viewer->_controls.Build(node, {[viewer] { viewer->Close(); },
                                  [viewer] { viewer->_paused ? viewer->Resume() : viewer->Pause(); },
-                                 [viewer] { viewer->StepOnce(); }, [viewer](int speed) { viewer->SetSpeed(speed); }});
+                                 [viewer] { viewer->StepOnce(); }, [viewer](int speed) { viewer->SetSpeed(speed); }},
+                            DailyGameScreen::HeaderHeight);
   viewer->_stateSection = StateDump::AddSection("replay", [viewer] { return viewer->StateJson(); });
   return viewer;
 }
@@ -115,6 +117,7 @@ std::string DailyReplayViewer::Watch(size_t index, std::function<void()> onClose
   _targetScore = TargetScoreOf(game.Targets);
   if (_scene.ScoreBoard != nullptr) _scene.ScoreBoard->ShowTargets(0, _targetScore);
   if (_scene.BlockBoard != nullptr) _scene.BlockBoard->ShowTargets(_replay.Current().Targets, false);
+  if (_scene.MakeRoom) _scene.MakeRoom(true);
   _controls.Show(true);
   SetSpeed(1);
   PlayNext();
@@ -240,6 +243,7 @@ void DailyReplayViewer::Close() {
     animations->Destroy(DailyGameManager::DailyComboTweenAnimationName, layer);
   }
   RestoreScene();
+  if (_scene.MakeRoom) _scene.MakeRoom(false);
   _controls.Show(false);
   _open = false;
   _closing = false;

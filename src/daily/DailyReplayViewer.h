@@ -10,7 +10,7 @@
 // hidden and the board, its looks and the target boards are kept aside; closing puts all of it
 // back and returns to the screen it was opened from. Nothing stored is read into or written from
 // the board: watching never changes a save file, and it refuses to open while a game is in play.
-// The controls (ReplayControls) sit over the top bar. Scene singleton on the daily game screen;
+// The controls (ReplayControls) cover the header, and what sits in it moves aside (Scene::MakeRoom). Scene singleton on the daily game screen;
 // main thread.
 #pragma once
 
@@ -54,6 +54,8 @@ class DailyReplayViewer : public SingletonComponent<DailyReplayViewer> {
     Node* StackContainer = nullptr;
     DailyScoreTargetBoard* ScoreBoard = nullptr;
     DailyBlockCollectTargetBoard* BlockBoard = nullptr;
+    // Moves what the controls would cover out of their way (true) and back (false).
+    std::function<void(bool watching)> MakeRoom;
   };
   // Builds the viewer and its controls (hidden) under the daily screen's node.
   static DailyReplayViewer* Create(Node* screenNode, const Scene& scene);

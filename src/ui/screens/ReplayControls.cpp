@@ -7,6 +7,7 @@
 #include "ui/screens/UIButton.h"
 #include "ui/theme/UITheme.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,24 +21,28 @@ std::string Fill(std::string text, const std::vector<std::string>& values) {
 }
 }  // namespace
 
-void ReplayControls::Build(Node* parent, const Actions& actions) {
+void ReplayControls::Build(Node* parent, const Actions& actions, float height) {
   _root = UITheme::StretchNode(parent, "ReplayControls");
   // Nothing under the viewer answers a touch while it watches (the header's buttons).
   auto* blocker = UITheme::StretchNode(_root, "InputBlocker")->AddComponent<Image>();
   blocker->SetColor(Color(0, 0, 0, 0));
-  Node* strip = UITheme::UiNode(_root, "Strip", {0.5f, 1}, {2000, StripHeight}, {0, -StripHeight / 2});
+  Node* strip = UITheme::UiNode(_root, "Strip", {0.5f, 1}, {2000, height}, {0, -height / 2});
   UITheme::Panel(strip, UITheme::BackgroundDeep, 0.0f)->SetRaycastTarget(true);
-  Node* row = UITheme::UiNode(_root, "Row", {0.5f, 1}, {700, StripHeight}, {0, -StripHeight / 2});
+  Node* row = UITheme::UiNode(_root, "Row", {0.5f, 1}, {700, height}, {0, -height / 2});
+  // The top line and the buttons keep their places from the strip's top and bottom.
+  const float squeeze = std::max(0.0f, StripHeight - height) * 0.385f;
+  const float lineY = -40 + squeeze;
+  const float closeSize = 60 - squeeze;
 
-  Node* close = UITheme::MakeIconButton(row, "ReplayCloseButton", "icon_cross", ButtonStyle::Danger, {0, 1}, 60, {36, -40});
+  Node* close = UITheme::MakeIconButton(row, "ReplayCloseButton", "icon_cross", ButtonStyle::Danger, {0, 1}, closeSize, {36, lineY});
   close->GetComponent<UIButton>()->AddListener(actions.Close);
-  _moveText = UITheme::Label(row, "Move", "", {0, 1}, {330, 50}, {80 + 165, -40}, UITheme::BodySize, UITheme::OnColor,
+  _moveText = UITheme::Label(row, "Move", "", {0, 1}, {330, 50}, {80 + 165, lineY}, UITheme::BodySize, UITheme::OnColor,
                              TextAlign::MiddleLeft, true);
-  _scoreText = UITheme::Label(row, "Score", "", {1, 1}, {270, 50}, {-(10 + 135), -40}, UITheme::HeadingSize,
+  _scoreText = UITheme::Label(row, "Score", "", {1, 1}, {270, 50}, {-(10 + 135), lineY}, UITheme::HeadingSize,
                               UITheme::Gold, TextAlign::MiddleRight, true);
 
-  constexpr float ButtonsY = -108;
-  constexpr float Height = 64;
+  const float ButtonsY = -(height - 42);
+  const float Height = std::min(64.0f, height - 70);
   Node* pause = UITheme::MakeButton(row, "ReplayPauseButton", "", ButtonStyle::Primary, {0.5f, 1}, {190, Height},
                                     {-350 + 95, ButtonsY});
   pause->GetComponent<UIButton>()->AddListener(actions.TogglePause);

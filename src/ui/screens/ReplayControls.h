@@ -33,8 +33,9 @@ class ReplayControls {
     int Speed = 1;
   };
 
-  // Builds the strip (hidden) under `parent`, a node stretched over the screen.
-  void Build(Node* parent, const Actions& actions);
+  // Builds the strip (hidden) under `parent`, a node stretched over the screen, `height` tall
+  // (a screen with a lower top bar takes a lower strip, so nothing under the bar is covered).
+  void Build(Node* parent, const Actions& actions, float height = StripHeight);
   void Show(bool shown);
   void Refresh(const View& view);
 

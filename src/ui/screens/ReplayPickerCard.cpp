@@ -8,11 +8,12 @@
 
 #include <algorithm>
 
-void ReplayPickerCard::Build(Node* parent, float y, std::string caption, std::string emptyText, WatchAction watch) {
+void ReplayPickerCard::Build(Node* parent, float y, std::string caption, std::string emptyText, WatchAction watch,
+                             float anchorY) {
   _caption = std::move(caption);
   _emptyText = std::move(emptyText);
   _watch = std::move(watch);
-  _card = UITheme::UiNode(parent, "WatchCard", {0.5f, 1}, {Width, Height}, {0, y});
+  _card = UITheme::UiNode(parent, "WatchCard", {0.5f, anchorY}, {Width, Height}, {0, y});
   UITheme::Panel(_card, UITheme::CardInset, 0.8f)->SetRaycastTarget(false);
   _captionText = UITheme::Label(_card, "Caption", _caption, {0.5f, 1}, {490, 40}, {0, -26}, UITheme::CaptionSize,
                                 UITheme::InkSoft, TextAlign::MiddleCenter, true);

@@ -28,9 +28,9 @@ class ReplayPickerCard {
   // `watch` opens the entry at an index and answers "" or the player's message why not.
   using WatchAction = std::function<std::string(size_t index)>;
 
-  // Builds the card under `parent`, its centre `y` below the parent's top; `caption` heads the
-  // card, `emptyText` stands in its place while there is nothing to pick.
-  void Build(Node* parent, float y, std::string caption, std::string emptyText, WatchAction watch);
+  // Builds the card under `parent`, its centre `y` from the parent's top (`anchorY` 1) or bottom
+  // (0); `caption` heads the card, `emptyText` stands in its place while there is nothing to pick.
+  void Build(Node* parent, float y, std::string caption, std::string emptyText, WatchAction watch, float anchorY = 1);
   // The games to pick from, the newest first; the newest is picked.
   void SetEntries(std::vector<Entry> entries);
   // Picks `step` older (positive) or newer (negative); nothing past either end.
