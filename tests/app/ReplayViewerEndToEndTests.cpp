@@ -1,6 +1,7 @@
 // The replay viewer through the real program: a kept game opened from the records board, paused,
 // stepped, sped up to its end and closed back to the board over the menu, as the script's
-// `replay` commands and the state's `replay` section see it; and the commands' refusals.
+// `replay` commands and the state's `replay` section see it; a kept daily day watched the same way
+// in the daily scene (`replay watch daily`); and the commands' refusals.
 #include "GameProcess.h"
 #include "classic/ClassicFinishedGame.h"
 #include "classic/ClassicReplay.h"
@@ -90,7 +91,9 @@ TEST(ReplayViewerEndToEnd, TheCommandsRefuseBadLinesAndAGameThatIsNotThere) {
   for (const Case& c : {Case{"replay speed 3", 2, "expected 'replay speed 1|2|4'"},
                         Case{"replay watch -1", 2, "whole INDEX"}, Case{"replay rewind", 2, "expected 'replay watch"},
                         Case{"replay pause", 1, "not open"},
-                        Case{"replay watch 1", 1, "the game cannot be watched"}}) {
+                        Case{"replay watch 1", 1, "the game cannot be watched"},
+                        Case{"replay watch daily x", 2, "whole INDEX"},
+                        Case{"replay watch daily", 1, "no daily replay viewer in this scene"}}) {
     TempDir folder;
     const std::filesystem::path data = folder.Path() / "data";
     WriteOneKeptGame(data);
@@ -101,5 +104,44 @@ TEST(ReplayViewerEndToEnd, TheCommandsRefuseBadLinesAndAGameThatIsNotThere) {
     EXPECT_EQ(run.ExitCode, c.ExitCode) << c.Line << "\n" << run.Output;
     EXPECT_NE(run.Output.find(c.Says), std::string::npos) << c.Line << "\n" << run.Output;
   }
+}
+
+TEST(ReplayViewerEndToEnd, AKeptDailyDayIsWatchedInTheDailySceneToItsStoredResultAndClosedBackToTheCalendar) {
+  TempDir folder;
+  const std::filesystem::path data = folder.Path() / "data";
+  // A day the greedy bot won on the shipped December content, as the daily scene keeps it.
+  const nlohmann::json day =
+      nlohmann::json::parse(ReadFileText(std::filesystem::path(TESSERA_SOURCE_DIR) / "tests/app/fixtures/KeptDailyDay.json"));
+  std::filesystem::create_directories(data / "Daily");
+  WriteFileText(data / "Daily/FinishedGames.sav", nlohmann::json{{"FinishedGames", nlohmann::json::array({day})}}.dump());
+  auto state = [&](const char* name) { return (folder.Path() / (std::string(name) + ".json")).string(); };
+  const std::string script = (folder.Path() / "script.txt").string();
+  WriteFileText(script, "wait 1\nreplay watch daily\nframes 2\nreplay pause\nwait 2\n"
+                        "state " + state("paused") + "\n"
+                        "replay speed 4\nreplay resume\nwait 20\n"
+                        "state " + state("end") + "\n"
+                        "replay close\nwait 1\n"
+                        "state " + state("closed") + "\n"
+                        "quit\n");
+  GameRun run = GameProcess::Run(folder,
+                                 "--headless --daily --now '2026-12-24 10:00:00' --data-dir '" + data.string() +
+                                     "' --script '" + script + "'",
+                                 "env SDL_AUDIODRIVER=dummy");
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  const nlohmann::json paused = nlohmann::json::parse(ReadFileText(state("paused")));
+  EXPECT_EQ(paused["screen"]["current"], "DailyChallenge");
+  EXPECT_EQ(paused["replay"]["mode"], "daily");
+  EXPECT_EQ(paused["replay"]["day"], day["Day"]);
+  EXPECT_EQ(paused["replay"]["paused"], true);
+  EXPECT_EQ(paused["replay"]["move"], 1) << "the move in flight landed, then it held";
+  const nlohmann::json end = nlohmann::json::parse(ReadFileText(state("end")));
+  EXPECT_EQ(end["replay"]["atEnd"], true);
+  EXPECT_EQ(end["replay"]["score"], day["Score"]);
+  EXPECT_EQ(end["replay"]["lines"], day["Lines"]);
+  EXPECT_EQ(end["replay"]["outOfStep"], 0);
+  EXPECT_EQ(end["replay"]["targets"][0]["done"], day["Targets"][0]["AmountCompleted"]);
+  const nlohmann::json closed = nlohmann::json::parse(ReadFileText(state("closed")));
+  EXPECT_EQ(closed["replay"]["open"], false);
+  EXPECT_EQ(closed["screen"]["current"], "DailyChallengeCalendar") << "back where it was opened";
 }
 }  // namespace
