@@ -84,7 +84,7 @@ void SavesOfOnePlacement(benchmark::State& state) {
 
 BENCHMARK(SavesOfOnePlacement)
     ->ArgNames({"flush", "log"})
-    ->ArgsProduct({{0, 1}, {0, 300, 2000}})
+    ->ArgsProduct({{0, 1}, {0, 300, 2000, 5000}})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 

@@ -160,7 +160,7 @@ std::optional<GameMoveLog::Move> GameMoveLog::Decode(std::string_view entry, std
 
 void GameMoveLog::Append(GameInstanceData& game, const Move& move) {
   if (!game.MoveLog) return;
-  std::vector<std::string>& log = *game.MoveLog;
+  JsonTextList& log = *game.MoveLog;
   if (!log.empty() && log.back() == "X") return;
   // The last place is kept for the cut mark.
   if (log.size() + 1 >= GameInstanceData::MaxMoveLogEntries) {
