@@ -55,7 +55,8 @@ fs::path BenchFolder() {
 
 // Argument flush 0: the frame thread's part only; 1: each placement's saves also flushed to disk.
 // Argument log: entries in the game's move log (about 4 for every 3 placements; 0 as a record
-// without one, 2000 for a game of some 1500 placements).
+// without one, 2000 for a game of some 1500 placements, 5000 the log's bound). The log keeps its
+// JSON text in chunks of about 4 KB, so 300 entries are all in its open tail, the most it copies.
 void SavesOfOnePlacement(benchmark::State& state) {
   const bool flush = state.range(0) != 0;
   const auto logEntries = static_cast<size_t>(state.range(1));

@@ -33,6 +33,7 @@ void JsonTextList::clear() {
 void JsonTextList::WriteJson(JsonRecordDetail::JsonTextWriter& writer) const {
   if (_badEntries > 0) writer.BadUtf8 = true;
   writer.Out += '[';
+  writer.Before.ReservePieces(_chunks.size());
   for (const SharedText::Piece& chunk : _chunks) writer.Splice(chunk);
   writer.Out += _tail;
   writer.Out += ']';

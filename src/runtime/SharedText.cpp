@@ -17,6 +17,7 @@ void SharedText::Append(const SharedText& other) {
     Append(copy);
     return;
   }
+  ReservePieces(other._pieces.size());
   for (const Piece& piece : other._pieces) Append(piece);
   _tail.append(other._tail);
 }

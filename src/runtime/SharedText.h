@@ -27,6 +27,8 @@ class SharedText {
   void Append(const Piece& piece);
   // Shares the other's pieces and copies its tail.
   void Append(const SharedText& other);
+  // Room for `count` more pieces, so a text spliced piece by piece grows its list once.
+  void ReservePieces(size_t count) { _pieces.reserve(_pieces.size() + count + 1); }
 
   size_t Size() const { return _piecesSize + _tail.size(); }
   bool IsEmpty() const { return Size() == 0; }
