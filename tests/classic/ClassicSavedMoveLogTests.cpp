@@ -2,8 +2,8 @@
 // grows (so a save late in a long game costs what one at its start does), and that kept text
 // must never go stale — not after appends across many chunks, a load and a resumed run, a
 // revive, a copy of the record going its own way, the cut at the bound, or a new game in the
-// same record. Checked on the bytes that reach the disk through the background writer, and on
-// bot games played on the real classic scene.
+// same record. Checked on the bytes that reach the disk through the background writer, on bot
+// games played on the real classic scene, and on a long game killed at random moments.
 #include "ClassicFlowFixture.h"
 #include "classic/ClassicAutoplay.h"
 #include "classic/ClassicDataManager.h"
@@ -18,12 +18,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <random>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 nlohmann::json LogJson(const GameInstanceData& game) {
   return game.MoveLog ? nlohmann::json(game.MoveLog->Entries()) : nlohmann::json(nullptr);
+}
+
+// Placements the log holds: each is saved with the placement's count, so the two always agree
+// in a stored record (the log may hold more before the game's own start, never fewer).
+int LoggedPlacements(const nlohmann::json& log) {
+  int placements = 0;
+  if (!log.is_array()) return 0;
+  for (const nlohmann::json& entry : log) placements += entry.is_string() && entry.get<std::string>()[0] == 'P' ? 1 : 0;
+  return placements;
 }
 
 // The game record the classic save file holds on disk, once every pending save has landed.
@@ -186,6 +202,7 @@ TEST_F(ClassicSavedMoveLogSceneTest, EverySaveOfABotGameHoldsTheLiveLog) {
         SaveFile::LoadJson(ClassicDataManager::GameInstanceKey, ClassicDataManager::SaveFilePath());
     ASSERT_TRUE(saved.IsOk()) << saved.Status.Message;
     ASSERT_EQ(saved.Value["MoveLog"], LogJson(*live)) << "turn " << turn;
+    ASSERT_EQ(LoggedPlacements(saved.Value["MoveLog"]), saved.Value["PiecePlaceCount"].get<int>()) << "turn " << turn;
     ++checks;
   }
   EXPECT_GE(_manager->Statistics().GamesPlayed, 4);
@@ -193,6 +210,82 @@ TEST_F(ClassicSavedMoveLogSceneTest, EverySaveOfABotGameHoldsTheLiveLog) {
   EXPECT_GT(revives, 0);
   EXPECT_GT(checks, 200);
   EXPECT_EQ(RecordOnDisk()["MoveLog"], LogJson(*_manager->CurrentGame()));
+}
+
+// A long game killed at random moments while it saves on every move, its log long enough to be
+// many shared chunks: every stored record reads whole, holds as many placements in its log as
+// in its count, keeps the log's older part and extends the log of the round before.
+class ClassicSavedMoveLogKillTest : public ClassicFlowTest {
+ protected:
+  static constexpr size_t SeedEntries = 2500;
+
+  // Puts a long stretch of earlier moves (bonuses: no placements) ahead of the stored game's
+  // log, as a game of some 2000 moves would have.
+  static GameInstanceData Lengthen(GameInstanceData game) {
+    std::vector<std::string> log = {"S"};
+    log.resize(SeedEntries, "B1");
+    if (game.MoveLog) log.insert(log.end(), game.MoveLog->begin(), game.MoveLog->end());
+    game.MoveLog = log;
+    return game;
+  }
+};
+
+TEST_F(ClassicSavedMoveLogKillTest, AKilledLongGameKeepsItsLogWholeAndInStepWithTheBoard) {
+  std::optional<GameInstanceData> before;
+  std::mt19937 random(std::random_device{}());
+  // Counted from the moment the child plays, so each round makes a few moves of the long game.
+  std::uniform_int_distribution<int> delayMilliseconds(5, 150);
+  int kills = 0, grown = 0;
+  for (int round = 0; round < 12; ++round) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      SaveWriter::Start();
+      BuildScene(-1, false);
+      if (::write(ready[1], "p", 1) != 1) ::_exit(3);
+      const BoardDriver::RunFrames run = [this](int frames) { Step(frames); };
+      for (;;) {
+        std::string problem;
+        if (ClassicAutoplay::Act(run, problem) != ClassicAutoplay::Outcome::Acted) Step(10);
+      }
+    }
+    ::close(ready[1]);
+    char playing = 0;
+    ASSERT_EQ(::read(ready[0], &playing, 1), 1) << "round " << round << ": the child did not start";
+    ::close(ready[0]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMilliseconds(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << status;
+    ++kills;
+
+    SaveFile::SetBaseFolder(SaveFile::BaseFolder());  // forget copies kept before the fork
+    StorageValue<nlohmann::json> raw =
+        SaveFile::LoadJson(ClassicDataManager::GameInstanceKey, ClassicDataManager::SaveFilePath());
+    ASSERT_TRUE(raw.IsOk()) << "round " << round << ": " << raw.Status.Message;
+    std::optional<GameInstanceData> stored = ClassicDataManager::GetGameInstance();
+    ASSERT_TRUE(stored && stored->MoveLog) << "round " << round << ": the stored game does not read";
+    EXPECT_EQ(LoggedPlacements(raw.Value["MoveLog"]), stored->PiecePlaceCount) << "round " << round;
+    if (before && stored->GameCode == before->GameCode && stored->StartTime == before->StartTime) {
+      // The same game: its log goes on from the last round's, none of it lost or changed.
+      ASSERT_GE(stored->MoveLog->size(), before->MoveLog->size()) << "round " << round;
+      EXPECT_TRUE(std::equal(before->MoveLog->begin(), before->MoveLog->end(), stored->MoveLog->begin())) << "round " << round;
+      grown += stored->MoveLog->size() > before->MoveLog->size() ? 1 : 0;
+    }
+    if (stored->MoveLog->size() < SeedEntries && stored->PiecePlaceCount > 0) {
+      // A game under way with a short log (the first, or one begun after a game over) gets a
+      // long one; the next round resumes it.
+      *stored = Lengthen(*stored);
+      ClassicDataManager::SaveGameInstance(*stored);
+    }
+    before = stored;
+  }
+  EXPECT_EQ(kills, 12);
+  EXPECT_GT(grown, 3) << "a long game moved on between kills";
 }
 
 }  // namespace
