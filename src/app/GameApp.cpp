@@ -2,6 +2,7 @@
 
 #include "app/DailyCompletionSource.h"
 #include "app/DailyScriptCommands.h"
+#include "app/ReplayScriptCommands.h"
 #include "app/GameScriptCommands.h"
 #include "app/GameServices.h"
 #include "app/PlayScene.h"
@@ -303,6 +304,7 @@ std::string GameApp::StartSceneName() const {
 void GameApp::RegisterScriptCommands() {
   GameScriptCommands::Register(_script, [this](const std::string& path) { return WriteScreenshot(path); });
   DailyScriptCommands::Register(_script);
+  ReplayScriptCommands::Register(_script);
 }
 
 bool GameApp::WriteScreenshot(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include "classic/ClassicDataManager.h"
 #include "classic/ClassicGameStatistics.h"
+#include "classic/ClassicReplayViewer.h"
 #include "classic/ClassicStatisticsPage.h"
 #include "runtime/ClipMask.h"
 #include "runtime/Image.h"
@@ -10,6 +11,7 @@
 #include "ui/screens/UIButton.h"
 #include "ui/theme/UITheme.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -19,6 +21,9 @@ constexpr float ToggleHeight = 96;
 // Room for the daily page's four rows and its pager.
 constexpr float PageHeight = 702;
 constexpr float KnobTravel = 130;
+// The rows sit from the top of the classic page, the finished-game picker under them.
+constexpr float ClassicTop = 14;
+constexpr float WatchCardHeight = 150;
 
 struct RecordRow {
   ScoreRecordType type;
@@ -54,7 +59,7 @@ AwardPopup* AwardPopup::Create(Node* layerOrParent) {
   viewport->AddComponent<ClipMask>();
   popup->_dailyPage = UITheme::UiNode(viewport, "DailyPage", {0.5f, 0.5f}, {UITheme::PopupWidth, PageHeight});
   popup->_classicPage = UITheme::UiNode(viewport, "ClassicPage", {0.5f, 0.5f}, {UITheme::PopupWidth, PageHeight});
-  const float classicTop = (PageHeight - (RowsTop + RowHeight * RecordCount)) / 2;
+  const float classicTop = ClassicTop;
   for (int i = 0; i < RecordCount; ++i) {
     const float y = -(classicTop + RowsTop + RowHeight * static_cast<float>(i) + RowHeight / 2);
     Node* row = UITheme::UiNode(popup->_classicPage, std::string("Row") + std::to_string(i), {0.5f, 1}, {520, RowHeight - 12},
@@ -66,6 +71,7 @@ AwardPopup* AwardPopup::Create(Node* layerOrParent) {
         UITheme::Label(row, "Score", "", {1, 0.5f}, {220, 60}, {-(24 + 110), 0}, UITheme::HeadingSize,
                        i == RecordCount - 1 ? UITheme::Accent : UITheme::Ink, TextAlign::MiddleRight, true);
   }
+  popup->BuildWatchCard(-(classicTop + RowsTop + RowHeight * RecordCount + 10 + WatchCardHeight / 2));
   popup->_statisticsButton =
       UITheme::MakeButton(frame.content, "StatisticsButton", UITheme::Localized("Statistics.TITLE"),
                           ButtonStyle::Secondary, {0.5f, 0}, {256, UITheme::ButtonHeight}, {-136, 60})
@@ -77,6 +83,64 @@ AwardPopup* AwardPopup::Create(Node* layerOrParent) {
                                                 {1, 1}, 76, {-52, -52})
                             ->GetComponent<UIButton>();
   return popup;
+}
+
+void AwardPopup::BuildWatchCard(float y) {
+  Node* card = UITheme::UiNode(_classicPage, "WatchCard", {0.5f, 1}, {520, WatchCardHeight}, {0, y});
+  UITheme::Panel(card, UITheme::CardInset, 0.8f)->SetRaycastTarget(false);
+  _watchCaption = UITheme::Label(card, "Caption", UITheme::Localized("Replay.LAST_GAMES"), {0.5f, 1}, {490, 40}, {0, -26},
+                                 UITheme::CaptionSize, UITheme::InkSoft, TextAlign::MiddleCenter, true);
+  _watchGame = UITheme::UiNode(card, "Game", {0.5f, 0.5f}, {520, 90}, {0, -18});
+  auto arrow = [this](const std::string& name, const std::string& label, float x, int step) {
+    Node* button = UITheme::MakeButton(_watchGame, name, label, ButtonStyle::Secondary, {0.5f, 0.5f}, {60, 72}, {x, 0});
+    UIButton* ui = button->GetComponent<UIButton>();
+    ui->AddListener([this, step] { PickGame(step); });
+    return ui;
+  };
+  _watchOlder = arrow("WatchOlderButton", "\u25c0", -222, 1);
+  _watchNewer = arrow("WatchNewerButton", "\u25b6", 28, -1);
+  _watchDate = UITheme::Label(_watchGame, "Date", "", {0.5f, 0.5f}, {176, 34}, {-97, 18}, UITheme::CaptionSize,
+                              UITheme::InkSoft, TextAlign::MiddleCenter, false);
+  _watchScore = UITheme::Label(_watchGame, "Score", "", {0.5f, 0.5f}, {176, 40}, {-97, -18}, UITheme::BodySize,
+                               UITheme::Ink, TextAlign::MiddleCenter, true);
+  _watchButton = UITheme::MakeButton(_watchGame, "WatchGameButton", UITheme::Localized("Replay.WATCH"), ButtonStyle::Primary,
+                                     {0.5f, 0.5f}, {178, 76}, {158, 0})
+                     ->GetComponent<UIButton>();
+  _watchButton->AddListener([this] { WatchPicked(); });
+}
+
+void AwardPopup::ShowPickedGame() {
+  const bool any = !_finishedGames.empty();
+  _watchGame->SetActive(any);
+  _watchCaption->SetColor(UITheme::InkSoft);
+  _watchCaption->SetText(UITheme::Localized(any ? "Replay.LAST_GAMES" : "Replay.NO_GAMES"));
+  if (!any) return;
+  _watchPicked = std::min(_watchPicked, _finishedGames.size() - 1);
+  const ClassicFinishedGame& game = _finishedGames[_watchPicked];
+  // "yyyy-MM-dd HH:mm": the minute is enough to know the game again.
+  _watchDate->SetText(game.EndTime.substr(0, 16));
+  std::string score = UITheme::Localized("Replay.SCORE");
+  if (size_t at = score.find("{0}"); at != std::string::npos) score.replace(at, 3, std::to_string(game.Score));
+  _watchScore->SetText(score);
+  _watchOlder->SetInteractable(_watchPicked + 1 < _finishedGames.size());
+  _watchNewer->SetInteractable(_watchPicked > 0);
+}
+
+void AwardPopup::PickGame(int step) {
+  if (_finishedGames.empty()) return;
+  const long long picked = static_cast<long long>(_watchPicked) + step;
+  if (picked < 0 || picked >= static_cast<long long>(_finishedGames.size())) return;
+  _watchPicked = static_cast<size_t>(picked);
+  ShowPickedGame();
+}
+
+void AwardPopup::WatchPicked() {
+  ClassicReplayViewer* viewer = ClassicReplayViewer::Instance();
+  const std::string refused = viewer != nullptr ? viewer->Watch(_watchPicked) : UITheme::Localized("Replay.CANNOT_WATCH");
+  if (refused.empty()) return;
+  // Said in the caption's place, so the player sees why nothing opened.
+  _watchCaption->SetColor(UITheme::DangerLip);
+  _watchCaption->SetText(refused);
 }
 
 void AwardPopup::Initialize() {
@@ -137,6 +201,12 @@ void AwardPopup::OnShowing(const PopupData* inData) {
     const int record = statistics.GetRecord(Rows[i].type);
     text->SetText(record > 0 ? std::to_string(record) : UITheme::Localized("ScoreRecord.NO_RECORD"));
   }
+  // The finished games can be watched again only where the game screen's viewer is.
+  _finishedGames = ClassicReplayViewer::Instance() != nullptr ? ClassicReplayViewer::GamesNewestFirst()
+                                                               : std::vector<ClassicFinishedGame>();
+  _watchPicked = 0;
+  if (Node* card = _watchGame != nullptr ? _watchGame->Parent() : nullptr) card->SetActive(ClassicReplayViewer::Instance() != nullptr);
+  if (_watchGame != nullptr) ShowPickedGame();
   Select(PersonRecordPopupDisplayType::Daily, false);
   Popup::OnShowing(inData);
 }

@@ -4,13 +4,18 @@
 // a score reads "No score yet"). The daily page's content belongs to the daily mode: whoever
 // builds the scene puts it into DailyPage(). It always opens on the daily page; the toggle slides
 // the pages 720 apart over 0.2 s. Its statistics button closes it and opens the statistics page.
-// No in-data; closes not cancelled from its buttons or its cross. Main thread only.
+// Under the classic bests, a picker of the kept finished games (end time and score, older and
+// newer) with "Watch", which opens the replay viewer while the board stays open beneath, or says
+// why the game cannot be watched. No in-data; closes not cancelled from its buttons or its cross.
+// Main thread only.
 #pragma once
 
+#include "classic/ClassicFinishedGame.h"
 #include "runtime/Sequence.h"
 #include "ui/popups/Popup.h"
 
 #include <array>
+#include <vector>
 
 class Node;
 class Text;
@@ -38,6 +43,11 @@ class AwardPopup : public Popup {
   PersonRecordPopupDisplayType DisplayType() const { return _displayType; }
   // From one page to the other, animated.
   void SwitchToggle();
+  // The classic page's finished-game picker: `step` 1 goes to an older game, -1 to a newer one.
+  void PickGame(int step);
+  // Opens the replay viewer on the picked game, or says why it cannot.
+  void WatchPicked();
+  size_t PickedGame() const { return _watchPicked; }
 
   void Initialize() override;
   void OnShowing(const PopupData* inData) override;
@@ -46,6 +56,8 @@ class AwardPopup : public Popup {
  private:
   void Select(PersonRecordPopupDisplayType type, bool animated);
   void SetOptionLooks();
+  void BuildWatchCard(float y);
+  void ShowPickedGame();
 
   Node* _dailyPage = nullptr;
   Node* _classicPage = nullptr;
@@ -55,4 +67,14 @@ class AwardPopup : public Popup {
   UIButton* _toggleButton = nullptr;
   PersonRecordPopupDisplayType _displayType = PersonRecordPopupDisplayType::Daily;
   Sequence _slide;
+  // The finished games, the newest first, and the one picked.
+  std::vector<ClassicFinishedGame> _finishedGames;
+  size_t _watchPicked = 0;
+  Text* _watchCaption = nullptr;
+  Node* _watchGame = nullptr;
+  Text* _watchDate = nullptr;
+  Text* _watchScore = nullptr;
+  UIButton* _watchOlder = nullptr;
+  UIButton* _watchNewer = nullptr;
+  UIButton* _watchButton = nullptr;
 };

@@ -204,8 +204,10 @@ std::string ClassicGameCode::Message(const ParseResult& result, const std::strin
     case Problem::NotAGameCode: return Localized("GameCode.ERROR_NOT_A_CODE");
     case Problem::OtherContentVersion: {
       const std::string running = KeptVersion(runningVersion);
-      return Localized("GameCode.ERROR_OTHER_VERSION", result.Detail.empty() ? "?" : result.Detail,
-                       running.empty() ? "?" : running);
+      // A code made without a version, or a game whose content has none, says so in words.
+      if (result.Detail.empty()) return Localized("GameCode.ERROR_CODE_WITHOUT_VERSION", result.Detail, running);
+      if (running.empty()) return Localized("GameCode.ERROR_GAME_WITHOUT_VERSION", result.Detail, running);
+      return Localized("GameCode.ERROR_OTHER_VERSION", result.Detail, running);
     }
   }
   return "";

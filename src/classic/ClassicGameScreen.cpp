@@ -2,6 +2,7 @@
 
 #include "classic/ClassicCurrentScoreDisplay.h"
 #include "classic/ClassicGameManager.h"
+#include "classic/ClassicReplayViewer.h"
 #include "classic/ClassicScoreRecordsDisplay.h"
 #include "classic/ClassicTutorialManager.h"
 #include "classic/ClassicTutorialPopup.h"
@@ -11,6 +12,7 @@
 #include "classic/SecondChancePopup.h"
 #include "engine/BlockColors.h"
 #include "engine/BoardDriver.h"
+#include "engine/BoardInstance.h"
 #include "engine/BoardLayout.h"
 #include "engine/PlayEngine.h"
 #include "runtime/App.h"
@@ -119,7 +121,7 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   Node* scoreArea = squat ? UITheme::UiNode(header, "ScoreArea", {0.5f, 1}, {420, 110}, {165, -70})
                           : UITheme::UiNode(header, "ScoreArea", {0.5f, boardTopAt}, {420, 110}, {0, scoreBand / 2});
   if (squat) scoreArea->SetLocalScale({0.62f, 0.62f, 1});
-  ClassicCurrentScoreDisplay::Create(scoreArea);
+  ClassicCurrentScoreDisplay* scoreDisplay = ClassicCurrentScoreDisplay::Create(scoreArea);
 
   // The award bar with the treasure box at its end, sized to the gap.
   const float gap = (boardBottomAt - panelTopAt) * canvasHeight;
@@ -159,6 +161,9 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   tutorial->blockMask = mask;
   tutorial->stackLockIcon = stackLock;
   tutorial->pieceContainerList = layout.PieceContainerList;
+  // Watching a finished game: over everything of the screen, under the popups.
+  ClassicReplayViewer::Create(screenNode, {layout.Board != nullptr ? layout.Board->GetComponent<BoardInstance>() : nullptr,
+                                           layout.PieceContainerList, layout.StackContainer, scoreDisplay});
   auto* popups = services->CreateChild("PopupManager")->AddComponent<PopupManager>();
   // The tutorial's card sits just above the board, its tail pointing at it, on any screen shape
   // (never above the top of the screen on squat ones).
@@ -167,6 +172,19 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   GameOverPopup* gameOver = GameOverPopup::Create(layer);
   gameOver->onReplay = [] {
     if (ClassicGameManager* game = ClassicGameManager::Instance()) game->RestartClassicGame();
+  };
+  gameOver->onWatch = []() -> std::string {
+    ClassicReplayViewer* viewer = ClassicReplayViewer::Instance();
+    ClassicGameManager* manager = ClassicGameManager::Instance();
+    const GameInstanceData* ended = manager != nullptr ? manager->CurrentGame() : nullptr;
+    // The game just finished is the newest one kept, unless keeping it failed: then an older
+    // game must not be shown in its place.
+    const std::vector<ClassicFinishedGame> kept = ClassicReplayViewer::GamesNewestFirst();
+    if (viewer == nullptr || ended == nullptr || kept.empty() || kept.front().GameCode != ended->GameCode.value_or("") ||
+        kept.front().Placements != ended->PiecePlaceCount) {
+      return UITheme::Localized("Replay.CANNOT_WATCH");
+    }
+    return viewer->Watch(0);
   };
   SettingPopup* settingPopup = SettingPopup::Create(layer);
   // Only a game on screen has a code to show; the menu's settings show none.
@@ -181,7 +199,7 @@ ClassicGameScreen* ClassicGameScreen::Build(Node& root) {
   PlayCodePopup* playCode = PlayCodePopup::Create(layer);
   playCode->onSubmit = [](const std::string& code) -> std::string {
     ClassicGameManager* game = ClassicGameManager::Instance();
-    if (game == nullptr) return "?";
+    if (game == nullptr) return UITheme::Localized("GameCode.ERROR_UNAVAILABLE");
     // Checked first, so a refused code leaves the player where they were.
     ClassicGameCode parsed;
     const std::string version = ClassicGameManager::RunningContentVersion();

@@ -26,6 +26,7 @@ std::string ClassicReplay::Load(const ClassicFinishedGame& game) {
   _moves.clear();
   _next = 0;
   _position = Position();
+  _last = StepReport();
   _streak.reset();
   if (game.MoveLog.empty()) return "the game has no move log (it began before moves were kept)";
   std::vector<GameMoveLog::Move> moves;
@@ -65,6 +66,9 @@ std::string ClassicReplay::Place(const GameMoveLog::Move& move) {
   _position.Board = bits & ~full;
   const int lines = cleared > 0 ? GameUtils::LinesForRecordCount(static_cast<size_t>(cleared)) : 0;
   const bool combo = lines >= GameConstants::ComboDestroyMinLines;
+  _last.Cleared = full;
+  _last.Lines = lines;
+  _last.Combo = combo;
   int points = mask.CellCount() * GameConstants::BlockPlacementScore;
   points += cleared * GameConstants::BlockDestroyScore * (combo ? GameConstants::ComboMultiplier : 1);
   _position.Score += points;
@@ -78,10 +82,16 @@ std::string ClassicReplay::Place(const GameMoveLog::Move& move) {
 std::string ClassicReplay::Step() {
   if (AtEnd()) return "the log has no more moves";
   const GameMoveLog::Move& move = _moves[_next];
+  const Position before = _position;
+  _last = StepReport();
   std::string why;
   switch (move.Type) {
     case GameMoveLog::Kind::Start:
-      _streak = std::make_unique<StreakCounter>([this](int count) { _position.Score += GameUtils::GetStreakScore(count); });
+      _streak = std::make_unique<StreakCounter>([this](int count) {
+        _last.Streak = count;
+        _last.StreakPoints = GameUtils::GetStreakScore(count);
+        _position.Score += _last.StreakPoints;
+      });
       break;
     case GameMoveLog::Kind::Deal: _position.Panel = move.Panel; break;
     case GameMoveLog::Kind::Place: why = Place(move); break;
@@ -107,7 +117,11 @@ std::string ClassicReplay::Step() {
     case GameMoveLog::Kind::Board: _position.Board = move.Tiles; break;
     case GameMoveLog::Kind::Cut: why = "the log was cut at its bound"; break;
   }
-  if (!why.empty()) return fmt::format("move {} of {} cannot be played: {}", _next + 1, _moves.size(), why);
+  if (!why.empty()) {
+    _position = before;
+    _last = StepReport();
+    return fmt::format("move {} of {} cannot be played: {}", _next + 1, _moves.size(), why);
+  }
   ++_next;
   return "";
 }

@@ -29,6 +29,14 @@ class ClassicReplay {
     int Placements = 0;
     int Combos = 0;
   };
+  // What the last Step did on the board, for a viewer that shows it.
+  struct StepReport {
+    BoardBits Cleared = 0;  // tiles of the lines the placement completed
+    int Lines = 0;
+    bool Combo = false;
+    int Streak = 0;         // the streak count the placement raised, 0 for none
+    int StreakPoints = 0;
+  };
   struct Result {
     std::string Error;
     Position Final;
@@ -47,6 +55,7 @@ class ClassicReplay {
   size_t MoveCount() const { return _moves.size(); }
   size_t NextIndex() const { return _next; }
   const Position& Current() const { return _position; }
+  const StepReport& LastStep() const { return _last; }
   // The move Step plays next, or nullptr at the end.
   const GameMoveLog::Move* NextMove() const { return AtEnd() ? nullptr : &_moves[_next]; }
 
@@ -62,5 +71,6 @@ class ClassicReplay {
   std::vector<GameMoveLog::Move> _moves;
   size_t _next = 0;
   Position _position;
+  StepReport _last;
   std::unique_ptr<StreakCounter> _streak;
 };

@@ -11,6 +11,7 @@
 #include "runtime/RectTransform.h"
 #include "ui/animations/AnimationArt.h"
 #include "ui/animations/LightSweep.h"
+#include "ui/animations/QuietMotion.h"
 #include "ui/animations/RecordTargetTextContent.h"
 #include "ui/animations/StarsSurroundTargetBoard.h"
 #include "ui/animations/TweenAnimationManager.h"
@@ -186,10 +187,18 @@ void ClassicScoreRecordsDisplay::UpdateTextContents(ScoreRecordType recordType, 
   incomingNode->SetLocalPosition({0, -height, 0});
   _incoming = incoming;
   _roll = Sequence::Create();
-  _roll.Append(Tween::LocalMoveY(incomingNode, 0, RollDuration).SetEase(Ease::OutCubic));
-  if (_textContent != nullptr) {
-    Node* outgoing = &_textContent->GetNode();
-    _roll.Join(Tween::LocalMoveY(outgoing, outgoing->LocalPosition().y + height, RollDuration).SetEase(Ease::OutCubic));
+  if (QuietMotion::IsOn()) {
+    // Reduced motion: the new record crossfades over the old one in place instead of rolling in.
+    incomingNode->SetLocalPosition({0, 0, 0});
+    QuietMotion::FadeInIfOn(incomingNode);
+    if (_textContent != nullptr) QuietMotion::FadeOut(&_textContent->GetNode(), RollDuration);
+    _roll.AppendInterval(RollDuration);
+  } else {
+    _roll.Append(Tween::LocalMoveY(incomingNode, 0, RollDuration).SetEase(Ease::OutCubic));
+    if (_textContent != nullptr) {
+      Node* outgoing = &_textContent->GetNode();
+      _roll.Join(Tween::LocalMoveY(outgoing, outgoing->LocalPosition().y + height, RollDuration).SetEase(Ease::OutCubic));
+    }
   }
   _roll.AppendCallback([this] {
     if (_textContent != nullptr) Node::Destroy(&_textContent->GetNode());
@@ -217,6 +226,8 @@ void ClassicScoreRecordsDisplay::SpinCrown() {
   if (_crownIcon == nullptr) return;
   ++_crownSpins;
   _spin.Complete();
+  // With reduced motion the crown keeps still (the board's text still rolls to the new record).
+  if (QuietMotion::IsOn()) return;
   Node* crown = _crownIcon;
   // The spin starts from the board's own facing, whatever a cut-short spin left behind.
   crown->SetLocalEulerAngles({0, 0, 0});

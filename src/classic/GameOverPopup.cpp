@@ -23,11 +23,15 @@ constexpr float ItemWidth = 500;
 constexpr float ItemHeight = 66;
 constexpr float LineY = -700;  // the ornament's resting place, under the three items
 
-// The bottom buttons: replay alone, or "Show me" and replay side by side.
-constexpr float ReplayWidth = 380;
-constexpr float ShowMeWidth = 236;
-constexpr float ReplayWithHintWidth = 280;
-constexpr float ButtonGap = 24;
+// The bottom row: "Watch" beside replay, and "Show me" first when there is a hint.
+constexpr float ReplayWidth = 300;
+constexpr float WatchWidth = 200;
+constexpr float ShowMeWidth = 186;
+constexpr float WatchWithHintWidth = 146;
+constexpr float ReplayWithHintWidth = 190;
+constexpr float ButtonGap = 20;
+constexpr float ButtonGapWithHint = 12;
+constexpr float ButtonsY = 72;
 // The hint board takes the place of the badge and the results.
 constexpr float HintTop = -90;
 
@@ -111,12 +115,20 @@ GameOverPopup* GameOverPopup::Create(Node* layer) {
                                         UITheme::BodySize, UITheme::Ink, TextAlign::MiddleRight, true);
 
   popup->_newGameButton = UITheme::MakeButton(content, "NewGameButton", UITheme::Localized("Common.REPLAY"),
-                                              ButtonStyle::Primary, {0.5f, 0}, {380, UITheme::ButtonHeight + 8},
-                                              {0, 72})
+                                              ButtonStyle::Primary, {0.5f, 0}, {ReplayWidth, UITheme::ButtonHeight + 8},
+                                              {0, ButtonsY})
                               ->GetComponent<UIButton>();
+  popup->_watchButton = UITheme::MakeButton(content, "WatchButton", UITheme::Localized("Replay.WATCH"),
+                                            ButtonStyle::Secondary, {0.5f, 0}, {WatchWidth, UITheme::ButtonHeight + 8},
+                                            {0, ButtonsY})
+                            ->GetComponent<UIButton>();
+  // Why a game cannot be watched, in the code row's place when Watch is refused.
+  popup->_watchNote = UITheme::Label(content, "WatchNote", "", {0.5f, 0}, {540, 60}, {0, 163}, UITheme::CaptionSize,
+                                     UITheme::DangerLip, TextAlign::MiddleCenter, true);
+  popup->_watchNote->GetNode().SetActive(false);
   // With a hint, "Show me" sits left of a narrower replay button on the same line.
   Node* showMe = UITheme::MakeButton(content, "ShowMeButton", UITheme::Localized("GameOver.SHOW_ME"),
-                                     ButtonStyle::Secondary, {0.5f, 0}, {ShowMeWidth, UITheme::ButtonHeight + 8}, {0, 72});
+                                     ButtonStyle::Secondary, {0.5f, 0}, {ShowMeWidth, UITheme::ButtonHeight + 8}, {0, ButtonsY});
   popup->_showMeButton = showMe->GetComponent<UIButton>();
   popup->_showMeText = showMe->GetComponentInChildren<Text>(true);
   showMe->SetActive(false);
@@ -141,6 +153,18 @@ void GameOverPopup::Initialize() {
   Popup::Initialize();
   if (_newGameButton != nullptr) _newGameButton->AddListener([this] { OnEventReplay(); });
   if (_showMeButton != nullptr) _showMeButton->AddListener([this] { OnEventShowMe(); });
+  if (_watchButton != nullptr) _watchButton->AddListener([this] { OnEventWatch(); });
+}
+
+void GameOverPopup::OnEventWatch() {
+  const std::string refused = onWatch ? onWatch() : UITheme::Localized("Replay.CANNOT_WATCH");
+  if (refused.empty()) return;
+  // Said where the code was, so the player sees why nothing opened.
+  if (_gameCodeRow != nullptr) _gameCodeRow->SetActive(false);
+  if (_watchNote != nullptr) {
+    _watchNote->SetText(refused);
+    _watchNote->GetNode().SetActive(true);
+  }
 }
 
 void GameOverPopup::OnEventShowMe() {
@@ -150,21 +174,29 @@ void GameOverPopup::OnEventShowMe() {
 
 void GameOverPopup::LayOutButtons(bool withHint) {
   if (_newGameButton == nullptr) return;
-  const float width = withHint ? ReplayWithHintWidth : ReplayWidth;
-  const float total = ShowMeWidth + ButtonGap + ReplayWithHintWidth;
-  const float x = withHint ? total / 2 - ReplayWithHintWidth / 2 : 0;
-  if (auto* rect = _newGameButton->GetNode().GetComponent<RectTransform>()) {
-    rect->Place({0.5f, 0}, {width, UITheme::ButtonHeight + 8}, {x, 72});
-  }
-  if (Text* label = _newGameButton->GetNode().GetComponentInChildren<Text>(true)) {
-    if (auto* rect = label->GetNode().GetComponent<RectTransform>()) rect->SetSizeDelta({width - 24, UITheme::ButtonHeight - 4});
-  }
+  auto place = [](UIButton* button, float width, float left) {
+    if (button == nullptr) return;
+    if (auto* rect = button->GetNode().GetComponent<RectTransform>()) {
+      rect->Place({0.5f, 0}, {width, UITheme::ButtonHeight + 8}, {left + width / 2, ButtonsY});
+    }
+    if (Text* label = button->GetNode().GetComponentInChildren<Text>(true)) {
+      if (auto* rect = label->GetNode().GetComponent<RectTransform>()) rect->SetSizeDelta({width - 24, UITheme::ButtonHeight - 4});
+    }
+  };
+  const float replay = withHint ? ReplayWithHintWidth : ReplayWidth;
+  const float watch = withHint ? WatchWithHintWidth : WatchWidth;
+  const float gap = withHint ? ButtonGapWithHint : ButtonGap;
+  const float total = (withHint ? ShowMeWidth + gap : 0) + watch + gap + replay;
+  float left = -total / 2;
   if (_showMeButton != nullptr) {
     _showMeButton->GetNode().SetActive(withHint);
-    if (auto* rect = _showMeButton->GetNode().GetComponent<RectTransform>()) {
-      rect->Place({0.5f, 0}, {ShowMeWidth, UITheme::ButtonHeight + 8}, {-total / 2 + ShowMeWidth / 2, 72});
+    if (withHint) {
+      place(_showMeButton, ShowMeWidth, left);
+      left += ShowMeWidth + gap;
     }
   }
+  place(_watchButton, watch, left);
+  place(_newGameButton, replay, left + watch + gap);
 }
 
 void GameOverPopup::ShowResults(bool results) {
@@ -208,6 +240,8 @@ void GameOverPopup::OnShowing(const PopupData* inData) {
 
   if (_statisticsBlock != nullptr) _statisticsBlock->SetActive(true);
   if (_newGameButton != nullptr) AnimationArt::SetScale(&_newGameButton->GetNode(), 0);
+  if (_watchButton != nullptr) AnimationArt::SetScale(&_watchButton->GetNode(), 0);
+  if (_watchNote != nullptr) _watchNote->GetNode().SetActive(false);
   const std::optional<GameInstanceData> game = ClassicDataManager::GetGameInstance();
   if (_lineClearText != nullptr) _lineClearText->SetText(std::to_string(game ? game->LineClearCount : 0));
   if (_comboText != nullptr) _comboText->SetText(std::to_string(game ? game->ComboCount : 0));
@@ -258,6 +292,15 @@ void GameOverPopup::OnScoreAnimationComplete() {
             }))
             .SetUnscaledTime()
             .SetLink(button);
+    // Watch comes in beside it, the same way.
+    if (_watchButton != nullptr) {
+      Node* watch = &_watchButton->GetNode();
+      _watchSequence = Sequence::Create()
+                           .Append(Tween::Scale(watch, ReplayButtonStartScale, 0))
+                           .Append(Tween::Scale(watch, 1.0f, ReplayButtonDuration).SetEase(Ease::OutBack))
+                           .SetUnscaledTime()
+                           .SetLink(watch);
+    }
   }
   SystemManager* system = SystemManager::Instance();
   if (system != nullptr && system->RatePromptConditionCheck() && _recordType != ScoreRecordType::NONE) {
@@ -269,6 +312,7 @@ void GameOverPopup::KillTweens() {
   _sequence.Kill();
   _scoreTween.Kill();
   _buttonSequence.Kill();
+  _watchSequence.Kill();
 }
 
 void GameOverPopup::OnHiding() {

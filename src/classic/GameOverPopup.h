@@ -9,7 +9,8 @@
 // the replay button pops in: as it starts, the end-of-game interstitial is shown (AdmobManager,
 // when there is one) and "ButtonPopup" plays; and when the rate prompt is due (SystemManager)
 // after a game that beat a record, popup RATE opens. Replay hides the popup (not cancelled) and
-// then calls onReplay, which the classic screen points at the classic restart. Its tweens run on
+// then calls onReplay, which the classic screen points at the classic restart. "Watch", beside
+// it, opens the replay viewer on the game just finished (onWatch) and says why when it cannot. Its tweens run on
 // real time, as popups do. Above the replay button it shows the game's code (read from the
 // stored game) for another player to play the same pieces. Create() builds it in the game's look on a popup layer. Main thread.
 #pragma once
@@ -73,6 +74,11 @@ class GameOverPopup : public Popup {
 
   // What replay starts after the popup hides (the classic restart); empty logs a warning.
   std::function<void()> onReplay;
+  // "Watch": opens the replay viewer on this game; answers "" when it opened, else the player's
+  // message, which the popup shows in the code row's place (the popup stays open beneath).
+  std::function<std::string()> onWatch;
+  UIButton* _watchButton = nullptr;
+  Text* _watchNote = nullptr;
 
   static GameOverPopup* Create(Node* layer);
   // The header key for the longest period beaten.
@@ -87,6 +93,7 @@ class GameOverPopup : public Popup {
   void OnScoreAnimationComplete();
   // Shows the hint in place of the results, or the results again.
   void OnEventShowMe();
+  void OnEventWatch();
 
   ScoreRecordType RecordType() const { return _recordType; }
   const std::optional<ClassicHindsight::Hint>& Hint() const { return _hint; }
@@ -105,4 +112,5 @@ class GameOverPopup : public Popup {
   Sequence _sequence;
   Tween _scoreTween;
   Sequence _buttonSequence;
+  Sequence _watchSequence;
 };

@@ -88,7 +88,7 @@ void PlayCodePopup::Backspace() {
 }
 
 void PlayCodePopup::Submit() {
-  std::string refused = onSubmit ? onSubmit(_typed) : std::string("?");
+  std::string refused = onSubmit ? onSubmit(_typed) : UITheme::Localized("GameCode.ERROR_UNAVAILABLE");
   if (refused.empty()) {
     Hide(false);
     return;

@@ -7,6 +7,7 @@
 #include "runtime/Tween.h"
 #include "services/CurrencyManager.h"
 #include "ui/animations/AnimationArt.h"
+#include "ui/animations/QuietMotion.h"
 #include "ui/screens/CurrencyAccountDisplayUpdateEvent.h"
 #include "ui/screens/CurrencyAccountDisplayWidget.h"
 #include "ui/sounds/SoundManager.h"
@@ -38,6 +39,7 @@ TreasureEffectFactory OpenEffect(Color tint, int sparkles) {
     AnimationArt::Picture(effect, "Ball", "glow", {150, 150}, {}, tint);
     AnimationArt::Picture(effect, "Core", "anim_sparkle", {70, 70}, {}, Color::White());
     AnimationArt::Burst(effect, sparkles, 60, 130, 0.7f, tint, 24);
+    QuietMotion::FadeInIfOn(effect);
     return effect;
   };
 }
@@ -49,6 +51,7 @@ TreasureEffectFactory ShowingEffect(Color tint, int sparkles) {
     AnimationArt::Spin(&rays->GetNode(), 6);
     AnimationArt::Picture(effect, "Glow", "glow", {220, 220}, {}, tint.WithAlpha(0.8f));
     AnimationArt::Burst(effect, sparkles + 8, 90, 200, 0.9f, tint, 28);
+    QuietMotion::FadeInIfOn(effect);
     return effect;
   };
 }
@@ -159,7 +162,8 @@ void TreasureBox::PlayClip(const std::string& clip) const {
 }
 
 void TreasureBox::DestroyEffect(NodeRef& effect) {
-  if (Node* node = effect.Get()) Node::Destroy(node);
+  // With reduced motion the light fades rather than going out at once.
+  if (Node* node = effect.Get()) QuietMotion::Remove(node);
   effect = NodeRef();
 }
 
@@ -193,7 +197,8 @@ void TreasureBox::OpenTreasureBox() {
   _openBoxEffect = NodeRef();
   Node* ball = _movingEffect.Get();
   Sequence flight = Sequence::Create();
-  if (ball != nullptr) {
+  // With reduced motion the light stays where the chest opened and fades there.
+  if (ball != nullptr && !QuietMotion::IsOn()) {
     const Vector3 start = ball->Position();
     flight.Append(Tween::Move(ball, {start.x, start.y + RiseHeight, start.z}, RiseDuration))
         .Append(Tween::Move(ball, container->Position(), FlyDuration).SetEase(Ease::InCirc))
@@ -254,9 +259,19 @@ void TreasureBox::PlayRewardAnimation(const Treasure& treasure, const TreasureTy
   text->SetActive(true);
 
   Sequence show = Sequence::Create();
-  show.Insert(0, Tween::Scale(text, 1.0f, RewardShowDuration).SetEase(Ease::OutExpo))
-      .Insert(0, Tween::Scale(icon, gold ? GoldIconScale : 1.0f, RewardShowDuration).SetEase(Ease::OutExpo));
-  if (gold) {
+  const bool quiet = QuietMotion::IsOn();
+  if (quiet) {
+    // Reduced motion: the reward fades in at its size instead of popping up and turning.
+    AnimationArt::SetScale(text, 1);
+    AnimationArt::SetScale(icon, gold ? GoldIconScale : 1.0f);
+    QuietMotion::FadeInIfOn(icon);
+    QuietMotion::FadeInIfOn(text);
+    show.AppendInterval(RewardShowDuration);
+  } else {
+    show.Insert(0, Tween::Scale(text, 1.0f, RewardShowDuration).SetEase(Ease::OutExpo))
+        .Insert(0, Tween::Scale(icon, gold ? GoldIconScale : 1.0f, RewardShowDuration).SetEase(Ease::OutExpo));
+  }
+  if (gold && !quiet) {
     show.Insert(0, Tween::RotateY(icon, 360, GoldSpinTurnDuration).SetFrom(0.0f).SetEase(Ease::Linear)
                        .SetLoops(GoldSpinTurns));
   }
@@ -284,6 +299,16 @@ void TreasureBox::FlyReward(const Treasure& treasure) {
   const bool gold = treasure.Type == TreasureType::GoldCoin;
   Node* icon = type->Icon;
   Node* text = &rare->ShowingText->GetNode();
+  if (QuietMotion::IsOn()) {
+    // Reduced motion: the reward fades where it showed instead of flying to its place.
+    QuietMotion::FadeOut(icon, RewardFlyDuration);
+    QuietMotion::FadeOut(text, RewardFlyDuration);
+    Sequence::Create()
+        .AppendInterval(RewardFlyDuration)
+        .AppendCallback([this, treasure] { FinishReward(treasure); })
+        .SetLink(&GetNode());
+    return;
+  }
   const Vector3 target = FlyToPosition(*type);
   Sequence::Create()
       .Insert(0, Tween::Scale(icon, gold ? 1.0f : 0.0f, RewardFlyDuration).SetEase(Ease::Linear))
@@ -301,6 +326,7 @@ void TreasureBox::FinishReward(const Treasure& treasure) {
   if (type != nullptr) {
     if (iconsContainer) type->Icon->SetParent(iconsContainer, false);
     type->Icon->SetActive(false);
+    QuietMotion::ClearFade(type->Icon);
     type->Icon->SetLocalEulerAngles({});
     AnimationArt::SetScale(type->Icon, 1);
   }
@@ -308,6 +334,7 @@ void TreasureBox::FinishReward(const Treasure& treasure) {
     Node* text = &rare->ShowingText->GetNode();
     if (textsContainer) text->SetParent(textsContainer, false);
     text->SetActive(false);
+    QuietMotion::ClearFade(text);
     AnimationArt::SetScale(text, 1);
     text->SetPosition(GetNode().Position());
   }

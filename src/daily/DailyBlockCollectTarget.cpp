@@ -10,6 +10,7 @@
 #include "runtime/Node.h"
 #include "runtime/RectTransform.h"
 #include "runtime/Text.h"
+#include "ui/animations/QuietMotion.h"
 #include "ui/theme/UITheme.h"
 
 #include <array>
@@ -85,7 +86,8 @@ void DailyBlockCollectTarget::ShowTarget(bool hideBlockImage, bool bounce) {
 }
 
 void DailyBlockCollectTarget::PlayShiningAnimation() {
-  if (maskImage == nullptr) return;
+  // A shine crossing the target is a flash: with reduced motion there is none.
+  if (maskImage == nullptr || QuietMotion::IsOn()) return;
   _shine.Kill(false);
   Node* mask = maskImage;
   mask->SetActive(true);
@@ -127,19 +129,25 @@ void DailyBlockCollectTarget::OnBlockAnimationEvent(const BlockAnimationEvent& e
     if (callbacks->first) callbacks->first();
     EngineSound::PlayOneShot(flyingSound);
   });
-  sequence.Append(Tween::Scale(object, 2.0f, 0.2f).SetEase(Ease::Linear));
-  sequence.Append(Tween::Scale(object, 1.7f, 0.133f).SetEase(Ease::Linear));
-  sequence.AppendInterval(0.333f);
-  sequence.Append(Tween::Path(object, points, 0.6f).SetEase(Ease::InCubic));
-  sequence.Join(Tween::RotateZ(object, -250, 0.6f).SetEase(Ease::InCirc));
-  sequence.Join(Tween::Scale(object, 1.0f, 0.6f).SetEase(Ease::InCirc));
-  sequence.OnKill([this, id, callbacks, object] {
+  const bool quiet = QuietMotion::IsOn();
+  if (quiet) {
+    // Reduced motion: the block fades where it was cleared and the target counts it.
+    sequence.Append(Tween::Fade(flying, 0, QuietMotion::FadeOutSeconds).SetEase(Ease::Linear));
+  } else {
+    sequence.Append(Tween::Scale(object, 2.0f, 0.2f).SetEase(Ease::Linear));
+    sequence.Append(Tween::Scale(object, 1.7f, 0.133f).SetEase(Ease::Linear));
+    sequence.AppendInterval(0.333f);
+    sequence.Append(Tween::Path(object, points, 0.6f).SetEase(Ease::InCubic));
+    sequence.Join(Tween::RotateZ(object, -250, 0.6f).SetEase(Ease::InCirc));
+    sequence.Join(Tween::Scale(object, 1.0f, 0.6f).SetEase(Ease::InCirc));
+  }
+  sequence.OnKill([this, id, callbacks, object, quiet] {
     if (callbacks->second) callbacks->second();
     callbacks->second = nullptr;
     Node::Destroy(object);
     if (_flyIns.erase(id) == 0) return;
     _target.AmountCompleted += 1;
-    ShowTarget(false, true);
+    ShowTarget(false, !quiet);
   });
   sequence.SetLink(&GetNode());
   _flyIns.emplace(id, sequence);

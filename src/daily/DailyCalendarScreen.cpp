@@ -15,6 +15,7 @@
 #include "runtime/Node.h"
 #include "runtime/Text.h"
 #include "runtime/Sequence.h"
+#include "ui/animations/QuietMotion.h"
 #include "ui/animations/TweenAnimationManager.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/screens/ProgressBar.h"
@@ -338,6 +339,11 @@ void DailyCalendarScreen::PlayLightFlow() {
   Node* flow = _lightFlow;
   Tween::Kill(flow);
   flow->SetLocalPosition({-75, 0, 0});
+  // A light crossing the trophy is a flash: with reduced motion the trophy just shows.
+  if (QuietMotion::IsOn()) {
+    flow->SetActive(false);
+    return;
+  }
   flow->SetActive(true);
   NodeRef ref(flow);
   Tween::LocalMoveX(flow, 75, LightFlowSeconds)

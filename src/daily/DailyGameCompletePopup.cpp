@@ -12,9 +12,11 @@
 #include "runtime/Image.h"
 #include "daily/PopupTitleReveal.h"
 #include "runtime/Node.h"
+#include "runtime/RectTransform.h"
 #include "runtime/Text.h"
 #include "services/AdmobManager.h"
 #include "ui/animations/AnimationArt.h"
+#include "ui/animations/QuietMotion.h"
 #include "ui/animations/TweenAnimationManager.h"
 #include "ui/screens/ScreenManager.h"
 #include "ui/screens/UIButton.h"
@@ -75,6 +77,7 @@ void DailyGameCompletePopup::OnShowing(const PopupData* inData) {
   _dateText->SetText(date ? LocalizationManager::GetDateTimeLocaleString(*date, DateTimeLocalizationStringOutputType::DayAndMonth) : _day);
   _dateText->SetAlpha(0);
   _completionText->SetAlpha(0);
+  _continueButton->GetNode().SetActive(true);
   _continueButton->GetNode().SetLocalScale({0, 0, 1});
   const bool scoreLevel = _record.GetTargetScore() > 0;
   _scoreContainer->SetActive(scoreLevel);
@@ -84,6 +87,10 @@ void DailyGameCompletePopup::OnShowing(const PopupData* inData) {
 
   PopupTitleReveal::Reset(_titleMask);
   _sequence = Sequence::Create();
+  if (QuietMotion::IsOn()) {
+    PlayQuiet(scoreLevel);
+    return;
+  }
   _sequence.InsertCallback(1.0f, [this, scoreLevel] {
     EngineSound::PlayOneShot("target_complete");
     if (TweenAnimationManager* animations = TweenAnimationManager::Instance()) {
@@ -97,24 +104,7 @@ void DailyGameCompletePopup::OnShowing(const PopupData* inData) {
       }).SetDelay(0.75f).SetUnscaledTime().SetLink(_scoreContainer);
       return;
     }
-    BlockInstanceManager* blocks = BlockInstanceManager::Instance();
-    std::vector<const LevelTargetInfo*> shown;
-    for (const LevelTargetInfo& target : _record.TargetInfo) {
-      if (target.Type == LevelTargetType::Block && blocks != nullptr && blocks->GetBlockSO(target.CollectBlockId)) shown.push_back(&target);
-    }
-    for (size_t i = 0; i < shown.size(); ++i) {
-      Node* item = UITheme::UiNode(_collectContainer, "CollectedBlock", {0.5f, 0.5f}, {BlockWidth, 160});
-      UITheme::Picture(item, "Block", BlockPictures::Ensure(*blocks->GetBlockSO(shown[i]->CollectBlockId)).Normal,
-                       {0.5f, 1}, {96, 96}, {0, -50});
-      UITheme::Label(item, "Count", std::to_string(shown[i]->AmountRequire) + "/" + std::to_string(shown[i]->AmountRequire),
-                     {0.5f, 0}, {BlockWidth, 40}, {0, 20}, UITheme::HeadingSize, UITheme::Ink, TextAlign::MiddleCenter, true);
-      UITheme::Icon(item, "CompletedMark", "icon_check", {1, 1}, 40, {-14, -14}, UITheme::Primary);
-      item->SetLocalScale({0, 0, 1});
-      Tween::LocalMoveX(item, RowX(static_cast<int>(i), static_cast<int>(shown.size()), BlockWidth), 0.75f)
-          .SetEase(Ease::InCirc).SetUnscaledTime().SetLink(item);
-      Tween::Scale(item, 1.0f, 0.75f).SetEase(Ease::InCirc).SetUnscaledTime().SetLink(item);
-      _blocks.push_back(item);
-    }
+    ShowCollectedBlocks(false);
   });
   _sequence.InsertCallback(2.46f, [this] { PopupTitleReveal::Play(_titleMask); });
   _sequence.InsertCallback(FireworksAt, [this] {
@@ -130,6 +120,60 @@ void DailyGameCompletePopup::OnShowing(const PopupData* inData) {
     button->SetLocalScale({0.5f, 0.5f, 1});
     if (AdmobManager* ads = AdmobManager::Instance()) ads->ShowInterstitial({});
     Tween::Scale(button, 1.0f, 1.625f).SetEase(Ease::OutBack).SetUnscaledTime().SetLink(button);
+  });
+  _sequence.SetUnscaledTime().SetLink(&GetNode());
+}
+
+void DailyGameCompletePopup::ShowCollectedBlocks(bool atOnce) {
+  BlockInstanceManager* blocks = BlockInstanceManager::Instance();
+  std::vector<const LevelTargetInfo*> shown;
+  for (const LevelTargetInfo& target : _record.TargetInfo) {
+    if (target.Type == LevelTargetType::Block && blocks != nullptr && blocks->GetBlockSO(target.CollectBlockId)) shown.push_back(&target);
+  }
+  for (size_t i = 0; i < shown.size(); ++i) {
+    Node* item = UITheme::UiNode(_collectContainer, "CollectedBlock", {0.5f, 0.5f}, {BlockWidth, 160});
+    UITheme::Picture(item, "Block", BlockPictures::Ensure(*blocks->GetBlockSO(shown[i]->CollectBlockId)).Normal,
+                     {0.5f, 1}, {96, 96}, {0, -50});
+    UITheme::Label(item, "Count", std::to_string(shown[i]->AmountRequire) + "/" + std::to_string(shown[i]->AmountRequire),
+                   {0.5f, 0}, {BlockWidth, 40}, {0, 20}, UITheme::HeadingSize, UITheme::Ink, TextAlign::MiddleCenter, true);
+    UITheme::Icon(item, "CompletedMark", "icon_check", {1, 1}, 40, {-14, -14}, UITheme::Primary);
+    const float x = RowX(static_cast<int>(i), static_cast<int>(shown.size()), BlockWidth);
+    if (atOnce) {
+      item->SetLocalPosition({x, 0, 0});
+    } else {
+      item->SetLocalScale({0, 0, 1});
+      Tween::LocalMoveX(item, x, 0.75f).SetEase(Ease::InCirc).SetUnscaledTime().SetLink(item);
+      Tween::Scale(item, 1.0f, 0.75f).SetEase(Ease::InCirc).SetUnscaledTime().SetLink(item);
+    }
+    _blocks.push_back(item);
+  }
+}
+
+void DailyGameCompletePopup::PlayQuiet(bool scoreLevel) {
+  // Reduced motion: the page as it stands at the end — title, date, the reached targets — comes in
+  // with the popup's own fade; the halo plays its quiet form and the continue button fades in
+  // once the halo has faded, with no pops, flights or fireworks.
+  if (auto* rect = _titleMask->GetComponent<RectTransform>()) {
+    rect->SetSizeDelta({PopupTitleReveal::FullWidth, UITheme::HeaderHeight});
+  }
+  _dateText->SetAlpha(1);
+  _completionText->SetAlpha(1);
+  EngineSound::PlayOneShot("target_complete");
+  if (TweenAnimationManager* animations = TweenAnimationManager::Instance()) {
+    animations->Play("LightHalo", {0.5f, 0.29166666f}, _scoreContainer->Parent());
+  }
+  if (scoreLevel) {
+    _scoreNumber->SetText(std::to_string(_record.GetTargetScore()));
+  } else {
+    ShowCollectedBlocks(true);
+  }
+  Node* button = &_continueButton->GetNode();
+  button->SetLocalScale({1, 1, 1});
+  button->SetActive(false);
+  _sequence.InsertCallback(QuietMotion::CelebrationSeconds, [button] {
+    button->SetActive(true);
+    QuietMotion::FadeInIfOn(button);
+    if (AdmobManager* ads = AdmobManager::Instance()) ads->ShowInterstitial({});
   });
   _sequence.SetUnscaledTime().SetLink(&GetNode());
 }

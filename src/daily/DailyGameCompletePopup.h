@@ -3,7 +3,9 @@
 // 1 s the light halo plays and the targets appear — the target score grows in (0.75 s) and counts
 // up (0.958 s), or one collected block per target in a centred row, 32 apart; at 2.46 s the title
 // reveals, at 2.542 s fireworks go off on both sides, at 2.625 s the date and completion texts fade in, at 6 s the continue button pops in
-// (an interstitial is requested as it starts). Continue leads back to the calendar. Tweens run on
+// (an interstitial is requested as it starts). With reduced motion the finished page comes in with
+// the popup's fade (no count-up, growth or fireworks; the halo's quiet form) and the button fades
+// in after QuietMotion::CelebrationSeconds. Continue leads back to the calendar. Tweens run on
 // real time, as popups do. Main thread.
 #pragma once
 
@@ -43,6 +45,9 @@ class DailyGameCompletePopup : public Popup {
  private:
   void OnContinue();
   void PlayFirework(Node* firework, float delay);
+  // One block per reached target in a centred row: growing in from the middle, or at once.
+  void ShowCollectedBlocks(bool atOnce);
+  void PlayQuiet(bool scoreLevel);
   void ClearFireworks();
 
   Text* _titleText = nullptr;

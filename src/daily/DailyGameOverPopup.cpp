@@ -5,6 +5,7 @@
 #include "runtime/Node.h"
 #include "runtime/Text.h"
 #include "services/AdmobManager.h"
+#include "ui/animations/QuietMotion.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/screens/CountDownTimer.h"
 #include "ui/screens/ScreenManager.h"
@@ -84,10 +85,18 @@ void DailyGameOverPopup::OnShowing(const PopupData* inData) {
 void DailyGameOverPopup::ShowContinuePage() {
   _page = "continue";
   _continuePage->SetActive(true);
+  // With reduced motion the page fades in rather than appearing at once.
+  QuietMotion::FadeInIfOn(_continuePage);
   _reviveButton->SetInteractable(true);
   Node* button = &_reviveButton->GetNode();
-  button->SetLocalScale({0, 0, 1});
-  Tween::Scale(button, 1.0f, 0.5f).SetEase(Ease::OutCirc).SetUnscaledTime().SetLink(button);
+  if (QuietMotion::IsOn()) {
+    // Reduced motion: the button fades in at its size.
+    button->SetLocalScale({1, 1, 1});
+    QuietMotion::FadeInIfOn(button);
+  } else {
+    button->SetLocalScale({0, 0, 1});
+    Tween::Scale(button, 1.0f, 0.5f).SetEase(Ease::OutCirc).SetUnscaledTime().SetLink(button);
+  }
   _countDown->StartCountDown(CountDownSeconds, [this] {
     _reviveButton->SetInteractable(false);
     _continuePage->SetActive(false);
@@ -101,6 +110,7 @@ void DailyGameOverPopup::ShowGameOverPage() {
   Tween::DelayedCall(0.3f, [this] { PopupTitleReveal::Play(_titleMask); }).SetUnscaledTime().SetLink(&GetNode());
   _continuePage->SetActive(false);
   _gameOverPage->SetActive(true);
+  QuietMotion::FadeInIfOn(_gameOverPage);
   if (DailyGameManager* game = DailyGameManager::Instance()) game->FailDailyGame();
   const int percent = std::clamp(static_cast<int>(std::floor(_record.GetTargetProgress() * 100)), 0, 100);
   std::string reached;
@@ -117,6 +127,17 @@ void DailyGameOverPopup::ShowGameOverPage() {
   _progressText->SetText(UITheme::Localized("Daily.PROGRESS") + " " + std::to_string(percent) + "%\n" + reached);
   for (UIButton* button : {_backButton, _retryButton}) {
     Node* node = &button->GetNode();
+    if (QuietMotion::IsOn()) {
+      // Reduced motion: the buttons fade in at their size when they are due, without the pop.
+      node->SetLocalScale({1, 1, 1});
+      node->SetActive(false);
+      Tween::DelayedCall(ButtonsAt, [node] {
+        node->SetActive(true);
+        QuietMotion::FadeInIfOn(node);
+      }).SetUnscaledTime().SetLink(node->Parent());
+      continue;
+    }
+    node->SetActive(true);
     node->SetLocalScale({0, 0, 1});
     Sequence pop = Sequence::Create();
     pop.AppendInterval(ButtonsAt).AppendCallback([node] { node->SetLocalScale({0.5f, 0.5f, 1}); });

@@ -109,6 +109,9 @@ void BlockInstance::ApplyLook() {
       break;
   }
   if (_icon) _icon->SetActive(_look != BlockLook::Disable && _look != BlockLook::Fail);
+  if (_look != BlockLook::Fail) {
+    if (Node* cover = MainSprite()->FindChild(FailCoverName)) Node::Destroy(cover);
+  }
 }
 
 void BlockInstance::VisibleHighlight(bool visible) {

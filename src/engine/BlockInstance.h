@@ -31,6 +31,10 @@ struct BlockShakeClip {
 
 class BlockInstance : public Component {
  public:
+  // The child of the main picture that covers it with the fail look while it fades in (reduced
+  // motion, QuietBoardEffects); it goes when the block leaves the fail look.
+  static constexpr const char* FailCoverName = "QuietFade";
+
   // Stores the definition and shows its picture; a null definition clears both.
   void Setup(std::shared_ptr<BlockSO> definition);
   const std::shared_ptr<BlockSO>& GetBlockSO() const { return _blockSO; }

@@ -3,12 +3,14 @@
 #include "engine/BlockInstanceManager.h"
 
 #include "engine/PlacementAnalysis.h"
+#include "engine/QuietBoardEffects.h"
 #include "engine/ShapeMask.h"
 #include "runtime/Log.h"
 #include "runtime/Node.h"
 #include "runtime/Random.h"
 #include "runtime/Sequence.h"
 #include "runtime/Sprite.h"
+#include "ui/animations/QuietMotion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -364,6 +366,18 @@ void BoardInstance::FailAllBlocksOnBoard(bool isDisable, std::function<void()> c
     StartFailSweep(std::move(callback));
     return;
   }
+  if (QuietMotion::IsOn()) {
+    // Reduced motion: every block fades back to its own look at once.
+    std::erase_if(_reviveEffects, [](const NodeRef& effect) { return !effect.IsAlive(); });
+    std::vector<BlockInstance*> blocks;
+    for (BoardTile* tile : _tileList) {
+      if (BlockInstance* top = tile->GetTopBlock()) blocks.push_back(top);
+    }
+    for (NodeRef& overlay : QuietBoardEffects::FadeBack(blocks, &GetNode(), std::move(callback))) {
+      _reviveEffects.push_back(std::move(overlay));
+    }
+    return;
+  }
   for (int ring = 0; ring < 5; ++ring) StartReviveRing(ring, ring == 0 ? callback : nullptr);
 }
 
@@ -392,6 +406,16 @@ void BoardInstance::StartFailSweep(std::function<void()> callback) {
   };
   if (filled.empty()) {
     if (callback) callback();
+    return;
+  }
+  if (QuietMotion::IsOn()) {
+    // Reduced motion: no sweep; the whole board fades to the fail look at once. (The shuffle above
+    // still runs, so the shared random source moves on as it does with full motion.)
+    std::vector<BlockInstance*> blocks;
+    for (BoardTile* tile : filled) blocks.push_back(tile->GetTopBlock());
+    for (NodeRef& overlay : QuietBoardEffects::FadeToFail(blocks, &GetNode(), std::move(callback))) {
+      _reviveEffects.push_back(std::move(overlay));
+    }
     return;
   }
   // The first tile turns at once; each next one 0.02 s of game time after the one before, and the

@@ -18,7 +18,7 @@ AudioSource* EngineSource() {
 }  // namespace
 
 void EngineSound::PlayOneShot(const std::string& clip, float volume) {
-  if (clip.empty()) return;
+  if (clip.empty() || _silenced > 0) return;
   if (_log.size() >= 256) _log.erase(_log.begin());
   _log.push_back({clip, volume});
   if (_player) {

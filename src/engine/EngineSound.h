@@ -17,6 +17,16 @@ class EngineSound {
   };
   using Player = std::function<void(const std::string& clip, float volume)>;
 
+  // While one lives, plays are neither heard nor logged: logic run ahead of what the player sees
+  // (a replay checked before it is shown) makes no noise.
+  class Silence {
+   public:
+    Silence() { ++_silenced; }
+    ~Silence() { --_silenced; }
+    Silence(const Silence&) = delete;
+    Silence& operator=(const Silence&) = delete;
+  };
+
   static void SetPlayer(Player player) { _player = std::move(player); }
   // Plays a clip once; an empty name plays nothing.
   static void PlayOneShot(const std::string& clip, float volume = 1.0f);
@@ -27,4 +37,5 @@ class EngineSound {
  private:
   static inline Player _player;
   static inline std::vector<Play> _log;
+  static inline int _silenced = 0;
 };

@@ -3,6 +3,7 @@
 #include "runtime/Node.h"
 #include "runtime/Sprite.h"
 #include "ui/animations/AnimationArt.h"
+#include "ui/animations/QuietMotion.h"
 
 namespace {
 Sprite* SpriteOf(Node& root, const char* name) {
@@ -53,12 +54,24 @@ Sequence SingleBlockDestroy::GetSingleBlockDestroySubSequence() {
   Sequence sequence = Sequence::Create();
   sequence.SetLink(&GetNode());
   Sprite* glow = _blockGlow;
+  const float d = _duration;
+  if (QuietMotion::IsOn()) {
+    // Reduced motion: the glow rises to half and fades where it is, over the same time; no turn,
+    // no stars.
+    if (glow != nullptr) {
+      sequence.Append(Tween::Fade(glow, QuietGlowAlpha, d / 3).SetEase(Ease::Linear));
+      sequence.Append(Tween::Fade(glow, 0, d * 2 / 3).SetEase(Ease::Linear));
+    } else {
+      sequence.AppendInterval(d);
+    }
+    sequence.AppendCallback([this] { ResetAnimation(); });
+    return sequence;
+  }
   sequence.AppendCallback([glow, s1 = _star1, s2 = _star2, s3 = _star3] {
     for (Sprite* sprite : {glow, s1, s2, s3}) {
       if (sprite != nullptr) sprite->SetAlpha(1);
     }
   });
-  const float d = _duration;
   const float r = _starRandomMoveRange;
   if (glow != nullptr) {
     Node* node = &glow->GetNode();

@@ -13,6 +13,7 @@ class Sprite;
 
 class SingleBlockDestroy : public Component {
  public:
+  static constexpr float QuietGlowAlpha = 0.5f;
   // Template values: seconds of the effect, and world units the stars may travel on each axis.
   float Duration() const { return _duration; }
   void SetDuration(float seconds) { _duration = seconds > 0 ? seconds : _duration; }
@@ -24,7 +25,8 @@ class SingleBlockDestroy : public Component {
 
   // Glow and stars to full opacity at once, then the glow turns to -90 degrees, fades (in-circ) and
   // halves (linear) while each star moves to a random offset, fades and shrinks to 0 (in-circ), all
-  // over _duration; at its end the effect resets itself. The sequence is not started yet.
+  // over _duration; at its end the effect resets itself. The sequence is not started yet. With
+  // reduced motion the glow only rises to QuietGlowAlpha (a third of the time) and fades, in place.
   Sequence GetSingleBlockDestroySubSequence();
   // Hides the object; glow and stars back to opacity 0, scale 1, local position 0, rotation 0.
   void ResetAnimation();

@@ -522,6 +522,22 @@ Picture PictureGenerator::Speaker(int size, bool off) {
   });
 }
 
+Picture PictureGenerator::Balance(int size, bool off) {
+  return WhiteIcon(size, [off](Vector2 p, float s) {
+    // Post and foot, the beam, and a pan hanging from each end on two strings.
+    float shape = P::Union(P::Capsule(p, {0.5f * s, 0.16f * s}, {0.5f * s, 0.8f * s}, 0.05f * s),
+                           P::Capsule(p, {0.32f * s, 0.84f * s}, {0.68f * s, 0.84f * s}, 0.05f * s));
+    shape = P::Union(shape, P::Capsule(p, {0.2f * s, 0.26f * s}, {0.8f * s, 0.26f * s}, 0.045f * s));
+    for (float x : {0.24f, 0.76f}) {
+      shape = P::Union(shape, P::Capsule(p, {x * s, 0.26f * s}, {(x - 0.11f) * s, 0.56f * s}, 0.025f * s));
+      shape = P::Union(shape, P::Capsule(p, {x * s, 0.26f * s}, {(x + 0.11f) * s, 0.56f * s}, 0.025f * s));
+      float pan = P::Intersect(P::Circle(p, {x * s, 0.56f * s}, 0.15f * s), 0.56f * s - p.y);
+      shape = P::Union(shape, pan);
+    }
+    return off ? StruckThrough(shape, p, s) : shape;
+  });
+}
+
 Picture PictureGenerator::Home(int size) {
   return WhiteIcon(size, [](Vector2 p, float s) {
     std::vector<Vector2> roof = {{0.5f * s, 0.14f * s}, {0.9f * s, 0.5f * s}, {0.1f * s, 0.5f * s}};

@@ -60,6 +60,8 @@ class PictureGenerator {
   // White line icons of the menus, tinted where they are used. The "off" forms are struck through.
   static Picture Music(int size = 128, bool off = false);
   static Picture Speaker(int size = 128, bool off = false);
+  // A pair of scales (fair deals), struck through when off like the music and sound icons.
+  static Picture Balance(int size = 128, bool off = false);
   static Picture Home(int size = 128);
   static Picture Replay(int size = 128);
   static Picture Shield(int size = 128);

@@ -97,6 +97,8 @@ void PictureLibrary::AddGenerated() {
   addOnce("icon_music_off", [] { return PictureGenerator::Music(128, true); });
   addOnce("icon_sound", [] { return PictureGenerator::Speaker(); });
   addOnce("icon_sound_off", [] { return PictureGenerator::Speaker(128, true); });
+  addOnce("icon_fair", [] { return PictureGenerator::Balance(); });
+  addOnce("icon_fair_off", [] { return PictureGenerator::Balance(128, true); });
   addOnce("icon_home", [] { return PictureGenerator::Home(); });
   addOnce("icon_replay", [] { return PictureGenerator::Replay(); });
   addOnce("icon_privacy", [] { return PictureGenerator::Shield(); });

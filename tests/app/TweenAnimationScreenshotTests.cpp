@@ -151,3 +151,37 @@ TEST_F(TweenAnimationScreenshotTest, TheDestroySweepRunsAlongARowAndDownAColumn)
   EXPECT_GT(changedAt(9, 6), 0.2f);   // the column's top started at 0.03 s
   EXPECT_LT(changedAt(0, 6), 0.05f);  // its bottom waits until 0.3 s
 }
+
+#include "ui/animations/QuietMotion.h"
+#include "ui/sounds/GameSetting.h"
+
+// With reduced motion each celebration mid-hold is its still pose over the board (the words and
+// their panel, no sunburst or sparkles), and it has faded out once its short time is over.
+TEST_F(TweenAnimationScreenshotTest, ReducedMotionCelebrationsHoldStillThenFade) {
+  ASSERT_TRUE(GameSetting::SetReducedMotion(true));
+  Picture before = Shoot("quiet_none.png");
+  struct Case {
+    const char* Id;
+    AnimationInData InData;
+    int GoldenAtLeast;
+  };
+  const Case cases[] = {
+      {"Streak", {7, 70, Vector3{1, 2.2f, 0}, std::string("")}, 800},
+      {"Combo", {}, 1000},
+      {"BestEver", {}, 0},
+      {"ScoreAchievement", {std::string("ScoreRecord.TIP_BEST_WEEK")}, 500},
+      {"RecordTargetShowing", TweenAnimationSamples::Sample("RecordTargetShowing"), 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Id);
+    ASSERT_NE(_manager->Play(c.Id, c.InData), nullptr);
+    Step(30);  // 0.5 s: faded in, holding
+    Picture shot = Shoot(std::string("quiet_") + c.Id + ".png");
+    EXPECT_GT(Changed(before, shot, 0, 0, 720, 1280), 0.01f);
+    EXPECT_GE(Golden(shot, 0, 0, 720, 1280), c.GoldenAtLeast);
+    Step(static_cast<int>(QuietMotion::MaxSeconds * 60));
+    EXPECT_FALSE(_manager->IsAnimationPlaying(c.Id));
+    EXPECT_LT(Changed(before, Shoot(std::string("quiet_") + c.Id + "_after.png"), 0, 0, 720, 1280), 0.002f);
+  }
+  GameSetting::Reset();
+}

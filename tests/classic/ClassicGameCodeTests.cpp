@@ -128,6 +128,33 @@ TEST_F(ClassicGameCodeMessageTest, ACodeFromAnotherContentVersionIsRefusedNaming
             Problem::OtherContentVersion);
 }
 
+// A code or a game without a content version says so in words rather than naming a version
+// that does not exist, in every language.
+TEST_F(ClassicGameCodeMessageTest, AMissingContentVersionIsNamedInWords) {
+  struct Case {
+    std::string CodeVersion, Running, Names;
+  };
+  const Case cases[] = {{"", "1.2.0", "1.2.0"}, {"1.2.0", "", "1.2.0"}, {"", "0.0.0", ""}};
+  for (const char* locale : {"en", "de", "es", "fr", "it", "pt", "ru", "vi-VN"}) {
+    LocalizationManager::SelectLocale(locale);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(locale) + " code " + c.CodeVersion + " game " + c.Running);
+      ClassicGameCode out;
+      const ClassicGameCode::ParseResult result = ClassicGameCode::Parse(Code(7, Strategy::V2, c.CodeVersion).ToText(), c.Running, out);
+      if (c.Names.empty()) {
+        // Neither has a version: the same (unknown) content, so the code plays.
+        EXPECT_TRUE(result.IsOk());
+        continue;
+      }
+      ASSERT_EQ(result.Error, Problem::OtherContentVersion);
+      const std::string message = ClassicGameCode::Message(result, c.Running);
+      EXPECT_EQ(message.find('?'), std::string::npos) << message;
+      EXPECT_EQ(message.find('{'), std::string::npos) << message;
+      EXPECT_NE(message.find(c.Names), std::string::npos) << message;
+    }
+  }
+}
+
 TEST_F(ClassicGameCodeMessageTest, EveryRefusalHasAPlayerMessage) {
   for (Problem problem : {Problem::Empty, Problem::WrongLength, Problem::BadCharacter, Problem::CheckFailed,
                           Problem::NotAGameCode, Problem::OtherContentVersion}) {

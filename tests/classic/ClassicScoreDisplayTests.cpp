@@ -12,6 +12,9 @@
 #include "ui/popups/PopupManager.h"
 #include "ui/popups/StatisticsPopup.h"
 #include "ui/theme/UITheme.h"
+#include "support/MotionTrace.h"
+#include "ui/animations/QuietMotion.h"
+#include "ui/sounds/GameSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +167,35 @@ TEST_F(ClassicScoreDisplayTest, PassingATargetSpinsTheCrownAndRollsInTheNextOne)
   EXPECT_EQ(_records->CrownSpinCount(), 1);
   Step(30, 0.02);
   EXPECT_EQ(BoardNumber(), "500");
+}
+
+// With reduced motion passing a target still counts the sweep, the stars and the crown's turn,
+// but the records board keeps still: the next target crossfades in place over the old one, and
+// nothing under the board moves or flashes.
+TEST_F(ClassicScoreDisplayTest, ReducedMotionPassingATargetCrossfadesTheNextOneInPlace) {
+  StoreBests(0, 300, 500, 800, 1000);
+  ASSERT_TRUE(GameSetting::SetReducedMotion(true));
+  ClassicGameStartEvent::Trigger(250, false);
+  Step(60, 0.02);
+  RecordTargetTextContent* weekBlock = Board();
+  NodeRef weekNode(&weekBlock->GetNode());
+  MotionTrace trace(&_records->GetNode());
+  trace.Sample(0);
+  ClassicScoreDisplayChangeEvent::Trigger(310, true);
+  EXPECT_EQ(_records->RecordType(), ScoreRecordType::BEST_MONTH);
+  EXPECT_EQ(_records->CrownSpinCount(), 1);
+  for (int frame = 0; frame < 90; ++frame) {
+    Step(1, 1.0 / 60);
+    trace.Sample(1.0 / 60);
+    EXPECT_EQ(_records->GetNode().Find("LightSweep"), nullptr);
+    EXPECT_EQ(_records->GetNode().Find("StarsSurroundTargetBoard"), nullptr);
+  }
+  GameSetting::Reset();
+  EXPECT_FALSE(_records->IsRolling());
+  EXPECT_FALSE(weekNode.IsAlive());
+  EXPECT_EQ(BoardNumber(), "500");
+  EXPECT_FALSE(trace.HasMoved());
+  EXPECT_LE(trace.MaxAlphaRate(), QuietMotion::MaxAlphaPerSecond * 1.05f);
 }
 
 TEST_F(ClassicScoreDisplayTest, AChangeBeforeAnyStartRollsInABlock) {

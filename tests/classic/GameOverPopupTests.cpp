@@ -5,6 +5,7 @@
 #include "runtime/Button.h"
 #include "runtime/MainThreadQueue.h"
 #include "runtime/Node.h"
+#include "runtime/RectTransform.h"
 #include "runtime/Screen.h"
 #include "runtime/Text.h"
 #include "services/AdmobInitEvent.h"
@@ -288,3 +289,34 @@ TEST_F(GameOverHintTest, NoBetterMoveIsShownAsSuchAndWithoutAHintThereIsNoButton
   _popup->OnEventShowMe();
   EXPECT_FALSE(_popup->IsShowingHint());
 }
+
+namespace {
+// The bottom row with and without the hint: "Watch" beside replay ("Show me" first), every
+// button whole on the card and none over another, once they have popped in.
+TEST_F(GameOverHintTest, TheBottomRowLaysWatchBesideReplayAndShowMeApartOnTheCard) {
+  for (bool withHint : {false, true}) {
+    std::optional<ClassicHindsight::Hint> hint;
+    if (withHint) hint = ClassicHindsight::Hint{};
+    OpenWith(false, hint);
+    Step(60 * 6);
+    std::vector<Rect> buttons;
+    std::vector<UIButton*> row = {_popup->_watchButton, _popup->_newGameButton};
+    if (withHint) row.insert(row.begin(), _popup->_showMeButton);
+    for (UIButton* button : row) {
+      ASSERT_TRUE(Active(&button->GetNode()));
+      EXPECT_FLOAT_EQ(button->GetNode().LocalScale().x, 1.0f);
+      buttons.push_back(button->GetNode().GetComponent<RectTransform>()->ScreenRect());
+    }
+    const Rect card = _popup->animContainer->GetComponent<RectTransform>()->ScreenRect();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      EXPECT_GE(buttons[i].x, card.x) << withHint << " " << i;
+      EXPECT_LE(buttons[i].x + buttons[i].width, card.x + card.width) << withHint << " " << i;
+      if (i > 0) {
+        EXPECT_GT(buttons[i].x, buttons[i - 1].x + buttons[i - 1].width) << withHint << " " << i;
+      }
+    }
+    _popup->Hide(false);
+    Step(30);
+  }
+}
+}  // namespace

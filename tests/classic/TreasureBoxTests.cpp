@@ -9,7 +9,10 @@
 #include "ui/screens/CurrencyAccountDisplayUpdateEvent.h"
 #include "ui/screens/CurrencyAccountDisplayWidget.h"
 #include "runtime/Image.h"
+#include "support/MotionTrace.h"
 #include "support/TestSupport.h"
+#include "ui/animations/QuietMotion.h"
+#include "ui/sounds/GameSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -189,3 +192,24 @@ TEST_F(TreasureBoxTest, TreasureWithoutALookIsLoggedAndStillPaid) {
 }
 
 }  // namespace
+
+// With reduced motion a treasure's lights and its reward fade in and out where they show: nothing
+// under the box flashes, pops or flies, and the reward is paid as with full motion.
+TEST_F(TreasureBoxTest, ReducedMotionFadesTheLightsAndTheRewardInPlace) {
+  ASSERT_TRUE(GameSetting::SetReducedMotion(true));
+  _box->treasureList = {{TT::ClassicModeScore, TR::UltraRare, 100, 1}};
+  Node* container = _box->treasureAnimationContainer ? _box->treasureAnimationContainer : &_box->GetNode();
+  MotionTrace trace(container);
+  trace.Sample(0);
+  _box->OpenTreasureBox();
+  for (int frame = 0; frame < 6 * 60; ++frame) {
+    Step();
+    trace.Sample(1.0 / 60);
+  }
+  GameSetting::Reset();
+  EXPECT_EQ(Types(), (std::vector<TE>{TE::TreasureValue, TE::TreasureUiStart, TE::TreasureUiEnd}));
+  EXPECT_GT(trace.PeakAlpha(), 0.5f);
+  EXPECT_LE(trace.MaxAlphaRate(), QuietMotion::MaxAlphaPerSecond * 1.05f);
+  EXPECT_FALSE(trace.HasMoved());
+  EXPECT_FALSE(trace.ShowsAnything());
+}

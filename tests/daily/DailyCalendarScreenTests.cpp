@@ -18,6 +18,9 @@
 #include "runtime/SaveFile.h"
 #include "runtime/Text.h"
 #include "ui/theme/UITheme.h"
+#include "support/MotionTrace.h"
+#include "ui/animations/QuietMotion.h"
+#include "ui/sounds/GameSetting.h"
 
 #include <fmt/format.h>
 #include <filesystem>
@@ -321,4 +324,30 @@ TEST_F(DailyCalendarTest, TheAwardsButtonShowsTheMonthsTrophiesAndARowRefusesToo
   first->Setup(2026, {{1, DailyTrophyType::None}, {2, DailyTrophyType::None}, {3, DailyTrophyType::None}, {4, DailyTrophyType::None}}, true);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Setup error, the number of initialized trophies is: 4"));
   EXPECT_FALSE(first->trophyImages[0]->GetNode().IsActiveSelf());
+}
+
+// With reduced motion the trophy's upgrade is one fade in and out at the centre: it never
+// brightens faster than a fade, nothing pops, turns or flies, and the popup closes itself soon.
+TEST_F(DailyCalendarTest, ReducedMotionFadesTheTrophyUpgradeInPlace) {
+  RegisterGroup();
+  BuildScene();
+  ASSERT_TRUE(GameSetting::SetReducedMotion(true));
+  auto* upgrade = dynamic_cast<DailyTrophyUpgradePopup*>(PopupManager::Instance()->GetPopupById(PopupName::DAILY_TROPHY_UPGRADE));
+  ASSERT_NE(upgrade, nullptr);
+  PopupData inData{DailyTrophyType::Silver};
+  PopupManager::Instance()->Show(PopupName::DAILY_TROPHY_UPGRADE, &inData);
+  MotionTrace trace(upgrade->GetNode().FindChild("Trophy")->Parent());
+  trace.Sample(0);
+  int frames = 0;
+  while (PopupShowing(PopupName::DAILY_TROPHY_UPGRADE) && frames < 600) {
+    Step();
+    trace.Sample(1.0 / 60);
+    ++frames;
+  }
+  GameSetting::Reset();
+  EXPECT_LE(frames / 60.0, QuietMotion::MaxSeconds + 0.5) << "the popup's own fade included";
+  EXPECT_GT(trace.PeakAlpha(), 0.9f);
+  EXPECT_LE(trace.MaxAlphaRate(), QuietMotion::MaxAlphaPerSecond * 1.05f);
+  EXPECT_EQ(trace.MaxReversals(), 1);
+  EXPECT_FALSE(trace.HasMoved());
 }

@@ -4,6 +4,11 @@
 #include "DailySceneFixture.h"
 #include "daily/DailyBlockCollectTarget.h"
 #include "daily/DailyBlockCollectTargetBoard.h"
+#include "support/MotionTrace.h"
+#include "ui/animations/QuietMotion.h"
+#include "ui/sounds/GameSetting.h"
+#include "runtime/CanvasGroup.h"
+#include "ui/popups/PopupManager.h"
 #include "daily/DailyGameOverPopup.h"
 #include "daily/PopupTitleReveal.h"
 #include "engine/BlockAnimationEvent.h"
@@ -258,6 +263,37 @@ TEST_F(DailyGameManagerTest, ACollectAnimationReachesItsWidgetWhichReportsStartA
   EXPECT_FALSE(widget->IsAnimationPlaying());
   EXPECT_EQ(widget->Target().AmountCompleted, 1);
 }
+
+// With reduced motion a collected block fades where it was cleared instead of flying: the widget
+// still reports start and finish and counts it, sooner, and nothing under the fly layer moves,
+// pops or flashes (the target's own block does not bounce).
+TEST_F(DailyGameManagerTest, ReducedMotionACollectedBlockFadesInPlaceAndStillCounts) {
+  RegisterGroup();
+  BuildScene("2026-12-24");
+  StepSeconds(3);
+  ASSERT_TRUE(GameSetting::SetReducedMotion(true));
+  DailyBlockCollectTarget* widget = _screen->BlockBoard()->GetChildComponetByBlockId(DropId);
+  ASSERT_NE(widget, nullptr);
+  Node* layer = widget->flyLayer != nullptr ? widget->flyLayer : widget->GetNode().Parent();
+  int started = 0, finished = 0;
+  BlockAnimation block(DropId, 3, 9, Vector3{0, 0, 0});
+  block.OnStart = [&] { ++started; };
+  block.OnComplete = [&] { ++finished; };
+  BlockAnimationEvent::Trigger(BlockAnimationType::Collect, block, 0.1f);
+  // Watched from here: the flying copy stands in for the board's block, which goes as it comes.
+  MotionTrace trace(layer);
+  trace.Sample(0);
+  for (int frame = 0; frame < 30; ++frame) {
+    Step();
+    trace.Sample(1.0 / 60);
+  }
+  GameSetting::Reset();
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(widget->Target().AmountCompleted, 1);
+  EXPECT_FALSE(trace.HasMoved());
+  EXPECT_LE(trace.MaxAlphaRate(), QuietMotion::MaxAlphaPerSecond * 1.05f);
+}
 }  // namespace
 
 TEST(PopupTitleRevealSteps, TheMaskWidensThirtyEveryTwentiethOfASecondUpToSixHundred) {
@@ -290,4 +326,65 @@ TEST_F(DailyGameManagerTest, TheCompletePopupsFireworksGoOffOnBothSidesAfterTheT
   StepSeconds(3);  // every shell has burnt out
   EXPECT_EQ(left->Find("Spark"), nullptr);
   EXPECT_EQ(right->Find("Spark"), nullptr);
+}
+
+// With reduced motion the complete page comes in whole with the popup's fade and stays still: no
+// part of it brightens faster than a fade, nothing grows, flies or bursts, and Continue shows
+// within a short fade instead of after six seconds.
+TEST_F(DailyGameManagerTest, ReducedMotionTheCompletePageFadesInWholeAndStill) {
+  RegisterGroup([](int day, nlohmann::json& level) {
+    if (day == 23) level["TargetsToCollect"][0]["AmountRequire"] = 1;
+  });
+  BuildScene("2026-12-23");
+  StepSeconds(3);
+  ASSERT_TRUE(GameSetting::SetReducedMotion(true));
+  PlaceOne();
+  int frames = 0;
+  while (!PopupShowing(PopupName::DAILY_GAME_COMPLETE) && frames++ < 600) Step();
+  ASSERT_TRUE(PopupShowing(PopupName::DAILY_GAME_COMPLETE));
+  auto* popup = dynamic_cast<Popup*>(PopupManager::Instance()->GetPopupById(PopupName::DAILY_GAME_COMPLETE));
+  ASSERT_NE(popup, nullptr);
+  Node* button = Root().Find("DailyCompleteContinueButton");
+  ASSERT_NE(button, nullptr);
+  MotionTrace trace(popup->animContainer != nullptr ? popup->animContainer : &popup->GetNode());
+  trace.Sample(0);
+  for (int frame = 0; frame < 3 * 60; ++frame) {
+    Step();
+    trace.Sample(1.0 / 60);
+  }
+  GameSetting::Reset();
+  EXPECT_FALSE(trace.HasMoved());
+  EXPECT_FALSE(trace.HasNewNodes()) << "fireworks";
+  EXPECT_LE(trace.MaxAlphaRate(), QuietMotion::MaxAlphaPerSecond * 1.05f);
+  EXPECT_TRUE(button->IsActiveInHierarchy());
+  EXPECT_EQ(button->LocalScale(), Vector3(1, 1, 1));
+  EXPECT_FLOAT_EQ(CanvasGroup::AlphaAt(*button), 1);
+  EXPECT_EQ(Root().Find("Spark"), nullptr);
+}
+
+// With reduced motion the daily game-over page's buttons fade in when they are due instead of
+// popping, the board turns grey in one crossfade, and nothing on the page moves.
+TEST_F(DailyGameManagerTest, ReducedMotionTheGameOverButtonsFadeInWithoutAPop) {
+  RegisterGroup();
+  BuildScene("2026-12-23");
+  StepSeconds(3);
+  ASSERT_TRUE(GameSetting::SetReducedMotion(true));
+  PlayEngineEvent::Trigger(PlayEngineEventType::NO_SPACE_FOR_EXISTING_PIECES);
+  ASSERT_TRUE(PopupShowing(PopupName::DAILY_GAME_OVER));
+  auto* popup = dynamic_cast<DailyGameOverPopup*>(PopupManager::Instance()->GetPopupById(PopupName::DAILY_GAME_OVER));
+  ASSERT_NE(popup, nullptr);
+  MotionTrace trace(popup->animContainer != nullptr ? popup->animContainer : &popup->GetNode());
+  trace.Sample(0);
+  for (int frame = 0; frame < 8 * 60; ++frame) {
+    Step();
+    trace.Sample(1.0 / 60);
+  }
+  GameSetting::Reset();
+  EXPECT_EQ(popup->Page(), "gameover");
+  Node* retry = Root().Find("DailyRetryButton");
+  ASSERT_NE(retry, nullptr);
+  EXPECT_TRUE(retry->IsActiveInHierarchy());
+  EXPECT_FLOAT_EQ(CanvasGroup::AlphaAt(*retry), 1);
+  EXPECT_FALSE(trace.HasMoved());
+  EXPECT_LE(trace.MaxAlphaRate(), QuietMotion::MaxAlphaPerSecond * 1.05f);
 }

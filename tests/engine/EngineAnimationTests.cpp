@@ -1,8 +1,12 @@
 #include "BoardTest.h"
 
 #include "engine/PlayEnginePiece.h"
+#include "engine/SingleBlockDestroy.h"
+#include "runtime/Sprite.h"
 #include "runtime/Time.h"
 #include "runtime/TweenManager.h"
+#include "support/MotionTrace.h"
+#include "ui/animations/QuietMotion.h"
 #include "ui/sounds/GameSetting.h"
 
 #include <gtest/gtest.h>
@@ -200,3 +204,148 @@ TEST_F(EngineAnimationTest, ReducedMotionKeepsAShakenBlockStill) {
 }
 
 }  // namespace
+
+namespace {
+// The fail cover over a board block (reduced motion), or null.
+Sprite* CoverOf(BlockInstance* block) {
+  Node* cover = block->MainSprite()->FindChild(BlockInstance::FailCoverName);
+  return cover != nullptr ? cover->GetComponent<Sprite>() : nullptr;
+}
+}  // namespace
+
+// With reduced motion the fail sweep and the revive wave are one crossfade of the whole board:
+// no tile moves or grows, nothing brightens faster than a fade, each cover fades in once and out
+// once, and a block only changes its look while its cover hides the change. The callbacks come
+// at the end of each fade; the sweep's order and glows are gone.
+TEST_F(EngineAnimationTest, ReducedMotionCrossfadesTheFailSweepAndTheReviveWave) {
+  ASSERT_TRUE(GameSetting::SetReducedMotion(true));
+  std::vector<int> filled;
+  for (int k = 0; k < 30; ++k) filled.push_back(3 * k);
+  _board->GenerateBlocksOnBoard(BoardWithIndexes(filled));
+  std::vector<BlockInstance*> blocks;
+  for (BoardTile* tile : _board->Tiles()) {
+    if (tile->HasBlocks()) blocks.push_back(tile->GetTopBlock());
+  }
+  ASSERT_EQ(blocks.size(), 30u);
+  MotionTrace trace(&_board->GetNode());
+  trace.Sample(0);
+  bool failed = false;
+  _board->FailAllBlocksOnBoard(true, [&failed] { failed = true; });
+  int frames = 0;
+  auto hiddenChange = [&blocks] {
+    for (BlockInstance* block : blocks) {
+      Sprite* cover = CoverOf(block);
+      const bool showsFail = block->Look() == BlockLook::Fail;
+      // The fail look shows only under a full cover; a partial cover lies over the own look.
+      if (showsFail && (cover == nullptr || cover->Alpha() < 0.999f)) return false;
+    }
+    return true;
+  };
+  while (!failed && frames < 120) {
+    Step();
+    trace.Sample(1.0 / 60);
+    ++frames;
+    ASSERT_TRUE(hiddenChange()) << "frame " << frames;
+  }
+  EXPECT_NEAR(frames, QuietMotion::FadeInSeconds * 60, 1);
+  for (BlockInstance* block : blocks) {
+    EXPECT_EQ(block->Look(), BlockLook::Fail);
+    ASSERT_NE(CoverOf(block), nullptr);
+    EXPECT_FLOAT_EQ(CoverOf(block)->Alpha(), 1);
+  }
+
+  bool revived = false;
+  _board->FailAllBlocksOnBoard(false, [&revived] { revived = true; });
+  for (BlockInstance* block : blocks) EXPECT_EQ(block->Look(), BlockLook::Normal);
+  frames = 0;
+  while (!revived && frames < 120) {
+    Step();
+    trace.Sample(1.0 / 60);
+    ++frames;
+  }
+  EXPECT_NEAR(frames, QuietMotion::FadeOutSeconds * 60, 1);
+  Step(2);
+  trace.Sample(2.0 / 60);
+  EXPECT_FALSE(trace.HasMoved());
+  EXPECT_LE(trace.MaxAlphaRate(), QuietMotion::MaxAlphaPerSecond * 1.05f);
+  EXPECT_EQ(trace.MaxReversals(), 1);
+  for (BlockInstance* block : blocks) {
+    EXPECT_EQ(block->MainSprite()->ChildCount(), 0u) << "a cover was left behind";
+  }
+  for (BoardTile* tile : _board->Tiles()) EXPECT_EQ(tile->GetNode().FindChild("ReviveEffect"), nullptr);
+  EXPECT_EQ(TweenManager::ActiveCount(), 0u);
+  GameSetting::Reset();
+}
+
+// A block that leaves the fail look some other way (a new game, a recovered board) drops its
+// cover, and a board switched off mid-fade takes the covers away.
+TEST_F(EngineAnimationTest, ReducedMotionCoversGoWithTheFailLook) {
+  ASSERT_TRUE(GameSetting::SetReducedMotion(true));
+  _board->GenerateBlocksOnBoard(BoardWith({0, 11, 22}));
+  _board->FailAllBlocksOnBoard(true, nullptr);
+  Step(30);
+  BlockInstance* block = _board->GetTile(0, 0)->GetTopBlock();
+  ASSERT_NE(CoverOf(block), nullptr);
+  _board->RecoverAllBlocksOnBoard();
+  Step();
+  EXPECT_EQ(CoverOf(block), nullptr);
+
+  // Brought back while still fading to grey: it ends in its own look, with no cover left.
+  bool failed = false;
+  bool revived = false;
+  _board->FailAllBlocksOnBoard(true, [&failed] { failed = true; });
+  Step(5);
+  _board->FailAllBlocksOnBoard(false, [&revived] { revived = true; });
+  Step(40);
+  EXPECT_TRUE(failed);
+  EXPECT_TRUE(revived);
+  EXPECT_EQ(block->Look(), BlockLook::Normal);
+  EXPECT_EQ(block->MainSprite()->ChildCount(), 0u);
+
+  _board->FailAllBlocksOnBoard(true, nullptr);
+  Step(5);
+  ASSERT_NE(CoverOf(block), nullptr);
+  _board->GetNode().SetActive(false);
+  Step(30);
+  _board->GetNode().SetActive(true);
+  for (BoardTile* tile : _board->Tiles()) {
+    if (tile->HasBlocks()) {
+      EXPECT_EQ(CoverOf(tile->GetTopBlock()), nullptr);
+    }
+  }
+  EXPECT_EQ(TweenManager::ActiveCount(), 0u);
+  GameSetting::Reset();
+}
+
+// With reduced motion a cleared block's effect is a soft glow in place: it rises over a third of
+// its time and fades over the rest, no star leaves, nothing turns; the full form still flashes.
+TEST_F(EngineAnimationTest, ReducedMotionLineClearGlowsWithoutAFlash) {
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced);
+    ASSERT_TRUE(GameSetting::SetReducedMotion(reduced));
+    SingleBlockDestroy* effect = SingleBlockDestroy::CreateEffect(&Root());
+    effect->GetNode().SetActive(true);
+    MotionTrace trace(&effect->GetNode());
+    trace.Sample(0);
+    Sequence sequence = effect->GetSingleBlockDestroySubSequence();
+    int frames = 0;
+    while (sequence.IsActive() && frames < 120) {
+      Step();
+      trace.Sample(1.0 / 60);
+      ++frames;
+    }
+    EXPECT_NEAR(frames, effect->Duration() * 60, 1);
+    if (reduced) {
+      EXPECT_FALSE(trace.HasMoved());
+      EXPECT_LE(trace.MaxAlphaRate(), QuietMotion::MaxAlphaPerSecond);
+      EXPECT_EQ(trace.MaxReversals(), 1);
+      EXPECT_NEAR(trace.PeakAlpha(), SingleBlockDestroy::QuietGlowAlpha, 0.02f);
+    } else {
+      EXPECT_TRUE(trace.HasMoved());
+      EXPECT_GT(trace.MaxAlphaRate(), QuietMotion::MaxAlphaPerSecond * 4);
+    }
+    Node::Destroy(&effect->GetNode());
+    Step();
+  }
+  GameSetting::Reset();
+}

@@ -71,7 +71,7 @@ TEST(PictureTest, EveryGeneratedPictureHasSomethingInIt) {
   PictureLibrary::AddGenerated();
   std::vector<std::string> names = PictureLibrary::Names();
   // Each colour plain and marked, each in the normal and the highlight look.
-  EXPECT_EQ(names.size(), PictureGenerator::Palette().size() * 4 + 31);
+  EXPECT_EQ(names.size(), PictureGenerator::Palette().size() * 4 + 33);
   for (const std::string& name : names) {
     const Picture* picture = PictureLibrary::Get(name);
     ASSERT_NE(picture, nullptr) << name;

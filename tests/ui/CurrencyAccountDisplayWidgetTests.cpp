@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 #include "ui/screens/CurrencyAccountDisplayUpdateEvent.h"
 #include "ui/screens/CurrencyAccountDisplayWidget.h"
+#include "ui/sounds/GameSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,27 @@ TEST_F(CurrencyWidgetTest, CountsUpAndPulsesAfterTheWait) {
   EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](int v) { return v > 40 && v < 100; }));
   EXPECT_NEAR(largestScale, CurrencyAccountDisplayWidget::PulseScale, 0.01f);
   EXPECT_FLOAT_EQ(IconScale(), 1.0f);
+}
+
+// With reduced motion the balance counts up the same and the icon keeps its size: no bounce.
+TEST_F(CurrencyWidgetTest, ReducedMotionCountsUpWithoutThePulse) {
+  ASSERT_TRUE(GameSetting::SetReducedMotion(true));
+  CurrencyManager* manager = AddManager();
+  CurrencyAccountDisplayWidget* widget = AddWidget();
+  Step();
+  manager->IncreaseCurrency(CurrencyType::GoldCoin, CurrencyChangeSource::GamePlayCombo, 60);
+  CurrencyAccountDisplayUpdateEvent::Trigger(CurrencyType::GoldCoin, 0.3f, 1.0f);
+  bool counting = false;
+  for (int frame = 0; frame < 96; ++frame) {
+    Step(1, 1.0 / 60.0);
+    const int shown = std::stoi(_text->String());
+    counting = counting || (shown > 40 && shown < 100);
+    EXPECT_FLOAT_EQ(IconScale(), 1.0f) << frame;
+  }
+  GameSetting::Reset();
+  EXPECT_TRUE(counting);
+  EXPECT_EQ(widget->DisplayedBalance(), 100);
+  EXPECT_EQ(_text->String(), "100");
 }
 
 TEST_F(CurrencyWidgetTest, NegativeDurationsUpdateAtOnce) {

@@ -359,3 +359,24 @@ TEST_F(MenuAndSettingsTest, AddedEntriesShowTheirValueAndAnswerTheirButton) {
   EXPECT_LT(row->AnchoredPosition().y, rate->AnchoredPosition().y);
   EXPECT_EQ(_setting->EntryValue("NoSuchEntry"), "");
 }
+
+// The tallest the popup gets — the game screen's three buttons, the game code and every option
+// row — still shows its badge and its card whole on the phone's canvas.
+TEST_F(MenuAndSettingsTest, TheTallestSettingsPopupKeepsItsBadgeAndCardOnScreen) {
+  _setting->gameCode = [] { return std::string("Q3WX-GZHC-QWJH"); };
+  Open({ButtonType::RATE, ButtonType::REPLAY, ButtonType::HOME});
+  ASSERT_TRUE(_setting->_gameCodeText->GetNode().IsActiveSelf());
+  const float canvasHeight = Canvas::Size().y;
+  for (const char* part : {"Badge", "Card"}) {
+    SCOPED_TRACE(part);
+    Node* node = _setting->animContainer->FindChild(part);
+    ASSERT_NE(node, nullptr);
+    const auto* rect = node->GetComponent<RectTransform>();
+    const Rect local = rect->LocalRect();
+    const Affine2 toCanvas = rect->LocalToCanvas();
+    const Vector2 low = toCanvas.Apply({local.x, local.y});
+    const Vector2 high = toCanvas.Apply({local.x + local.width, local.y + local.height});
+    EXPECT_GE(std::min(low.y, high.y), 8.0f);
+    EXPECT_LE(std::max(low.y, high.y), canvasHeight - 8.0f);
+  }
+}

@@ -14,6 +14,9 @@
 #include "ui/screens/UIButton.h"
 #include "ui/theme/UITheme.h"
 #include "ui/UiScriptCommands.h"
+#include "support/MotionTrace.h"
+#include "ui/animations/QuietMotion.h"
+#include "ui/sounds/GameSetting.h"
 
 #include <optional>
 #include <string>
@@ -125,6 +128,34 @@ TEST_F(PopupTest, ShowingTwiceListsTwiceAndReplacesTheCallback) {
   EXPECT_EQ(second, 1);
   // Only the newest occurrence goes.
   EXPECT_EQ(_manager->activePopups.size(), 1u);
+}
+
+// With reduced motion a zooming popup only fades, at an even pace, in and out, and its dim comes
+// and goes the same way instead of vanishing at once.
+TEST_F(PopupTest, ReducedMotionPopupsFadeWithoutZoomAndTheirDimLiftsSoftly) {
+  ASSERT_TRUE(GameSetting::SetReducedMotion(true));
+  _textBox->animDuration = 0.3f;
+  MotionTrace trace(&Root());
+  trace.Sample(0);
+  _manager->Show(PopupName::COMMON_TEXT_BOX);
+  Node* container = _textBox->animContainer;
+  for (int frame = 0; frame < 30; ++frame) {
+    Step(1, 1.0 / 60);
+    trace.Sample(1.0 / 60);
+    EXPECT_FLOAT_EQ(container->LocalScale().x, 1.0f);
+  }
+  _textBox->Hide(false);
+  EXPECT_TRUE(_textBox->_background->IsActiveSelf()) << "the dim fades first";
+  for (int frame = 0; frame < 30; ++frame) {
+    Step(1, 1.0 / 60);
+    trace.Sample(1.0 / 60);
+  }
+  GameSetting::Reset();
+  EXPECT_FALSE(_textBox->_background->IsActiveSelf());
+  EXPECT_FALSE(_textBox->GetNode().IsActiveSelf());
+  EXPECT_FALSE(trace.HasMoved());
+  EXPECT_LE(trace.MaxAlphaRate(), QuietMotion::MaxAlphaPerSecond * 1.05f);
+  EXPECT_EQ(trace.MaxReversals(), 1);
 }
 
 TEST_F(PopupTest, ZoomScalesInAndDeactivatesAfterTheHide) {

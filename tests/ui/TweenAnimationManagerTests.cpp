@@ -6,6 +6,7 @@
 #include "runtime/TweenManager.h"
 #include "support/TestSupport.h"
 #include "ui/animations/AnimationArt.h"
+#include "ui/animations/QuietMotion.h"
 #include "ui/animations/StreakTweenAnimation.h"
 #include "ui/animations/TweenAnimationManager.h"
 #include "ui/sounds/GameSetting.h"
@@ -20,12 +21,15 @@ class JournalAnimation : public TweenAnimation {
  public:
   static inline std::vector<std::string>* journal = nullptr;
   static inline float seconds = 0.5f;
+  // Whether the copies have the default quiet form (a fade of the parts as built).
+  static inline bool quietForm = false;
 
   static JournalAnimation* Create(Node* parent) {
     Node* node = parent->CreateChild("Journal");
     return node->AddComponent<JournalAnimation>();
   }
   void Setup(const AnimationInData& inData) override { _label = Read<std::string>(inData, 0, "?"); }
+  bool HasQuietForm() const override { return quietForm; }
   void Play() override {
     if (journal != nullptr) journal->push_back("start " + _label + " " + std::to_string(Time::FrameCount()));
     Track(Tween::DelayedCall(seconds, [this] { Destroy(); }));
@@ -42,6 +46,7 @@ class TweenAnimationManagerTest : public RuntimeTest {
     TweenManager::Install(*_app);
     JournalAnimation::journal = &_journal;
     JournalAnimation::seconds = 0.5f;
+    JournalAnimation::quietForm = false;
     _manager = TweenAnimationManager::Create(&Root());
     _manager->animationInfos.push_back(
         {"Journal", true, [](Node* parent) -> TweenAnimation* { return JournalAnimation::Create(parent); }});
@@ -225,9 +230,10 @@ TEST_F(TweenAnimationManagerTest, StreakScoreFormEndsWhenItsRewardHasShrunkAndTh
   EXPECT_TRUE(blockDone);
 }
 
-// With reduced motion a celebration runs at twice the pace: the half-second one is over in about
-// a quarter of a second, and one started after the setting is turned off takes its full time.
-TEST_F(TweenAnimationManagerTest, ReducedMotionPlaysCelebrationsAtTwiceThePace) {
+// With reduced motion an animation with no quiet form runs at twice the pace: the half-second one
+// is over in about a quarter of a second, and one started after the setting is turned off takes
+// its full time.
+TEST_F(TweenAnimationManagerTest, ReducedMotionPlaysAnimationsWithoutAQuietFormAtTwiceThePace) {
   struct Case {
     bool Reduced;
     int FramesToEnd;  // at 50 frames a second, for the 0.5 s animation
@@ -247,3 +253,27 @@ TEST_F(TweenAnimationManagerTest, ReducedMotionPlaysCelebrationsAtTwiceThePace) 
   GameSetting::Reset();
 }
 
+// With reduced motion an animation with a quiet form plays that instead of its own Play(): it is
+// shown for the quiet fade's length at the normal pace, and its callback runs once at the end, in
+// the queue as anywhere. Turned off again, the next copy plays its own form.
+TEST_F(TweenAnimationManagerTest, ReducedMotionPlaysTheQuietFormInItsPlace) {
+  JournalAnimation::quietForm = true;
+  ASSERT_TRUE(GameSetting::SetReducedMotion(true));
+  _manager->PlayInSequence("Journal", {std::string("quiet")}, Note("done quiet"));
+  _manager->PlayInSequence("Journal", {std::string("next")}, Note("done next"));
+  EXPECT_TRUE(_journal.empty()) << "the quiet form does not run Play()";
+  const int frames = static_cast<int>(QuietMotion::CelebrationSeconds / 0.02);
+  Step(frames - 2, 0.02);
+  EXPECT_TRUE(_journal.empty());
+  Step(4, 0.02);
+  ASSERT_EQ(_journal.size(), 1u);
+  EXPECT_EQ(_journal[0].rfind("done quiet", 0), 0u);
+  EXPECT_EQ(_manager->PlayInSequenceCount(), 1u);
+  ASSERT_TRUE(GameSetting::SetReducedMotion(false));
+  TweenAnimation* full = _manager->Play("Journal", {std::string("full")});
+  ASSERT_NE(full, nullptr);
+  EXPECT_FALSE(full->IsQuiet());
+  ASSERT_EQ(_journal.size(), 2u);
+  EXPECT_EQ(_journal[1].rfind("start full", 0), 0u);
+  GameSetting::Reset();
+}

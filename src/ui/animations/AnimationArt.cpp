@@ -1,5 +1,7 @@
 #include "ui/animations/AnimationArt.h"
 
+#include "ui/animations/QuietMotion.h"
+
 #include "runtime/Camera.h"
 #include "runtime/Canvas.h"
 #include "runtime/Image.h"
@@ -168,6 +170,8 @@ void AnimationArt::SetRibbonText(Node* ribbon, const std::string& text) {
 
 void AnimationArt::Burst(Node* parent, int count, float radiusMin, float radiusMax, float duration, Color tint,
                          float size, const std::string& picture, bool realTime) {
+  // Sparkles flying out are pure flourish: with reduced motion there are none.
+  if (QuietMotion::IsOn()) return;
   Node* burst = Group(parent, "Burst", {10, 10});
   for (int i = 0; i < count; ++i) {
     float angle = (i + RandomRange(-0.35f, 0.35f)) * 2 * Pi / static_cast<float>(count);
@@ -239,6 +243,7 @@ void AnimationArt::SetScale(Node* node, float scale) {
 
 Tween AnimationArt::Spin(Node* node, float secondsPerTurn) {
   node->SetLocalEulerAngles({0, 0, 0});
+  if (QuietMotion::IsOn()) return Tween();
   return Tween::RotateZ(node, -360, secondsPerTurn).SetEase(Ease::Linear).SetLoops(InfiniteLoops, LoopType::Restart);
 }
 

@@ -41,7 +41,7 @@ class AnimationArt {
 
   // `count` sparkles flying out from the node's centre to between `radiusMin` and `radiusMax`,
   // spinning and fading over `duration`; they live under a "Burst" child that removes itself.
-  // `realTime` keeps them moving while game time is paused (popups).
+  // `realTime` keeps them moving while game time is paused (popups). None with reduced motion.
   static void Burst(Node* parent, int count, float radiusMin, float radiusMax, float duration, Color tint,
                     float size = 28, const std::string& picture = "anim_sparkle", bool realTime = false);
 
@@ -50,7 +50,8 @@ class AnimationArt {
   // The anchored position under `parent` (centre anchors) of another UI node's pivot.
   static Vector2 NodeToAnchored(Node* parent, const Node* other);
   static void SetScale(Node* node, float scale);
-  // Turns the node by -360 degrees every `secondsPerTurn`, without end.
+  // Turns the node by -360 degrees every `secondsPerTurn`, without end; with reduced motion it
+  // stays still (a stale handle comes back).
   static Tween Spin(Node* node, float secondsPerTurn = 10);
   // A stretched image of one colour over the parent (dim backgrounds).
   static Image* Backdrop(Node* parent, const std::string& name, Color color);

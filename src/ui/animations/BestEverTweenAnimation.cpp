@@ -50,3 +50,7 @@ void BestEverTweenAnimation::Destroy() {
   _spin.Kill();
   TweenAnimation::Destroy();
 }
+
+void BestEverTweenAnimation::PrepareQuiet() {
+  if (Node* ribbon = Part("Banner/Ribbon")) AnimationArt::SetRibbonText(ribbon, UITheme::Localized(textKey));
+}

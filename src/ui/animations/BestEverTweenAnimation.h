@@ -20,4 +20,6 @@ class BestEverTweenAnimation : public TweenAnimation {
  private:
   Sequence _sequence;
   Tween _spin;
+ protected:
+  void PrepareQuiet() override;
 };

@@ -61,3 +61,9 @@ void ComboTweenAnimation::Destroy() {
   _spin.Kill();
   TweenAnimation::Destroy();
 }
+
+void ComboTweenAnimation::PrepareQuiet() {
+  PlaySound(soundName);
+  // The ribbon and the flowers as built; the sunburst behind them stays away.
+  if (Node* aperture = Part("Aperture")) aperture->SetActive(false);
+}

@@ -21,4 +21,6 @@ class ComboTweenAnimation : public TweenAnimation {
  private:
   Sequence _sequence;
   Tween _spin;
+ protected:
+  void PrepareQuiet() override;
 };

@@ -95,3 +95,18 @@ void DailyCalendarStarAnimation::Destroy() {
   _sequence.Kill();
   TweenAnimation::Destroy();
 }
+
+void DailyCalendarStarAnimation::PrepareQuiet() {
+  Node* star = Part("Star");
+  if (star == nullptr) {
+    Destroy();
+    return;
+  }
+  PlaySound(appearSound);
+  // The star shows where it would have landed, at the size it lands at.
+  const Vector3 home = GetNode().LocalPosition();
+  const Vector2 target = _hasTarget ? _target : Vector2{home.x, home.y + Canvas::Size().y * 0.3f};
+  star->SetLocalPosition({target.x - home.x, target.y - home.y, 0});
+  AnimationArt::SetScale(star, 0.5f);
+  if (Node* icon = star->FindChild("Icon")) icon->GetComponent<Image>()->SetColor(Color::White());
+}

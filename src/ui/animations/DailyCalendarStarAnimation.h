@@ -23,4 +23,6 @@ class DailyCalendarStarAnimation : public TweenAnimation {
   bool _hasTarget = false;
   Vector2 _target;
   Sequence _sequence;
+ protected:
+  void PrepareQuiet() override;
 };

@@ -66,3 +66,8 @@ void DailyComboTweenAnimation::Destroy() {
   _spin.Kill();
   TweenAnimation::Destroy();
 }
+
+void DailyComboTweenAnimation::PrepareQuiet() {
+  PlaySound("combo_" + std::to_string(std::clamp(_combo, 1, 8)));
+  if (Node* aperture = Part("Aperture")) aperture->SetActive(false);
+}

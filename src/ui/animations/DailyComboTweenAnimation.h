@@ -18,4 +18,6 @@ class DailyComboTweenAnimation : public TweenAnimation {
   int _score = 0;
   Sequence _apertureSequence, _textSequence;
   Tween _spin;
+ protected:
+  void PrepareQuiet() override;
 };

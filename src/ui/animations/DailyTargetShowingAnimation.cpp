@@ -102,3 +102,9 @@ void DailyTargetShowingAnimation::Destroy() {
   _sequence.Kill();
   TweenAnimation::Destroy();
 }
+
+void DailyTargetShowingAnimation::PrepareQuiet() {
+  PlaySound(dropSound);
+  // The board and its targets as they stand at the hold, over a lighter dim; nothing flies.
+  if (Node* background = Part("Background")) background->GetComponent<Image>()->SetAlpha(0.35f);
+}

@@ -36,4 +36,7 @@ class DailyTargetShowingAnimation : public TweenAnimation {
   DailyTargetShowingData _data;
   NodeRef _scoreTarget, _blockBoard;
   Sequence _sequence;
+ protected:
+  void PrepareQuiet() override;
+  float QuietHoldSeconds() const override { return 0.9f; }
 };

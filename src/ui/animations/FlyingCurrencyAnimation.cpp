@@ -113,3 +113,36 @@ void FlyingCurrencyAnimation::Destroy() {
   StopTweens();
   TweenAnimation::Destroy();
 }
+
+void FlyingCurrencyAnimation::PrepareQuiet() {
+  if (_currency == nullptr) {
+    Log::Error("[FlyingCurrencyAnimation] In-data [0] must be the currency definition (const CurrencySO*)");
+    Destroy();
+    return;
+  }
+  // One coin and the amount show at the wallet and fade, instead of a flight of coins.
+  Node* coins = Part("Coins");
+  Node* amount = Part("Amount");
+  if (coins == nullptr) {
+    Destroy();
+    return;
+  }
+  const Vector2 canvas = Canvas::Size();
+  const Vector2 to = _end ? AnimationArt::NodeToAnchored(GetNode().Parent(), _end.Get())
+                          : Vector2{canvas.x * 0.3f, canvas.y * 0.44f};
+  const std::string picture =
+      !_currency->Icon.empty() && PictureLibrary::Has(_currency->Icon) ? _currency->Icon : std::string("icon_coin");
+  AnimationArt::Picture(coins, "Coin0", picture, {72, 72}, to);
+  if (amount != nullptr) {
+    amount->SetActive(showAmount);
+    if (auto* text = amount->GetComponent<Text>()) text->SetText("+" + std::to_string(_amount));
+    amount->SetLocalPosition({to.x, to.y - 80, 0});
+  }
+}
+
+void FlyingCurrencyAnimation::OnQuietShown() {
+  PlaySound(soundArrive);
+  _arrived = _coinCount;
+  FlyingCurrencyArrivedEvent::Trigger(_currency->Type, _amount);
+  CurrencyAccountDisplayUpdateEvent::Trigger(_currency->Type, 0, 0.5f);
+}

@@ -41,4 +41,7 @@ class FlyingCurrencyAnimation : public TweenAnimation {
   int _coinCount = 6;
   int _amount = 0;
   int _arrived = 0;
+ protected:
+  void PrepareQuiet() override;
+  void OnQuietShown() override;
 };

@@ -37,3 +37,8 @@ void GameOverCommonTweenAnimation::Destroy() {
   _breath.Kill();
   TweenAnimation::Destroy();
 }
+
+void GameOverCommonTweenAnimation::PrepareQuiet() {
+  PlaySound(soundName);
+  if (Node* glow = Part("Glow")) glow->GetComponent<Image>()->SetAlpha(0.6f);
+}

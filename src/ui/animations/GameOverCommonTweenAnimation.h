@@ -18,4 +18,7 @@ class GameOverCommonTweenAnimation : public TweenAnimation {
  private:
   Sequence _sequence;
   Tween _breath;
+ protected:
+  void PrepareQuiet() override;
+  bool QuietLasts() const override { return true; }
 };

@@ -51,3 +51,8 @@ void GameOverNewRecordTweenAnimation::Destroy() {
   _spin.Kill();
   TweenAnimation::Destroy();
 }
+
+void GameOverNewRecordTweenAnimation::PrepareQuiet() {
+  PlaySound(soundName);
+  if (Node* right = Part("SprigRight")) right->SetLocalScale({-1, 1, 1});
+}

@@ -23,4 +23,7 @@ class GameOverNewRecordTweenAnimation : public TweenAnimation {
  private:
   Sequence _sequence, _stars;
   Tween _spin;
+ protected:
+  void PrepareQuiet() override;
+  bool QuietLasts() const override { return true; }
 };

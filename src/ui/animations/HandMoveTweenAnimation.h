@@ -22,4 +22,6 @@ class HandMoveTweenAnimation : public TweenAnimation {
 
  private:
   Sequence _sequence;
+ protected:
+  bool HasQuietForm() const override { return false; }
 };

@@ -75,3 +75,15 @@ void IrisInAndOutTweenAnimation::Destroy() {
   _sequence.Kill();
   TweenAnimation::Destroy();
 }
+
+void IrisInAndOutTweenAnimation::PrepareQuiet() {
+  // The screen fades to dark and back instead of a closing circle.
+  Node* iris = Part("Iris");
+  if (iris == nullptr) {
+    Destroy();
+    return;
+  }
+  PlaySound(soundName);
+  AnimationArt::SetScale(iris, minScale);
+  Update();
+}

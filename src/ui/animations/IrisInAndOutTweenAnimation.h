@@ -25,4 +25,7 @@ class IrisInAndOutTweenAnimation : public TweenAnimation {
 
  private:
   Sequence _sequence;
+ protected:
+  void PrepareQuiet() override;
+  float QuietHoldSeconds() const override { return 0.2f; }
 };

@@ -49,3 +49,5 @@ void LightHaloTweenAnimation::Destroy() {
   _sequence.Kill();
   TweenAnimation::Destroy();
 }
+
+void LightHaloTweenAnimation::PrepareQuiet() { PlaySound(soundName); }

@@ -20,4 +20,6 @@ class LightHaloTweenAnimation : public TweenAnimation {
 
  private:
   Sequence _sequence;
+ protected:
+  void PrepareQuiet() override;
 };

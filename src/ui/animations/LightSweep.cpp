@@ -4,6 +4,7 @@
 #include "runtime/Node.h"
 #include "runtime/Sequence.h"
 #include "ui/animations/AnimationArt.h"
+#include "ui/animations/QuietMotion.h"
 
 LightSweep* LightSweep::Create(Node* parent, float startX, float endX, float height) {
   AnimationArt::EnsurePictures();
@@ -18,6 +19,11 @@ LightSweep* LightSweep::Create(Node* parent, float startX, float endX, float hei
 }
 
 void LightSweep::Play() {
+  // A beam crossing the board is a flash: with reduced motion there is none.
+  if (QuietMotion::IsOn()) {
+    Node::Destroy(&GetNode());
+    return;
+  }
   Image* beam = GetComponent<Image>();
   if (beam == nullptr) {
     if (Node* child = GetNode().FindChild("Beam")) beam = child->GetComponent<Image>();

@@ -20,4 +20,6 @@ class LikesTweenAnimation : public TweenAnimation {
  private:
   Sequence _sequence;
   Tween _beat;
+ protected:
+  bool QuietLasts() const override { return true; }
 };

@@ -113,3 +113,14 @@ void RecordTargetShowingAnimation::Destroy() {
   _sequence.Kill();
   TweenAnimation::Destroy();
 }
+
+void RecordTargetShowingAnimation::PrepareQuiet() {
+  PlaySound(boardSound);
+  // The board, the crown and the patterns as they stand at the hold, over a lighter dim; the
+  // crown does not fly (the display shows its own once this ends).
+  if (Node* background = Part("Background")) background->GetComponent<Image>()->SetAlpha(0.35f);
+  if (Node* glow = Part("Crown/Glow")) glow->GetComponent<Image>()->SetAlpha(0.7f);
+  for (const char* side : {"Board/PatternLeft", "Board/PatternRight"}) {
+    if (Node* pattern = Part(side)) pattern->GetComponent<Image>()->SetFillAmount(1);
+  }
+}

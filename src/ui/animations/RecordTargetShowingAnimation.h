@@ -24,4 +24,7 @@ class RecordTargetShowingAnimation : public TweenAnimation {
  private:
   NodeRef _display;
   Sequence _sequence;
+ protected:
+  void PrepareQuiet() override;
+  float QuietHoldSeconds() const override { return holdDuration; }
 };

@@ -44,3 +44,8 @@ void ScoreAchievementTweenAnimation::Destroy() {
   _sequence.Kill();
   TweenAnimation::Destroy();
 }
+
+void ScoreAchievementTweenAnimation::PrepareQuiet() {
+  PlaySound(soundName);
+  if (Node* record = Part("Record")) record->SetLocalPosition({0, 50, 0});
+}

@@ -15,4 +15,6 @@ class ScoreAchievementTweenAnimation : public TweenAnimation {
 
  private:
   Sequence _sequence;
+ protected:
+  void PrepareQuiet() override;
 };

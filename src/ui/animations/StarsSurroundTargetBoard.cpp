@@ -3,6 +3,7 @@
 #include "runtime/Node.h"
 #include "runtime/Sequence.h"
 #include "ui/animations/AnimationArt.h"
+#include "ui/animations/QuietMotion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,11 @@ StarsSurroundTargetBoard* StarsSurroundTargetBoard::Create(Node* parent, int cou
 }
 
 void StarsSurroundTargetBoard::Play(float flyAwayDuration) {
+  // Stars that pop up and fly off are a flash round the crown: with reduced motion there are none.
+  if (QuietMotion::IsOn()) {
+    Node::Destroy(&GetNode());
+    return;
+  }
   Node* holder = GetNode().FindChild("Stars");
   if (holder == nullptr) holder = &GetNode();
   Node* node = &GetNode();

@@ -166,3 +166,10 @@ void StreakTweenAnimation::Destroy() {
   _blockSequence.Kill();
   TweenAnimation::Destroy();
 }
+
+void StreakTweenAnimation::PrepareQuiet() {
+  PlaySound(soundName);
+  ScaleTo(Part("StreakEffect/StreakText"), 1);
+  ScaleTo(Part("StreakEffect/Count"), 1);
+  if (!_blockReward) ScaleTo(Part("ScoreReward"), 1);
+}

@@ -32,4 +32,6 @@ class StreakTweenAnimation : public TweenAnimation {
   std::string _countSpriteTags;
   bool _blockReward = false;
   Sequence _streakSequence, _countSequence, _scoreSequence, _blockSequence;
+ protected:
+  void PrepareQuiet() override;
 };

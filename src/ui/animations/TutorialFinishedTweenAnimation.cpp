@@ -73,3 +73,7 @@ void TutorialFinishedTweenAnimation::Destroy() {
   _spin.Kill();
   TweenAnimation::Destroy();
 }
+
+void TutorialFinishedTweenAnimation::PrepareQuiet() {
+  if (Node* ribbon = Part("Ribbon")) AnimationArt::SetRibbonText(ribbon, UITheme::Localized(textKey));
+}

@@ -20,4 +20,6 @@ class TutorialFinishedTweenAnimation : public TweenAnimation {
  private:
   Sequence _sequence, _fireworks;
   Tween _spin;
+ protected:
+  void PrepareQuiet() override;
 };

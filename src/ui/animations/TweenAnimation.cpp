@@ -1,13 +1,48 @@
 #include "ui/animations/TweenAnimation.h"
 
+#include "runtime/CanvasGroup.h"
 #include "runtime/Check.h"
 #include "runtime/Log.h"
+#include "runtime/Node.h"
+#include "ui/animations/QuietMotion.h"
 #include "ui/sounds/SoundManager.h"
 #include "ui/animations/TweenAnimationManager.h"
 
 void TweenAnimation::Play(AnimationCallback callback) {
   _actionCallback = std::move(callback);
-  Play();
+  if (_quiet) {
+    PlayQuiet();
+  } else {
+    Play();
+  }
+}
+
+float TweenAnimation::QuietHoldSeconds() const { return QuietMotion::HoldSeconds; }
+
+void TweenAnimation::PlayQuiet() {
+  PrepareQuiet();
+  if (IsFinished()) return;
+  // One group alpha over the whole copy: every part fades together, at a steady rate.
+  Node* root = &GetNode();
+  auto* group = root->GetComponent<CanvasGroup>();
+  if (group == nullptr) group = root->AddComponent<CanvasGroup>();
+  group->SetAlpha(0);
+  NodeRef ref(root);
+  auto setAlpha = [ref](float alpha) {
+    if (Node* node = ref.Get()) {
+      if (auto* g = node->GetComponent<CanvasGroup>()) g->SetAlpha(alpha);
+    }
+  };
+  Sequence sequence = Sequence::Create();
+  sequence.Append(Tween::Number(0, 1, QuietMotion::FadeInSeconds, setAlpha).SetEase(Ease::Linear));
+  sequence.AppendCallback([this] { OnQuietShown(); });
+  if (!QuietLasts()) {
+    sequence.AppendInterval(QuietHoldSeconds());
+    sequence.Append(Tween::Number(1, 0, QuietMotion::FadeOutSeconds, setAlpha).SetEase(Ease::Linear));
+    sequence.AppendCallback([this] { Destroy(); });
+  }
+  sequence.SetLink(root);
+  Track(sequence);
 }
 
 

@@ -4,8 +4,9 @@
 // the next queued animation starts in the same frame) and destroys the object. Subclasses stop
 // their own tweens and particles before calling the base Destroy(). Reading bad in-data never
 // throws: a missing or mistyped entry keeps the template's value. The tracked tweens run at the
-// pace set when the copy started (the manager gives twice the pace with reduced motion), so every
-// celebration built on them is shortened alike. Main thread only.
+// pace set when the copy started. With reduced motion the manager marks the copy quiet and its
+// quiet form plays instead: the still pose fading in, holding and fading out (QuietMotion), with
+// no spin, burst, pop or flight; a copy with no quiet form plays at twice the pace. Main thread only.
 #pragma once
 
 #include "runtime/Component.h"
@@ -30,8 +31,17 @@ class TweenAnimation : public Component {
   bool FromTweenAnimationSequence = false;
 
   virtual void Play() {}
-  // Keeps the callback for Destroy() and plays.
+  // Keeps the callback for Destroy() and plays: the quiet form when the copy is quiet.
   virtual void Play(AnimationCallback callback);
+  // The reduced-motion form: PrepareQuiet(), then the whole copy fades in, holds for
+  // QuietHoldSeconds() and fades out (QuietMotion's figures) and ends itself; a copy whose quiet
+  // form lasts (QuietLasts) stays after its fade-in until its owner ends it.
+  virtual void PlayQuiet();
+  // Whether this animation has a quiet form (the tutorial hand shows a gesture and keeps its motion).
+  virtual bool HasQuietForm() const { return true; }
+  // Set by the manager before Setup when the player asked for reduced motion.
+  void SetQuiet(bool quiet) { _quiet = quiet; }
+  bool IsQuiet() const { return _quiet; }
   virtual void Setup() {}
   virtual void Setup(const AnimationInData& /*inData*/) {}
   // Ends this copy once; later calls do nothing.
@@ -65,6 +75,15 @@ class TweenAnimation : public Component {
   // The node `path` below this animation (logged when missing).
   Node* Part(const std::string& path) const;
 
+  // Puts the parts in the still pose the quiet form shows and plays the celebration's sound.
+  virtual void PrepareQuiet() {}
+  // Seconds the quiet form holds at full view (texts to read hold longer).
+  virtual float QuietHoldSeconds() const;
+  // Whether the quiet form stays on screen once faded in (animations a popup ends itself).
+  virtual bool QuietLasts() const { return false; }
+  // Runs once the quiet form has faded in (what the full form does on arrival).
+  virtual void OnQuietShown() {}
+
   bool _allowSameAnimationCoexist = true;
   AnimationCallback _actionCallback;
 
@@ -74,5 +93,6 @@ class TweenAnimation : public Component {
   std::string _animationId;
   std::vector<TweenId> _tracked;
   bool _finished = false;
+  bool _quiet = false;
   float _pace = 1;
 };

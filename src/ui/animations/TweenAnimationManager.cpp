@@ -19,11 +19,11 @@
 #include "ui/animations/IrisInAndOutTweenAnimation.h"
 #include "ui/animations/LightHaloTweenAnimation.h"
 #include "ui/animations/LikesTweenAnimation.h"
+#include "ui/animations/QuietMotion.h"
 #include "ui/animations/RecordTargetShowingAnimation.h"
 #include "ui/animations/ScoreAchievementTweenAnimation.h"
 #include "ui/animations/StreakTweenAnimation.h"
 #include "ui/animations/TutorialFinishedTweenAnimation.h"
-#include "ui/sounds/GameSetting.h"
 
 #include <algorithm>
 
@@ -110,8 +110,11 @@ TweenAnimation* TweenAnimationManager::StartAnimation(const AnimationInfo& info,
   CHECK_OR_RETURN(copy != nullptr, nullptr, "Invalid tween animation id {}", info.animationId);
   copy->SetAnimationId(info.animationId);
   copy->FromTweenAnimationSequence = fromSequence;
-  // Players who asked for less motion get the celebrations at twice the pace.
-  copy->SetPace(GameSetting::ReducedMotion() ? ReducedMotionPace : 1);
+  // Players who asked for less motion get the quiet form, or twice the pace where there is none;
+  // the replay viewer's speed comes on top of either.
+  const bool reduced = QuietMotion::IsOn();
+  copy->SetQuiet(reduced && copy->HasQuietForm());
+  copy->SetPace((reduced && !copy->IsQuiet() ? ReducedMotionPace : 1) * _pace);
   _activeAnimations[info.animationId].push_back(copy);
   if (!inData.empty()) {
     copy->Setup(inData);
@@ -119,11 +122,7 @@ TweenAnimation* TweenAnimationManager::StartAnimation(const AnimationInfo& info,
     copy->Setup();
   }
   if (copy->IsFinished()) return copy;
-  if (actionCallback) {
-    copy->Play(std::move(actionCallback));
-  } else {
-    copy->Play();
-  }
+  copy->Play(std::move(actionCallback));
   return copy;
 }
 

@@ -37,10 +37,14 @@ struct TweenAnimationPlayParams {
 
 class TweenAnimationManager : public SingletonComponent<TweenAnimationManager> {
  public:
-  // The pace of every copy started while the player's reduced-motion setting is on.
+  // The pace of a copy with no quiet form started while the player's reduced-motion setting is on.
   static constexpr float ReducedMotionPace = 2;
   // The catalogue; Awake fills it with the game's animations when it is empty.
   std::vector<AnimationInfo> animationInfos;
+  // A pace every copy started from now on runs at, on top of reduced motion's (1: as designed);
+  // the replay viewer's 2x and 4x. Zero, negative or NaN reads as 1.
+  void SetPace(float pace) { _pace = pace > 0 ? pace : 1; }
+  float Pace() const { return _pace; }
   // Default parent of played animations (an overlay canvas node).
   Node* canvasForAnimation = nullptr;
 
@@ -102,4 +106,5 @@ class TweenAnimationManager : public SingletonComponent<TweenAnimationManager> {
   std::deque<TweenAnimationPlayParams> _tweenAnimationPlaySequence;
   uint64_t _stateSection = 0;
   bool _headPending = false;
+  float _pace = 1;
 };

@@ -4,6 +4,7 @@
 #include "runtime/Ease.h"
 #include "runtime/Graphic.h"
 #include "runtime/Node.h"
+#include "ui/animations/QuietMotion.h"
 #include "ui/popups/PopupManager.h"
 
 #include <algorithm>
@@ -62,7 +63,9 @@ void Popup::Show(const PopupData* inData, PopupClosed closed, Action actionCallB
   CanvasGroup* group = ContainerGroup();
   group->SetInteractable(true);
   group->SetBlocksRaycasts(true);
-  if (animType == PopupAnimType::Zoom) {
+  // With reduced motion every popup fades in and out at an even pace, without its zoom.
+  const bool quiet = QuietMotion::IsOn();
+  if (animType == PopupAnimType::Zoom && !quiet) {
     _alphaTween = PropertyAnimation::Start(0, 1, animDuration, AnimationStyle::EaseOut, nullptr,
                                            [group](float alpha) { group->SetAlpha(alpha); }, container);
     AnimationCurve curve = animCurve ? animCurve : AnimationCurve(&Popup::DefaultZoomCurve);
@@ -81,7 +84,8 @@ void Popup::Show(const PopupData* inData, PopupClosed closed, Action actionCallB
     if (Graphic* dim = _background->GetComponent<Graphic>()) {
       if (_backdropAlpha < 0) _backdropAlpha = dim->Alpha() > 0 ? dim->Alpha() : 0.6f;
       const float target = _backdropAlpha;
-      _backdropTween = PropertyAnimation::Start(0, target, animDuration * 0.8f, AnimationStyle::EaseOut, nullptr,
+      _backdropTween = PropertyAnimation::Start(0, target, animDuration * 0.8f,
+                                                quiet ? AnimationStyle::Linear : AnimationStyle::EaseOut, nullptr,
                                                 [dim](float alpha) { dim->SetAlpha(alpha); }, _background);
     }
   } else {
@@ -109,7 +113,7 @@ void Popup::Hide(bool cancelled, const PopupData* outData, bool preserveBackgrou
     // Opened again while closing: stay up.
     if (selfRef.IsAlive() && !isShowing) selfRef.Get()->SetActive(false);
   };
-  if (animType == PopupAnimType::Zoom) {
+  if (animType == PopupAnimType::Zoom && !QuietMotion::IsOn()) {
     AnimationCurve curve = animCurve ? animCurve : AnimationCurve(&Popup::DefaultZoomCurve);
     _scaleTween = PropertyAnimation::Start(1, 0, animDuration, AnimationStyle::Custom, curve,
                                            [container](float scale) { SetScaleXY(container, scale); }, container,
@@ -118,7 +122,20 @@ void Popup::Hide(bool cancelled, const PopupData* outData, bool preserveBackgrou
     _alphaTween = PropertyAnimation::Start(1, 0, animDuration, AnimationStyle::Linear, nullptr,
                                            [group](float alpha) { group->SetAlpha(alpha); }, container, deactivate);
   }
-  if (!preserveBackground && _background != nullptr) _background->SetActive(false);
+  if (!preserveBackground && _background != nullptr) {
+    Graphic* dim = QuietMotion::IsOn() ? _background->GetComponent<Graphic>() : nullptr;
+    if (dim != nullptr && _background->IsActiveSelf()) {
+      // With reduced motion the dim lifts at an even pace rather than at once.
+      NodeRef background(_background);
+      _backdropTween = PropertyAnimation::Start(
+          dim->Alpha(), 0, animDuration * 0.8f, AnimationStyle::Linear, nullptr, [dim](float alpha) { dim->SetAlpha(alpha); },
+          _background, [this, background, selfRef] {
+            if (background.IsAlive() && selfRef.IsAlive() && !isShowing) background.Get()->SetActive(false);
+          });
+    } else {
+      _background->SetActive(false);
+    }
+  }
   OnHiding();
   if (callback) {
     // The callback may open this popup again, which replaces `callback`.

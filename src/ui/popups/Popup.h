@@ -1,7 +1,7 @@
 // Popup: base of every modal dialog. Opened through PopupManager with in-data (PopupData) and a
 // PopupClosed callback; it closes itself with Hide(cancelled, outData) and then calls that
 // callback once per Hide. Zoom (panel alpha EaseOut, scale on animCurve) or Fade (alpha, linear)
-// over animDuration; the dimming backdrop (a separate node, may be absent) is switched on while
+// over animDuration (always Fade with reduced motion); the dimming backdrop (a separate node, may be absent) is switched on while
 // it shows. Showing twice replaces the callback but does not animate again; hiding a popup that
 // is not showing does nothing. Overrides call the base (OnHiding tells the service the popup
 // closed). Runs on real time so popups work while game time is paused. Main thread only.

@@ -23,10 +23,11 @@ constexpr float ToggleSize = 124;
 constexpr float ToggleGap = 140;      // between the centres of the four toggles
 constexpr float CodeLineHeight = 44;  // the game code's line above the footer, when there is a code
 constexpr float ButtonsTop = 214;     // first action button's top, below the content's top
-constexpr float ButtonStep = 112;
+constexpr float ButtonStep = 106;
 constexpr float ButtonWidth = 460;
 constexpr float FooterHeight = 84;    // the version line under the buttons
-constexpr float EntryStep = 72;       // one option row (five of them fit a phone screen)
+constexpr float EntryStep = 66;       // one option row (five of them fit a phone screen, badge and all)
+constexpr float EntryHeight = 60;
 constexpr float EntryButtonWidth = 190;
 
 struct ButtonLook {
@@ -208,13 +209,13 @@ void SettingPopup::Start() {
 void SettingPopup::AddEntry(Entry entry) {
   if (_content == nullptr) return;
   EntryRow added;
-  added.row = UITheme::UiNode(_content, entry.name, {0.5f, 1}, {ButtonWidth, EntryStep - 12}, {0, 0});
+  added.row = UITheme::UiNode(_content, entry.name, {0.5f, 1}, {ButtonWidth, EntryHeight}, {0, 0});
   UITheme::Panel(added.row, UITheme::CardInset, 0.8f)->SetRaycastTarget(false);
   UITheme::Label(added.row, "Label", UITheme::Localized(entry.labelKey), {0, 0.5f}, {ButtonWidth - EntryButtonWidth - 40, 56},
                  {20 + (ButtonWidth - EntryButtonWidth - 40) / 2, 0}, UITheme::BodySize, UITheme::Ink, TextAlign::MiddleLeft,
                  true);
   Node* button = UITheme::MakeButton(added.row, entry.name + "Button", "", ButtonStyle::Primary, {1, 0.5f},
-                                     {EntryButtonWidth, EntryStep - 28}, {-(10 + EntryButtonWidth / 2), 0});
+                                     {EntryButtonWidth, EntryHeight - 16}, {-(10 + EntryButtonWidth / 2), 0});
   if (Node* label = button->Find("Face/Label")) added.valueText = label->GetComponent<Text>();
   const size_t index = _entries.size();
   if (auto* wrapper = button->GetComponent<UIButton>()) {
@@ -350,7 +351,18 @@ void SettingPopup::Relayout() {
   const bool codeLine = _gameCodeText != nullptr && _gameCodeText->GetNode().IsActiveSelf();
   const float height = CardHeight(shown, _entries.size(), codeLine);
   if (animContainer != nullptr) {
-    if (auto* rect = animContainer->GetComponent<RectTransform>()) rect->SetSizeDelta({UITheme::PopupWidth, height});
+    if (auto* rect = animContainer->GetComponent<RectTransform>()) {
+      rect->SetSizeDelta({UITheme::PopupWidth, height});
+      // The badge stands above the card: the two together sit in the middle of the screen, so a
+      // tall card (every button and option row) keeps its badge on screen.
+      float overhang = 0;
+      if (Node* badge = animContainer->FindChild("Badge")) {
+        if (auto* badgeRect = badge->GetComponent<RectTransform>()) {
+          overhang = badgeRect->AnchoredPosition().y + badgeRect->SizeDelta().y / 2;
+        }
+      }
+      rect->SetAnchoredPosition({0, -overhang / 2});
+    }
   }
   if (_shadow != nullptr) {
     if (auto* rect = _shadow->GetComponent<RectTransform>()) rect->SetSizeDelta({UITheme::PopupWidth + 8, height + 8});

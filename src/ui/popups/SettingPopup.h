@@ -52,8 +52,8 @@ class SettingPopup : public Popup {
   std::string _soundOff = "icon_sound_off";
   UIButton* _fairDealsButton = nullptr;
   Image* _fairDealsIcon = nullptr;
-  std::string _fairDealsOn = "icon_check";
-  std::string _fairDealsOff = "icon_cross";
+  std::string _fairDealsOn = "icon_fair";
+  std::string _fairDealsOff = "icon_fair_off";
   Text* _versionText = nullptr;
   // The leaderboard button's picture and label, and what replaces them for consent-bound players.
   Image* _leaderboardImage = nullptr;

@@ -6,6 +6,7 @@
 #include "runtime/Text.h"
 #include "runtime/Tween.h"
 #include "services/CurrencyManager.h"
+#include "ui/animations/QuietMotion.h"
 #include "ui/screens/CurrencyAccountDisplayUpdateEvent.h"
 
 #include <algorithm>
@@ -74,7 +75,9 @@ void CurrencyAccountDisplayWidget::Animate(float wait, float update) {
       .SetDelay(wait)
       .OnComplete([this, to] { SetShownNumber(to); })
       .SetLink(&GetNode());
-  if (Node* icon = IconNode()) {
+  // The icon's bouncing pulse is left out with reduced motion; the number still counts up.
+  Node* icon = QuietMotion::IsOn() ? nullptr : IconNode();
+  if (icon != nullptr) {
     Sequence::Create()
         .AppendInterval(wait)
         .Append(Tween::Scale(icon, PulseScale, update / 2).SetEase(Ease::InBounce))

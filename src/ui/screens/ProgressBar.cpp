@@ -7,6 +7,7 @@
 #include "runtime/PicturePainter.h"
 #include "runtime/RectTransform.h"
 #include "runtime/Tween.h"
+#include "ui/animations/QuietMotion.h"
 #include "ui/theme/UITheme.h"
 
 #include <algorithm>
@@ -125,7 +126,8 @@ void ProgressBar::UpdateProgress(float progressValue, bool animationFromProgress
   for (Node* node : {tailImage ? &tailImage->GetNode() : nullptr, TailEffectHolder()}) {
     if (node) sequence.Insert(0, Tween::LocalMoveX(node, target, duration).SetEase(Ease::OutCirc));
   }
-  if (tailImageAnimation && tailImage) {
+  // The tail's swell is left out with reduced motion.
+  if (tailImageAnimation && tailImage && !QuietMotion::IsOn()) {
     Node* pulse = &tailImage->GetNode();
     sequence.Insert(0, Sequence::Create()
                            .Append(Tween::Scale(pulse, 1.2f, duration / 2).SetEase(Ease::OutCirc))

@@ -25,7 +25,7 @@ struct GameSettingRecord {
   bool leftHanded = false;
   // How far a lifted piece sits above the finger: 0 none, 1 normal, 2 high (DragOffset).
   int dragOffset = 1;
-  // No block shakes, celebrations at twice the pace.
+  // No shakes, flashes, spins or bursts; celebrations as short fades (QuietMotion).
   bool reducedMotion = false;
   // Labels a fifth larger where their box has room (Text::SetSharedScale).
   bool largerText = false;
