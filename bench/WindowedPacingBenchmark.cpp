@@ -1,6 +1,7 @@
 // The game in a real window on a virtual display (Xvfb): CPU use of an idle window, memory over a
 // run, frame times of a scripted autoplay (update and drawing of each frame, and the time between
-// frames) and how long the game takes to end after SIGTERM. Each benchmark runs the game once for
+// frames) and how long the game takes to end after SIGTERM, labelled with the renderer the game
+// chose (SDL_RENDER_DRIVER in the environment is passed on). Each benchmark runs the game once for
 // --duration=SECONDS (default 5; the figures in reports use 300). Needs Xvfb (scripts/setup.sh
 // installs it); without it the benchmarks are skipped with a message.
 #include <benchmark/benchmark.h>
@@ -247,6 +248,19 @@ void PrintLogTail(const WindowedGame& game) {
   std::fprintf(stderr, "%s\n", text.substr(text.size() > 2000 ? text.size() - 2000 : 0).c_str());
 }
 
+// The renderer the game's "Window:" log line names ("software", "opengles2", ...), as the label.
+void LabelWithRenderer(const WindowedGame& game, benchmark::State& state) {
+  std::ifstream log(game.Folder() + "/game.log");
+  for (std::string line; std::getline(log, line);) {
+    const size_t window = line.find("Window: ");
+    const size_t from = line.find("driver, ", window);
+    const size_t to = line.find(" renderer", from);
+    if (window == std::string::npos || from == std::string::npos || to == std::string::npos) continue;
+    state.SetLabel(line.substr(from + 8, to - from - 8) + " renderer");
+    return;
+  }
+}
+
 bool HaveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
 // Samples CPU and memory once a second for `seconds` while the game runs; false when it stopped.
@@ -290,6 +304,7 @@ void IdleWindow(benchmark::State& state) {
       PrintLogTail(game);
       return state.SkipWithError("the game stopped early (its log is above)");
     }
+    LabelWithRenderer(game, state);
     state.counters["quit_ms"] = 1000 * game.Terminate();
     state.SetIterationTime(durationSeconds);
   }
@@ -322,6 +337,7 @@ void AutoplayWindow(benchmark::State& state) {
         return state.SkipWithError("the game stopped early (its log is above)");
       }
       game.Wait(30);
+      LabelWithRenderer(game, state);
     }
     unlink(scriptPath);
     std::ifstream in(statsPath);

@@ -24,7 +24,9 @@ bool SdlAudio::Open() {
   }
   // Decoders for sound files; WAV works without them, so a missing one is no failure.
   Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(Frequency, AUDIO_S16SYS, 2, 1024) != 0) {
+  // Every clip is mono: a mono mix keeps each loaded clip at half the size of a stereo one (the
+  // music loop alone ~4 MB less) and SDL spreads it over the speakers.
+  if (Mix_OpenAudio(Frequency, AUDIO_S16SYS, 1, 1024) != 0) {
     Log::Info("Audio: the sound device did not open ({}); the game plays silently", Mix_GetError());
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

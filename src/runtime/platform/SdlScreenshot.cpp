@@ -39,7 +39,7 @@ std::string Prepare(int width, int height) {
   if (fresh->Surface == nullptr) return std::string("cannot make a picture surface: ") + SDL_GetError();
   fresh->Renderer = SDL_CreateSoftwareRenderer(fresh->Surface);
   if (fresh->Renderer == nullptr) return std::string("cannot start the software renderer: ") + SDL_GetError();
-  fresh->Drawer = std::make_unique<SdlRenderer>(fresh->Renderer);
+  fresh->Drawer = std::make_unique<SdlRenderer>(fresh->Renderer, fresh->Surface->format->format);
   target = fresh.release();
   return "";
 }

@@ -40,9 +40,9 @@ class SdlText {
   // Pixels of all cached textures.
   size_t CachedPixels() const { return _cachedPixels; }
   // A counting score makes a new texture every frame, each kept for a few seconds: without a
-  // bound they held ~7 million pixels (28 MB) in a played game. Two million hold every label of a
-  // screen many times over.
-  static constexpr size_t MaxCachedPixels = 2'000'000;
+  // bound they held ~7 million pixels (28 MB) in a played game. One million (4 MB) hold every
+  // label of a screen several times over.
+  static constexpr size_t MaxCachedPixels = 1'000'000;
 
   // A folder searched first for DejaVuSans.ttf and DejaVuSans-Bold.ttf.
   static void SetFontFolder(const std::string& folder);

@@ -4,8 +4,11 @@
 #include "runtime/Input.h"
 #include "runtime/Log.h"
 #include "runtime/Screen.h"
+#include "runtime/platform/RendererChoice.h"
 #include "runtime/platform/SdlPictures.h"
 #include "runtime/platform/SdlRenderer.h"
+
+#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,18 +22,29 @@ bool IsSet(const char* variable) {
 
 // Drivers that draw nowhere a player could see.
 bool ShowsNothing(const std::string& driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
-// The OpenGL ES 2 renderer when this SDL has it (unless SDL_RENDER_DRIVER chooses), else -1 for
-// SDL's own choice. Under Mesa's software rasteriser it drew our frames faster than the desktop
-// OpenGL renderer (WindowedPacingBenchmark); where it cannot start, Open falls back to SDL's choice.
-int PreferredRendererIndex() {
-  if (IsSet("SDL_RENDER_DRIVER")) return -1;
+// The index of SDL's render driver of that name, else -1 for SDL's own choice.
+int RendererIndex(const std::string& name) {
   for (int index = 0; index < SDL_GetNumRenderDrivers(); ++index) {
     SDL_RendererInfo info;
-    if (SDL_GetRenderDriverInfo(index, &info) == 0 && info.name != nullptr && std::string(info.name) == "opengles2") {
-      return index;
-    }
+    if (SDL_GetRenderDriverInfo(index, &info) == 0 && info.name != nullptr && info.name == name) return index;
   }
   return -1;
+}
+
+// SDL's software renderer, asked for by name: SDL then draws each call as it comes instead of
+// queueing the frame for the present, which in software gains nothing (and keeps the frame
+// statistics' split of drawing and presenting true).
+SDL_Renderer* SoftwareRenderer(SDL_Window* window) {
+  return SDL_CreateRenderer(window, RendererIndex("software"), SDL_RENDERER_SOFTWARE);
+}
+bool IsOpenGl(const SDL_RendererInfo& info) { return info.name != nullptr && std::string(info.name).rfind("opengl", 0) == 0; }
+
+// GL_RENDERER of the current OpenGL context (the renderer's), or "" when it cannot be read.
+std::string OpenGlRendererName() {
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* name = getString != nullptr ? getString(GL_RENDERER) : nullptr;
+  return name != nullptr ? reinterpret_cast<const char*>(name) : "";
 }
 }  // namespace
 
@@ -66,31 +80,58 @@ std::string SdlWindow::Open(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-  // SDL's software renderer (the fallback, or SDL_RENDER_DRIVER=software) shows its frames in the
-  // window directly rather than through a hidden OpenGL renderer, which on X11 loads the GL
-  // library for nothing: under Xvfb 52 MB instead of 148 MB idle, and a faster present.
+  // SDL's software renderer shows its frames in the window directly rather than through a hidden
+  // OpenGL renderer, which on X11 loads the GL library for nothing: under Xvfb 52 MB instead of
+  // 148 MB idle, and a faster present.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return std::string("cannot start SDL video: ") + SDL_GetError();
   }
   _videoStarted = true;
   _mainThread = SDL_ThreadID();
-  int width = std::clamp(options.Width, 64, 8192);
-  int height = std::clamp(options.Height, 64, 8192);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  _window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-  if (_window == nullptr) {
-    std::string error = std::string("cannot open the window: ") + SDL_GetError();
+  if (std::string error = MakeWindow(options); !error.empty()) {
     Close();
     return error;
   }
-  Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | (options.VSync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  _sdlRenderer = SDL_CreateRenderer(_window, PreferredRendererIndex(), rendererFlags);
-  if (_sdlRenderer == nullptr) _sdlRenderer = SDL_CreateRenderer(_window, -1, rendererFlags);
+  // Why this renderer, for the log.
+  std::string why;
+  const Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | (options.VSync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  if (IsSet("SDL_RENDER_DRIVER")) {
+    _sdlRenderer = SDL_CreateRenderer(_window, -1, rendererFlags);
+    why = "chosen by SDL_RENDER_DRIVER";
+  } else if (!RendererChoice::MayHaveGpu()) {
+    _sdlRenderer = SoftwareRenderer(_window);
+    why = "no GPU device, so OpenGL would draw in software too";
+  } else if (!RendererChoice::DisplayMayReachGpu(_window)) {
+    _sdlRenderer = SoftwareRenderer(_window);
+    why = "the display offers OpenGL no GPU, so it would draw in software too";
+  } else {
+    // OpenGL ES 2 drew our frames faster than the desktop OpenGL renderer (WindowedPacingBenchmark).
+    _sdlRenderer = SDL_CreateRenderer(_window, RendererIndex("opengles2"), rendererFlags);
+    if (_sdlRenderer == nullptr) _sdlRenderer = SDL_CreateRenderer(_window, -1, rendererFlags);
+    SDL_RendererInfo info;
+    if (_sdlRenderer != nullptr && SDL_GetRendererInfo(_sdlRenderer, &info) == 0 && IsOpenGl(info)) {
+      const std::string glRenderer = OpenGlRendererName();
+      if (RendererChoice::IsSoftwareRasteriser(glRenderer)) {
+        // A new window without OpenGL, so that its library is let go.
+        SDL_DestroyRenderer(_sdlRenderer);
+        _sdlRenderer = nullptr;
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
+        if (std::string error = MakeWindow(options); !error.empty()) {
+          Close();
+          return error;
+        }
+        _sdlRenderer = SoftwareRenderer(_window);
+        why = "OpenGL here is " + glRenderer + ", a software rasteriser";
+      } else if (!glRenderer.empty()) {
+        why = "on " + glRenderer;
+      }
+    }
+  }
   if (_sdlRenderer == nullptr) {
     Log::Warning("[SdlWindow] No accelerated renderer ({}); drawing in software", SDL_GetError());
-    _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    _sdlRenderer = SoftwareRenderer(_window);
   }
   if (_sdlRenderer == nullptr) {
     std::string error = std::string("cannot start a renderer: ") + SDL_GetError();
@@ -99,13 +140,23 @@ std::string SdlWindow::Open(const WindowOptions& options) {
   }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(_sdlRenderer, &info) == 0) {
-    Log::Info("Window: {} video driver, {} renderer{}", SDL_GetCurrentVideoDriver(), info.name,
-              (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? " with vsync" : "");
+    Log::Info("Window: {} video driver, {} renderer{}{}", SDL_GetCurrentVideoDriver(), info.name,
+              (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? " with vsync" : "", why.empty() ? "" : " (" + why + ")");
   }
   _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
   SdlPictures::Install();
   UpdateScreenSize();
   SDL_SetEventFilter(&SdlWindow::EventFilter, this);
+  return "";
+}
+
+std::string SdlWindow::MakeWindow(const WindowOptions& options) {
+  int width = std::clamp(options.Width, 64, 8192);
+  int height = std::clamp(options.Height, 64, 8192);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  _window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (_window == nullptr) return std::string("cannot open the window: ") + SDL_GetError();
   return "";
 }
 

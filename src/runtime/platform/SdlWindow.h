@@ -43,7 +43,8 @@ class SdlWindow {
   // on those would run invisibly for ever.
   static std::string NoDisplayReason();
 
-  // Opens the window and its renderer. Sizes are clamped to 64..8192. Answers "" or the reason.
+  // Opens the window and its renderer (picked as RendererChoice says, and named in one
+  // "Window:" info line). Sizes are clamped to 64..8192. Answers "" or the reason.
   std::string Open(const WindowOptions& options);
   void Close();
   bool IsOpen() const { return _window != nullptr; }
@@ -75,6 +76,8 @@ class SdlWindow {
 
  private:
   static int EventFilter(void* self, SDL_Event* event);
+  // Makes _window; answers "" or the reason.
+  std::string MakeWindow(const WindowOptions& options);
   double _lastPresentSeconds = 0;
   void SetPaused(bool paused);
   void Quit();
