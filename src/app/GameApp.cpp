@@ -13,6 +13,7 @@
 #include "classic/ClassicGameManager.h"
 #include "classic/ClassicStateDump.h"
 #include "daily/DailyGameManager.h"
+#include "daily/DailyReplay.h"
 #include "daily/DailyGameScreen.h"
 #include "content/ContentDefinitionLoader.h"
 #include "content/LocalizationManager.h"
@@ -106,6 +107,27 @@ int GameApp::Main(int argc, char** argv) {
 }
 
 int GameApp::ReplayFinishedGame(const std::string& file) {
+  // A daily game names its mode; a classic one has no such field. A file that cannot be read
+  // is left to the classic replay, which says why.
+  StorageValue<std::string> text = AtomicFile::Read(file, DailyReplay::MaxFileBytes);
+  if (text.IsOk()) {
+    const nlohmann::json peek = nlohmann::json::parse(text.Value, nullptr, false);
+    if (peek.is_object() && peek.contains("Mode")) {
+      const DailyReplay::Result daily = DailyReplay::RunFile(file);
+      if (!daily.IsOk()) {
+        Log::Error("--replay {}: {}", file, daily.Error);
+        return 1;
+      }
+      std::string targets;
+      for (const LevelTargetInfo& target : daily.Final.Targets) {
+        targets += fmt::format("{}{}/{}", targets.empty() ? "" : ",", target.AmountCompleted, target.AmountRequire);
+      }
+      fmt::print("score {} lines {} placements {} day {} {} targets {}\n", daily.Final.Score, daily.Final.Lines,
+                 daily.Final.Placements, peek.value("Day", std::string()), daily.Final.Completed ? "won" : "failed", targets);
+      std::fflush(stdout);
+      return 0;
+    }
+  }
   const ClassicReplay::Result result = ClassicReplay::RunFile(file);
   if (!result.IsOk()) {
     Log::Error("--replay {}: {}", file, result.Error);

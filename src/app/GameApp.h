@@ -18,8 +18,9 @@ class GameApp {
   // content) or a failed script command, 2 on a bad script or command line, 128 + the signal
   // when Ctrl-C or SIGTERM ended the run (orderly: components told, saves flushed).
   static int Main(int argc, char** argv);
-  // --replay FILE: plays the finished game's log, prints "score S lines L placements P" and
-  // answers 0, or prints why the file or its log is refused and answers 1.
+  // --replay FILE: plays the finished game's log (classic, or daily when the record's Mode says
+  // so), prints "score S lines L placements P" (a daily game adds "day D won|failed targets
+  // a/b,...") and answers 0, or prints why the file or its log is refused and answers 1.
   static int ReplayFinishedGame(const std::string& file);
 
   explicit GameApp(LaunchOptions options);

@@ -42,7 +42,7 @@ std::optional<LaunchOptions> LaunchOptions::Parse(int argc, char** argv, int& ex
   auto* seedOption = cli.add_option("--seed", seed, "Seed the shared random source (0 to 18446744073709551615)");
   cli.add_option("--game-code", options.GameCode, "Start a new classic game from a game code (XXXX-XXXX-XXXX)");
   cli.add_option("--replay", options.ReplayFile,
-                 "Replay a finished classic game (its kept JSON form), print its score and exit");
+                 "Replay a finished classic or daily game (its kept JSON form), print its score and exit");
   cli.add_option("--locale", options.Locale, "Force a locale (en, de, es, fr, it, pt, ru, vi-VN)");
   cli.add_option("--size", size, "Window size WIDTHxHEIGHT (default 720x1280)");
   cli.add_flag("--fullscreen", options.Fullscreen, "Start in full screen");

@@ -18,7 +18,7 @@ struct LaunchOptions {
   std::string Now;            // "yyyy-MM-dd HH:mm:ss": the clock starts here
   std::optional<unsigned long long> Seed;
   std::string GameCode;       // a classic game code to start a new game with
-  std::string ReplayFile;     // a finished classic game (JSON) to replay and print the score of
+  std::string ReplayFile;     // a finished classic or daily game (JSON) to replay and print the score of
   std::string Locale;
   int Width = 720;
   int Height = 1280;

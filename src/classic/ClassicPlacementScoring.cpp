@@ -76,11 +76,13 @@ void ClassicPlacementScoring::OnPiecePlaced(PieceInstance* piece, std::vector<Bl
   if (combo) game->ComboCount += 1;
   game->LineClearCount += lines;
   AddPoints(points);
-  _manager.SaveGameAndStatistics();
 
   if (removed != nullptr) PlayEngineUtil::DestroyBlockList(removed);
   if (combo && _manager.IsTutorialFinished()) _manager.StartRoutine(ComboReward(lines));
   if (_manager._streakCounter) _manager._streakCounter->AddPlacePieceCount(removed != nullptr);
+  // One save for the placement, its log entry and its streak bonus, so a kill never keeps the
+  // placement without the bonus its log implies.
+  _manager.SaveGameAndStatistics();
   ClassicScoreDisplayChangeEvent::Trigger(game->Score, true);
   CheckNewRecord();
   if (PlayEngine* engine = _manager.Engine()) engine->RemovePieceFromGame(piece);

@@ -116,6 +116,7 @@ std::string ClassicReplay::Step() {
     case GameMoveLog::Kind::Bonus: _position.Score += move.Points; break;
     case GameMoveLog::Kind::Board: _position.Board = move.Tiles; break;
     case GameMoveLog::Kind::Cut: why = "the log was cut at its bound"; break;
+    case GameMoveLog::Kind::Block: why = "block kinds belong to daily games"; break;
   }
   if (!why.empty()) {
     _position = before;

@@ -157,6 +157,7 @@ std::optional<GameInstanceData> DailyDataManager::GetGameInstance(std::string_vi
   }
   // A lost game nobody ended (the app closed over the game-over popup) starts the day afresh.
   if (!game.IsCompleted() && game.IsDeadGame()) {
+    AddFinishedGame(DailyFinishedGame::Ended(game, std::string(day), false));
     SaveGameInstance(day, nullptr);
     return std::nullopt;
   }
@@ -182,6 +183,55 @@ std::optional<GameInstanceData> DailyDataManager::CreateGameInstance(std::string
 }
 
 void DailyDataManager::DeleteGameInstance(std::string_view day) { SaveGameInstance(day, nullptr); }
+
+std::string DailyDataManager::FinishedGamesFilePath() {
+  return std::string(FolderName) + "/" + std::string(FinishedGamesFileName);
+}
+
+std::vector<DailyFinishedGame> DailyDataManager::GetFinishedGames() {
+  const std::string path = FinishedGamesFilePath();
+  StorageValue<nlohmann::json> stored = SaveFile::LoadJson(FinishedGamesKey, path);
+  if (!stored.IsOk()) {
+    if (stored.Status.Kind != StorageErrorKind::NotFound) LogIfFailed(stored.Status);
+    return {};
+  }
+  if (stored.Value.is_array() && stored.Value.size() > DailyFinishedGame::Capacity) {
+    Log::Error("Daily finished games cannot be read: {}{} holds {} games, at most {} are kept", path,
+               SaveFile::Extension(), stored.Value.size(), DailyFinishedGame::Capacity);
+  } else {
+    JsonResult<std::vector<DailyFinishedGame>> read =
+        FromJsonValue<std::vector<DailyFinishedGame>>(stored.Value, JsonReadOptions::StrictRecords());
+    if (read.IsOk()) return std::move(read.Value);
+    Log::Error("Daily finished games cannot be read: {}",
+               read.Error.In(path + std::string(SaveFile::Extension()), FinishedGamesKey).Message);
+  }
+  // The unreadable list stays beside the fresh one (the first one only), so nothing is wiped.
+  const std::string aside = std::string(FinishedGamesKey) + std::string(UnreadableSuffix);
+  if (!SaveFile::KeyExists(aside, path)) LogIfFailed(SaveFile::SaveJson(aside, stored.Value, path));
+  return {};
+}
+
+void DailyDataManager::AddFinishedGame(const DailyFinishedGame& game) {
+  // A game that would not read back (no definitions loaded, a level with too many targets) is
+  // left out rather than make the whole list unreadable.
+  if (JsonResult<DailyFinishedGame> check = FromJsonValue<DailyFinishedGame>(ToJsonValue(game), JsonReadOptions::StrictRecords());
+      !check.IsOk()) {
+    Log::Error("Daily finished game {} is not kept: {}", game.Day, check.Error.Message);
+    return;
+  }
+  std::vector<DailyFinishedGame> games = GetFinishedGames();
+  // The same ending seen twice (a lost record found on disk while its game-over popup still
+  // counts down, then given up) is kept once.
+  if (!games.empty() && games.back().Day == game.Day && games.back().MoveLog == game.MoveLog &&
+      games.back().Score == game.Score && games.back().Won == game.Won) {
+    return;
+  }
+  games.push_back(game);
+  if (games.size() > DailyFinishedGame::Capacity) {
+    games.erase(games.begin(), games.end() - static_cast<std::ptrdiff_t>(DailyFinishedGame::Capacity));
+  }
+  LogIfFailed(SaveFile::SaveJson(FinishedGamesKey, ToJsonValue(games), FinishedGamesFilePath()));
+}
 
 int DailyDataManager::LoadMonthCounter(std::string_view key, std::string_view month) {
   if (!DateUtil::IsMonthPattern(month)) return 0;

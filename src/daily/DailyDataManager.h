@@ -6,10 +6,12 @@
 // Errors: storage failures are logged with StorageErrorMessage and the operation is dropped; a
 // day record that does not read is logged, kept under "<day>.unreadable" and reads as absent; a
 // month file that cannot be read at all is copied aside as "<file>.unreadable", logged, and the
-// month starts afresh. Keys that are not day or month keys are logged and refused. Main thread.
+// month starts afresh. Keys that are not day or month keys are logged and refused. Beside the
+// month files, "Daily/FinishedGames" keeps the last finished games for replays. Main thread.
 #pragma once
 
 #include "content/DailyLevelGroup.h"
+#include "daily/DailyFinishedGame.h"
 #include "daily/DailyTrophyType.h"
 #include "engine/GameInstanceData.h"
 
@@ -17,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class DailyDataManager {
  public:
@@ -26,6 +29,10 @@ class DailyDataManager {
   static constexpr std::string_view CompletedLevelCountKey = "CompletedLevelCount";
   // Added to the name of a month file (or day key) that could not be read, for inspection.
   static constexpr std::string_view UnreadableSuffix = ".unreadable";
+  // The last DailyFinishedGame::Capacity finished games, oldest first, in a file of their own, so
+  // the month files do not carry them.
+  static constexpr std::string_view FinishedGamesFileName = "FinishedGames";
+  static constexpr std::string_view FinishedGamesKey = "FinishedGames";
 
   static void InitializeDataDir();
   // Writes the index of the group's month (its number of levels) unless the month file exists.
@@ -37,7 +44,7 @@ class DailyDataManager {
   static void InitializeIndexData(std::string_view month, int levelCount);
 
   // The day's record; absent when missing, deleted, unreadable, or dead but not complete (a dead
-  // record is emptied on the way).
+  // record is kept among the finished games as failed and emptied on the way).
   static std::optional<GameInstanceData> GetGameInstance(std::string_view day);
   // Stores the record under the day, or an empty value for nullptr.
   static void SaveGameInstance(std::string_view day, const GameInstanceData* data);
@@ -45,6 +52,14 @@ class DailyDataManager {
   // A record made from the level, stored under the day; absent (nothing written) for no level.
   static std::optional<GameInstanceData> CreateGameInstance(std::string_view day, const Level* level);
   static void DeleteGameInstance(std::string_view day);
+
+  // "Daily/FinishedGames".
+  static std::string FinishedGamesFilePath();
+  // The kept finished games, oldest first; none when the file is missing, and none (logged, the
+  // list kept aside under "FinishedGames.unreadable") when it does not read.
+  static std::vector<DailyFinishedGame> GetFinishedGames();
+  // Adds the game, dropping the oldest beyond the capacity; the newest kept game again is no change.
+  static void AddFinishedGame(const DailyFinishedGame& game);
 
   // 0 when the file or key is missing.
   static int GetMonthLevelCount(std::string_view month);

@@ -123,8 +123,11 @@ void DailyGameManager::StartDailyGame(const std::string& day) {
     record->StartApplicationVersion = _applicationVersion;
     record->StartTime = DateUtil::NowString();
     record->ReviveChances = Config().DailyReviveMaxCount();
+    BeginMoveLog(*record, true);
     DailyDataManager::SaveGameInstance(day, *record);
     newGame = true;
+  } else {
+    BeginMoveLog(*record, false);
   }
   // Records of an older form kept only the day.
   if (DateUtil::IsDayPattern(record->StartTime)) {
@@ -137,6 +140,7 @@ void DailyGameManager::StartDailyGame(const std::string& day) {
   _waitingForCompletion = false;
   _blockDestroyPosition = {Infinity, Infinity, Infinity};
   _streakCounter = std::make_unique<StreakCounter>([this](int streak) { HandleStreak(streak); });
+  _slotPieces = {};
 
   PlayEngine* engine = Engine();
   if (engine == nullptr) {
@@ -156,6 +160,11 @@ void DailyGameManager::StartDailyGame(const std::string& day) {
   config.OnResume = [this] { StartRecordDuration(); };
   engine->SetConfig(config);
   engine->StartPlaying();
+  // A stored panel comes back in its slots without a refill; the log dealt it before.
+  const std::vector<PieceInstance*> panel = engine->PanelPieces();
+  for (size_t i = 0; i < _slotPieces.size(); ++i) {
+    if (_slotPieces[i] == nullptr && i < panel.size()) _slotPieces[i] = panel[i];
+  }
   _running = true;
   DailyGameEvent::Trigger(DailyGameEventType::GameStart, &*_gameInstance, day, newGame);
 }
@@ -218,6 +227,7 @@ void DailyGameManager::RestartDailyGame() {
 void DailyGameManager::FailDailyGame() {
   if (!_gameInstance) return;
   SendLevelEndEvent();
+  KeepFinishedGame(false);
   DailyDataManager::DeleteGameInstance(_dayOfGameInstance);
   _gameInstance.reset();
   _pieceRewardCount = 0;
@@ -232,9 +242,12 @@ void DailyGameManager::ReviveDailyGame() {
   if (engine == nullptr) return;
   if (BoardInstance* board = engine->Board()) board->RecoverAllBlocksOnBoard();
   _pieceRewardCount = RevivePieceRewardCount;
+  _moveLog.Revive(*_gameInstance);
   engine->RemoveAllPiecesFromGame();
   _gameInstance->PieceInStack.reset();
+  _slotPieces = {};
   std::vector<PieceInstance*> pieces = engine->RefreshPiecePanel();
+  LogDeal();
   SaveGame();
   auto resume = [this] {
     if (PlayEngine* playing = Engine(); playing != nullptr && _gameInstance) playing->ResumePlaying();
@@ -272,10 +285,18 @@ void DailyGameManager::OnPlayEngineEvent(const PlayEngineEvent& event) {
     case PlayEngineEventType::PIECE_PLACED_ON_BOARD: HandlePiecePlacedOnBoard(event.piece, event.blockDestroy); break;
     case PlayEngineEventType::PIECE_PLACED_ON_STACK:
       EngineSound::PlayOneShot("block_miss");
+      if (_gameInstance && event.piece != nullptr) {
+        _moveLog.Park(*_gameInstance, SlotOf(event.piece), event.piece->PieceShape());
+        // Parked again later, it comes from the stack, not from its old slot.
+        std::replace(_slotPieces.begin(), _slotPieces.end(), event.piece, static_cast<PieceInstance*>(nullptr));
+      }
       SaveGame();
       break;
     case PlayEngineEventType::PIECE_PLACED_BACK: EngineSound::PlayOneShot("block_miss"); break;
-    case PlayEngineEventType::PIECE_IN_PANEL_REFRESHED: SaveGame(); break;
+    case PlayEngineEventType::PIECE_IN_PANEL_REFRESHED:
+      LogDeal();
+      SaveGame();
+      break;
     case PlayEngineEventType::NO_SPACE_FOR_EXISTING_PIECES: HandleNoSpace(); break;
     default: break;
   }
@@ -299,6 +320,14 @@ void DailyGameManager::HandlePiecePlacedOnBoard(PieceInstance* piece,
   int increase = GameUtils::GetPiecePlacementScore(piece);
   int lines = 0;
   bool combo = false;
+  BoardBits cleared = 0;
+  // Before the engine lets the piece go: it still knows whether the piece came from the stack.
+  int slot = GameMoveLog::UnknownSlot;
+  if (PlayEngine* engine = Engine(); engine != nullptr && engine->StackPiece() == piece) {
+    slot = GameMoveLog::StackSlot;
+  } else {
+    slot = SlotOf(piece);
+  }
   if (destroyed) {
     Vector3 sum;
     for (const BlockAnimation& block : *destroyed) sum = sum + block.InitialPosition;
@@ -307,6 +336,9 @@ void DailyGameManager::HandlePiecePlacedOnBoard(PieceInstance* piece,
     increase += GameUtils::GetBlockDestroyScore(*destroyed);
     lines = GameUtils::GetBlockDestroyLines(destroyed.get());
     combo = GameUtils::IsComboDestroy(*destroyed);
+    for (const BlockAnimation& block : *destroyed) {
+      if (block.X >= 0 && block.X < 10 && block.Y >= 0 && block.Y < 10) cleared |= board_bits::One << (10 * block.X + block.Y);
+    }
     const std::vector<std::string> targets = _gameInstance->TargetBlockIdList();
     for (const BlockAnimation& block : *destroyed) {
       if (std::find(targets.begin(), targets.end(), block.BlockId) == targets.end()) continue;
@@ -317,7 +349,9 @@ void DailyGameManager::HandlePiecePlacedOnBoard(PieceInstance* piece,
     }
   }
   _gameInstance->AddScore(increase);
-  SaveGame();
+  _gameInstance->PiecePlaceCount += 1;
+  _gameInstance->LineClearCount += lines;
+  _moveLog.Place(*_gameInstance, piece->PieceShape(), slot, cleared, BlockInstanceManager::DefaultBlockId());
 
   if (destroyed) {
     for (size_t i = 0; i < destroyed->size(); ++i) {
@@ -334,6 +368,9 @@ void DailyGameManager::HandlePiecePlacedOnBoard(PieceInstance* piece,
   DailyGameEvent::Trigger(DailyGameEventType::ScoreChange, &*_gameInstance);
   if (PlayEngine* engine = Engine()) engine->RemovePieceFromGame(piece);
   if (_streakCounter) _streakCounter->AddPlacePieceCount(destroyed != nullptr);
+  // One save for the placement, its log entry and its streak bonus, so a kill never keeps the
+  // placement without the bonus its log implies.
+  SaveGame();
   CheckCompletion();
 }
 
@@ -418,6 +455,8 @@ bool DailyGameManager::IsAnyAnimationPlaying() const {
 void DailyGameManager::CheckCompletion() {
   if (!_gameInstance || !_gameInstance->IsCompleted()) return;
   Log::Info("Level completed and exit daily game play");
+  // Kept at once: the record is complete on disk already, and the result may wait for animations.
+  KeepFinishedGame(true);
   if (PlayEngine* engine = Engine()) engine->PausePlaying();
   _waitingForCompletion = true;
   StartRoutine(CompletionRoutine());
@@ -437,4 +476,45 @@ Routine DailyGameManager::CompletionRoutine() {
   }
   _gameInstance.reset();
   _pieceRewardCount = 0;
+}
+
+void DailyGameManager::BeginMoveLog(GameInstanceData& record, bool newGame) {
+  // A record nothing happened in yet (made before its log could start) gets one from its level.
+  const bool untouched = !record.MoveLog && record.PiecePlaceCount == 0 && record.Score == 0 && !record.PieceInStack &&
+                         std::none_of(record.PiecesOnPanel.begin(), record.PiecesOnPanel.end(),
+                                      [](const auto& slot) { return slot.has_value(); });
+  const bool fresh = newGame || untouched;
+  _moveLog.Begin(record, fresh);
+  if (fresh) _moveLog.LayBoard(record, BlockInstanceManager::DefaultBlockId());
+}
+
+void DailyGameManager::LogDeal() {
+  PlayEngine* engine = Engine();
+  if (!_gameInstance || engine == nullptr) return;
+  const std::vector<PieceInstance*> panel = engine->PanelPieces();
+  std::array<std::optional<std::vector<std::string>>, 3> dealt;
+  for (size_t i = 0; i < dealt.size(); ++i) {
+    _slotPieces[i] = i < panel.size() ? panel[i] : nullptr;
+    if (_slotPieces[i] != nullptr) dealt[i] = _slotPieces[i]->PieceShape();
+  }
+  _moveLog.Deal(*_gameInstance, dealt);
+}
+
+int DailyGameManager::SlotOf(const PieceInstance* piece) const {
+  if (piece == nullptr) return GameMoveLog::UnknownSlot;
+  if (PlayEngine* engine = Engine()) {
+    const std::vector<PieceInstance*> panel = engine->PanelPieces();
+    for (size_t i = 0; i < panel.size() && i < 3; ++i) {
+      if (panel[i] == piece) return static_cast<int>(i);
+    }
+  }
+  for (size_t i = 0; i < _slotPieces.size(); ++i) {
+    if (_slotPieces[i] == piece) return static_cast<int>(i);
+  }
+  return GameMoveLog::UnknownSlot;
+}
+
+void DailyGameManager::KeepFinishedGame(bool won) {
+  if (!_gameInstance || _dayOfGameInstance.empty()) return;
+  DailyDataManager::AddFinishedGame(DailyFinishedGame::Ended(*_gameInstance, _dayOfGameInstance, won));
 }

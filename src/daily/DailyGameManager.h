@@ -7,18 +7,23 @@
 // the day when nothing fits, and on completion waits for every running animation and flying block
 // before it shows the result. The record is stored after every change; play time is measured in
 // stretches between engine resume and pause, so a resumed record adds to its duration. Leaving the
-// "DailyChallenge" screen stops the game and keeps the record. Delays are routines of this
+// "DailyChallenge" screen stops the game and keeps the record. Every move goes into the record's
+// move log (GameMoveLog, saved with it: the level's board, deals, placements with their special
+// blocks, parks, revives), and a won or failed game is kept with its log among the finished games
+// (DailyDataManager::AddFinishedGame) for replays. Delays are routines of this
 // component. Failures are logged with their fixed messages; nothing throws. Main thread.
 #pragma once
 
 #include "common/SingletonComponent.h"
 #include "engine/BlockAnimation.h"
 #include "engine/GameInstanceData.h"
+#include "engine/GameMoveLog.h"
 #include "engine/PlayDurationStretch.h"
 #include "engine/StreakCounter.h"
 #include "runtime/EventBus.h"
 #include "runtime/Routine.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -100,6 +105,12 @@ class DailyGameManager : public SingletonComponent<DailyGameManager> {
   void StartCollectAnimations(const std::vector<BlockAnimation>& destroyed);
   void CheckCompletion();
   void SendLevelEndEvent();
+  // Starts the record's log (a new game lays the level's board) or goes on with its own.
+  void BeginMoveLog(GameInstanceData& record, bool newGame);
+  // The panel as the log's deal, remembering which piece sits in which slot.
+  void LogDeal();
+  int SlotOf(const PieceInstance* piece) const;
+  void KeepFinishedGame(bool won);
   void SaveGame();
   void LinkScreens();
   void Subscribe();
@@ -120,6 +131,8 @@ class DailyGameManager : public SingletonComponent<DailyGameManager> {
   std::string _dayOfGameInstance;
   PlayDurationStretch _duration;
   std::unique_ptr<StreakCounter> _streakCounter;
+  GameMoveLog _moveLog;
+  std::array<PieceInstance*, 3> _slotPieces{};
   int _pieceRewardCount = 0;
   std::map<uint64_t, TrackedAnimation> _blockAnimationList;
   uint64_t _nextAnimationId = 1;

@@ -33,6 +33,7 @@ nlohmann::json DailyStateDump::Describe() {
   }
   const int completed = DailyDataManager::GetMonthCompletedLevelCount(month);
   const int levels = DailyDataManager::GetMonthLevelCount(month);
+  described["FinishedGames"] = DailyDataManager::GetFinishedGames().size();
   described["Month"] = {{"Month", month},
                         {"LevelCount", levels},
                         {"CompletedLevelCount", completed},

@@ -50,10 +50,10 @@ class GameInstanceData {
   // block in its kind's own look). Absent colours are the classic one-colour look.
   std::optional<std::string> GameCode;
   std::optional<std::vector<std::string>> BlockColorsOnBoard;
-  // The classic game's move log (GameMoveLog): one short text per placement, park, deal,
-  // revive, bonus and resumed run, saved with the rest of the record so both change together.
-  // Absent for records from before the log, and for daily games. It keeps its own JSON text as
-  // it grows (stored as a plain array of strings), so a save costs no more late in a long game.
+  // The game's move log (GameMoveLog): one short text per placement, park, deal, revive, bonus,
+  // board set, block kind and resumed run, saved with the rest of the record so both change
+  // together. Absent for records from before the log. It keeps its own JSON text as it grows
+  // (stored as a plain array of strings), so a save costs no more late in a long game.
   std::optional<JsonTextList> MoveLog;
 
   GameInstanceData() = default;

@@ -2,9 +2,11 @@
 
 #include "engine/Bitboard.h"
 #include "engine/GameInstanceData.h"
+#include "content/BlockTypes.h"
 #include "engine/ShapeMask.h"
 #include "runtime/Log.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fmt/format.h>
 
@@ -38,6 +40,10 @@ bool ReadTiles(std::string_view text, BoardBits& tiles) {
   return (tiles & ~board_bits::AllCells) == 0;
 }
 
+bool ReadTile(std::string_view text, int& tile) {
+  return text.size() <= 2 && ReadNumber(text, tile, 10) && tile >= 0 && tile < board_bits::CellCount;
+}
+
 bool ReadSlot(char c, int& slot) {
   if (c >= '0' && c <= '2') {
     slot = c - '0';
@@ -62,6 +68,13 @@ ShapeMask GameMoveLog::MaskOf(uint32_t shape) {
   return ShapeMask::FromFlags(flags);
 }
 
+bool GameMoveLog::IsLoggableBlockId(std::string_view id) {
+  if (id.empty() || id.size() > MaxBlockIdBytes) return false;
+  return std::all_of(id.begin(), id.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_' || c == '.';
+  });
+}
+
 std::string GameMoveLog::Encode(const Move& move) {
   switch (move.Type) {
     case Kind::Start: return "S";
@@ -81,6 +94,7 @@ std::string GameMoveLog::Encode(const Move& move) {
     case Kind::Bonus: return fmt::format("B{}", move.Points);
     case Kind::Board: return "G" + TilesText(move.Tiles);
     case Kind::Cut: return "X";
+    case Kind::Block: return fmt::format("T{}:{}", move.Anchor, move.BlockId);
   }
   return "X";
 }
@@ -148,6 +162,14 @@ std::optional<GameMoveLog::Move> GameMoveLog::Decode(std::string_view entry, std
       move.Type = Kind::Board;
       if (ReadTiles(rest, move.Tiles)) return move;
       break;
+    case 'T': {
+      move.Type = Kind::Block;
+      const size_t colon = rest.find(':');
+      if (colon == rest.npos || !ReadTile(rest.substr(0, colon), move.Anchor)) break;
+      if (!IsLoggableBlockId(rest.substr(colon + 1))) break;
+      move.BlockId = std::string(rest.substr(colon + 1));
+      return move;
+    }
     case 'B':
       move.Type = Kind::Bonus;
       if (ReadNumber(rest, move.Points, 10) && move.Points >= 0 && move.Points <= MaxBonus) return move;
@@ -156,6 +178,10 @@ std::optional<GameMoveLog::Move> GameMoveLog::Decode(std::string_view entry, std
   }
   error = fmt::format("\"{}\" is not a move", entry.substr(0, GameInstanceData::MaxMoveLogEntryBytes));
   return std::nullopt;
+}
+
+void GameMoveLog::Cut(GameInstanceData& game) {
+  if (game.MoveLog && (game.MoveLog->empty() || game.MoveLog->back() != "X")) game.MoveLog->emplace_back("X");
 }
 
 void GameMoveLog::Append(GameInstanceData& game, const Move& move) {
@@ -187,7 +213,7 @@ void GameMoveLog::Deal(GameInstanceData& game, const std::array<std::optional<st
 }
 
 void GameMoveLog::Place(GameInstanceData& game, const std::vector<std::string>& pieceShape, int slot,
-                           BoardBits clearedTiles) {
+                           BoardBits clearedTiles, std::string_view plainBlockId) {
   const BoardBits after = Bitboard::FromBlocksOnBoard(game.BlocksOnBoard).Bits();
   const BoardBits before = _board;
   _board = after;
@@ -206,6 +232,28 @@ void GameMoveLog::Place(GameInstanceData& game, const std::vector<std::string>& 
     Log::Warning("GameMoveLog: a placement does not match the board the log holds; the log stops here");
     game.MoveLog->emplace_back("X");
     return;
+  }
+  if (!plainBlockId.empty()) {
+    // Cell k of the grid lies at row k / 5 and column k % 5; its tile is the anchor's tile moved
+    // by its offset from the anchor cell (the first filled one).
+    int anchorCell = -1;
+    for (int k = 0; k < ShapeCellCount; ++k) {
+      if (pieceShape[static_cast<size_t>(k)].empty()) continue;
+      if (anchorCell < 0) anchorCell = k;
+      const std::string& id = pieceShape[static_cast<size_t>(k)];
+      if (id == plainBlockId) continue;
+      if (!IsLoggableBlockId(id)) {
+        Log::Warning("GameMoveLog: the block kind \"{}\" cannot be logged; the log stops here", id.substr(0, 64));
+        Cut(game);
+        return;
+      }
+      Move block;
+      block.Type = Kind::Block;
+      block.Anchor = move.Anchor + board_bits::Side * (k / ShapeGridSide - anchorCell / ShapeGridSide) +
+                     (k % ShapeGridSide - anchorCell % ShapeGridSide);
+      block.BlockId = id;
+      Append(game, block);
+    }
   }
   Append(game, move);
 }
@@ -231,7 +279,7 @@ void GameMoveLog::Bonus(GameInstanceData& game, int points) {
   if (points < 0 || points > MaxBonus) {
     // Outside what a log entry may hold: the log stops rather than read as damaged later.
     Log::Warning("GameMoveLog: a bonus of {} points cannot be logged; the log stops here", points);
-    if (game.MoveLog && (game.MoveLog->empty() || game.MoveLog->back() != "X")) game.MoveLog->emplace_back("X");
+    Cut(game);
     return;
   }
   Move move;
@@ -248,4 +296,37 @@ void GameMoveLog::SyncBoard(GameInstanceData& game, BoardBits live) {
   move.Type = Kind::Board;
   move.Tiles = live;
   Append(game, move);
+}
+
+void GameMoveLog::LayBoard(GameInstanceData& game, std::string_view plainBlockId) {
+  BoardBits tiles = 0;
+  for (size_t k = 0; k < game.BlocksOnBoard.size() && k < static_cast<size_t>(board_bits::CellCount); ++k) {
+    const std::string& entry = game.BlocksOnBoard[k];
+    if (entry.empty()) continue;
+    tiles |= board_bits::One << k;
+    if (entry == plainBlockId) continue;
+    size_t start = 0;
+    while (start <= entry.size()) {
+      size_t end = entry.find(BoardBlockIdDelimiter, start);
+      if (end == std::string::npos) end = entry.size();
+      const std::string_view id(entry.data() + start, end - start);
+      start = end + BoardBlockIdDelimiter.size();
+      if (id.empty()) continue;
+      if (!IsLoggableBlockId(id)) {
+        Log::Warning("GameMoveLog: the block kind \"{}\" cannot be logged; the log stops here", id.substr(0, 64));
+        Cut(game);
+        return;
+      }
+      Move block;
+      block.Type = Kind::Block;
+      block.Anchor = static_cast<int>(k);
+      block.BlockId = std::string(id);
+      Append(game, block);
+    }
+  }
+  _board = tiles;
+  Move board;
+  board.Type = Kind::Board;
+  board.Tiles = tiles;
+  Append(game, board);
 }

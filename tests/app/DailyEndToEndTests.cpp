@@ -3,8 +3,13 @@
 // is given up and replayed afresh; and the daily screens drawn at phone and tablet sizes in three
 // languages (set TESSERA_SCREENSHOT_DIR to keep the pictures).
 #include "GameProcess.h"
+#include "content/BlockTypes.h"
+#include "daily/DailyFinishedGame.h"
+#include "daily/DailyReplay.h"
+#include "engine/GameInstanceData.h"
 #include "support/TestSupport.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -153,6 +158,103 @@ TEST_F(DailyEndToEndTest, TheMenuPanelPlaysTodayAndTheCalendarLeadsBackToTheMenu
   EXPECT_EQ(menu["screen"]["current"], "menu");
   EXPECT_FALSE(menu.contains("daily")) << "the daily scene is gone";
   EXPECT_EQ(DailyMonthCompleted(), 1);
+}
+
+TEST_F(DailyEndToEndTest, AFinishedDayIsKeptAndReplaysHeadlessToItsResult) {
+  const std::string dir = _folder.String();
+  GameRun run = Run("await screen DailyChallengeCalendar\npress DailyPlayButton\nwait 3\ndaily play 300\nwait 2\n"
+                    "state " + dir + "/done.json\n");
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  EXPECT_EQ(State("done.json")["daily"]["FinishedGames"], 1);
+  nlohmann::json kept = nlohmann::json::parse(ReadFileText(_folder.Path() / "data" / "Daily" / "FinishedGames.sav"), nullptr, false);
+  ASSERT_TRUE(kept.is_object() && kept["FinishedGames"].size() == 1u) << kept.dump();
+  const nlohmann::json day = kept["FinishedGames"][0];
+  auto replay = [this](const std::string& name, const std::string& text) {
+    WriteFileText(_folder.Path() / name, text);
+    return GameProcess::Run(_folder, "--replay '" + (_folder.Path() / name).string() + "'");
+  };
+  GameRun whole = replay("day.json", day.dump());
+  EXPECT_EQ(whole.ExitCode, 0) << whole.Output;
+  EXPECT_NE(whole.Output.find(fmt::format("score {} lines {} placements {} day 2026-12-24 won targets {}/{}",
+                                          day["Score"].get<int>(), day["Lines"].get<int>(), day["Placements"].get<int>(),
+                                          day["Targets"][0]["AmountCompleted"].get<int>(),
+                                          day["Targets"][0]["AmountRequire"].get<int>())),
+            std::string::npos)
+      << whole.Output;
+
+  nlohmann::json damaged = day;
+  const size_t middle = damaged["MoveLog"].size() / 2;
+  damaged["MoveLog"][middle] = "P9:9";
+  GameRun refused = replay("damaged.json", damaged.dump());
+  EXPECT_EQ(refused.ExitCode, 1);
+  EXPECT_NE(refused.Output.find(fmt::format("move {} of {} is damaged: \"P9:9\" is not a move", middle + 1,
+                                            damaged["MoveLog"].size())),
+            std::string::npos)
+      << refused.Output;
+  nlohmann::json other = day;
+  other["Mode"] = "Weekly";
+  EXPECT_NE(replay("other.json", other.dump()).Output.find("not a finished daily game"), std::string::npos);
+  // A classic game has no Mode and still replays as one.
+  const std::string keptBytes = ReadFileText(_folder.Path() / "data" / "Daily" / "FinishedGames.sav");
+  nlohmann::json board = nlohmann::json::array();
+  for (int i = 0; i < 100; ++i) board.push_back("");
+  GameRun classic = replay("classic.json", nlohmann::json{{"BlocksOnBoard", board}, {"EndTime", ""}, {"FairDeals", false},
+                                                  {"GameCode", ""}, {"Lines", 1}, {"MoveLog", {"S", "D1f,1f,-", "P0:0:1f", "P1:5:1f"}},
+                                                  {"Placements", 2}, {"Score", 20}}.dump());
+  EXPECT_EQ(classic.ExitCode, 0) << classic.Output;
+  EXPECT_NE(classic.Output.find("score 20 lines 1 placements 2\n"), std::string::npos) << classic.Output;
+  GameRun folder = GameProcess::Run(_folder, "--replay '" + dir + "'");
+  EXPECT_EQ(folder.ExitCode, 1) << folder.Output;
+  EXPECT_EQ(ReadFileText(_folder.Path() / "data" / "Daily" / "FinishedGames.sav"), keptBytes) << "replays write nothing";
+}
+
+TEST_F(DailyEndToEndTest, AKillAtAnySaveLeavesTheDaysLogAndBoardInStep) {
+  // Day 23 (a score no game reaches) is played until it runs out of space, and the program kills
+  // itself just before its Nth rename, i.e. with the Nth save half done.
+  const std::string script = "await screen DailyChallengeCalendar\ndaily start 2026-12-23\nwait 2\ndaily play 900\nwait 4\n";
+  std::vector<std::string> fixed;
+  const nlohmann::json blocks = nlohmann::json::parse(ReadFileText(SourceDir / "content" / "blocks.json"));
+  for (const nlohmann::json& block : blocks["Blocks"]) {
+    if (!block.value("Removable", true)) fixed.push_back(block["Id"]);
+  }
+  ASSERT_FALSE(fixed.empty());
+  int checked = 0;
+  // The first twenty or so renames are the start's own files (the month files, preferences).
+  for (int rename = 23; rename <= 240; rename += 11) {
+    const std::string data = "kill-" + std::to_string(rename);
+    WriteFileText(_folder.Path() / "script.txt", script);
+    GameRun run = GameProcess::Run(_folder,
+                           "--headless --daily --seed 5 --now '2026-12-24 10:00:00' --set ads_fill_rate=0 --content-dir '" +
+                               (_folder.Path() / "content").string() + "' --data-dir '" + (_folder.Path() / data).string() +
+                               "' --script '" + (_folder.Path() / "script.txt").string() + "'",
+                           "env SDL_AUDIODRIVER=dummy TESSERA_TEST_KILL_AT=rename:" + std::to_string(rename) + " timeout 300 ");
+    if (run.ExitCode == 0) break;  // the game ended before that many saves
+    // A day given up before the kill is kept whole.
+    const nlohmann::json kept =
+        nlohmann::json::parse(ReadFileText(_folder.Path() / data / "Daily" / "FinishedGames.sav"), nullptr, false);
+    if (kept.is_object()) {
+      JsonResult<std::vector<DailyFinishedGame>> games =
+          FromJsonValue<std::vector<DailyFinishedGame>>(kept["FinishedGames"], JsonReadOptions::StrictRecords());
+      ASSERT_TRUE(games.IsOk()) << games.Error.Message;
+      for (const DailyFinishedGame& game : games.Value) EXPECT_EQ(DailyReplay::Run(game).Error, "") << rename;
+    }
+    const nlohmann::json month =
+        nlohmann::json::parse(ReadFileText(_folder.Path() / data / "Daily" / "Daily-2026-12.sav"), nullptr, false);
+    if (!month.is_object() || !month.contains("2026-12-23") || month["2026-12-23"].is_null()) continue;
+    GameInstanceData record;
+    ASSERT_EQ(GameInstanceData::FromJson(month["2026-12-23"], record), "") << rename;
+    ASSERT_TRUE(record.MoveLog) << rename;
+    // Every move the stored log holds leads to exactly the stored board, score and counts.
+    DailyReplay replay;
+    ASSERT_EQ(replay.Load(DailyFinishedGame::From(record, "2026-12-23", false, "", std::string(ClassicBlockId), fixed)), "");
+    while (!replay.AtEnd()) ASSERT_EQ(replay.Step(), "") << rename;
+    EXPECT_EQ(replay.BoardStrings(), record.BlocksOnBoard) << rename;
+    EXPECT_EQ(replay.Current().Score, record.Score) << rename;
+    EXPECT_EQ(replay.Current().Placements, record.PiecePlaceCount) << rename;
+    EXPECT_EQ(replay.Current().Targets, record.TargetInfo) << rename;
+    ++checked;
+  }
+  EXPECT_GE(checked, 8);
 }
 
 TEST_F(DailyEndToEndTest, TheDailyScreensAtPhoneAndTabletSizesInThreeLanguages) {
