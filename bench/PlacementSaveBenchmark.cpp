@@ -55,16 +55,27 @@ fs::path BenchFolder() {
 
 // Argument flush 0: the frame thread's part only; 1: each placement's saves also flushed to disk.
 // Argument log: entries in the game's move log (about 4 for every 3 placements; 0 as a record
-// without one, 2000 for a game of some 1500 placements).
+// without one, 2000 for a game of some 1500 placements, 5000 the log's bound). The log keeps its
+// JSON text in chunks of about 4 KB, so 300 entries are all in its open tail, the most it copies.
+std::string LogEntry(size_t i) {
+  return i % 4 == 0 ? "D423,c42,1ce7" : "P" + std::to_string(i % 3) + ":" + std::to_string(i % 100) + ":c42";
+}
+
+GameInstanceData MidGameWithLog(size_t logEntries) {
+  GameInstanceData game = MidGame();
+  if (logEntries > 0) {
+    std::vector<std::string> log;
+    for (size_t i = 0; i < logEntries; ++i) log.push_back(LogEntry(i));
+    game.MoveLog = log;
+  }
+  return game;
+}
+
 void SavesOfOnePlacement(benchmark::State& state) {
   const bool flush = state.range(0) != 0;
   const auto logEntries = static_cast<size_t>(state.range(1));
   SaveFile::SetBaseFolder(BenchFolder() / ((flush ? "flushed-" : "frame-") + std::to_string(logEntries)));
-  GameInstanceData game = MidGame();
-  if (logEntries > 0) {
-    game.MoveLog.emplace();
-    for (size_t i = 0; i < logEntries; ++i) game.MoveLog->push_back(i % 4 == 0 ? "D423,c42,1ce7" : "P" + std::to_string(i % 3) + ":" + std::to_string(i % 100) + ":c42");
-  }
+  GameInstanceData game = MidGameWithLog(logEntries);
   ClassicGameStatistics statistics;
   for (auto _ : state) {
     game.Score += 10;
@@ -84,7 +95,43 @@ void SavesOfOnePlacement(benchmark::State& state) {
 
 BENCHMARK(SavesOfOnePlacement)
     ->ArgNames({"flush", "log"})
-    ->ArgsProduct({{0, 1}, {0, 300, 2000}})
+    ->ArgsProduct({{0, 1}, {0, 300, 2000, 5000}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// As the game goes: each placement adds its entry to the log before the saves, so the log's
+// open tail fills and closes chunk after chunk. Every 500 placements the log goes back to its
+// starting length (outside the timing) so it stays near `log` entries.
+void SavesOfOnePlacementWithItsLogEntry(benchmark::State& state) {
+  const auto logEntries = static_cast<size_t>(state.range(0));
+  SaveFile::SetBaseFolder(BenchFolder() / ("appending-" + std::to_string(logEntries)));
+  const GameInstanceData start = MidGameWithLog(logEntries);
+  GameInstanceData game = start;
+  ClassicGameStatistics statistics;
+  size_t placed = 0;
+  for (auto _ : state) {
+    if (++placed % 500 == 0) {
+      state.PauseTiming();
+      game.MoveLog = start.MoveLog;
+      state.ResumeTiming();
+    }
+    game.MoveLog->push_back(LogEntry(placed));
+    game.Score += 10;
+    game.PiecePlaceCount++;
+    statistics.AddAccumulation(10);
+    ClassicDataManager::SaveGameInstance(game);
+    ClassicDataManager::SaveStatistics(statistics);
+  }
+#ifdef TESSERA_HAS_SAVE_WRITER
+  SaveWriter::Flush(std::chrono::seconds(10), "benchmark end");
+#endif
+}
+
+BENCHMARK(SavesOfOnePlacementWithItsLogEntry)
+    ->ArgName("log")
+    ->Arg(300)
+    ->Arg(2000)
+    ->Arg(4400)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 

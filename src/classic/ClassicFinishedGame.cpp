@@ -1,6 +1,7 @@
 #include "classic/ClassicFinishedGame.h"
 
 #include "engine/GameInstanceData.h"
+#include "engine/KeptGameFile.h"
 
 ClassicFinishedGame ClassicFinishedGame::From(const GameInstanceData& game, std::string endTime) {
   ClassicFinishedGame finished;
@@ -16,16 +17,7 @@ ClassicFinishedGame ClassicFinishedGame::From(const GameInstanceData& game, std:
 }
 
 bool ClassicFinishedGame::OnJsonRead(JsonReadContext& context) const {
-  if (BlocksOnBoard.size() != 100) {
-    return context.FailAt("BlocksOnBoard", "expected 100 tiles, found " + std::to_string(BlocksOnBoard.size()));
-  }
-  if (MoveLog.size() > GameInstanceData::MaxMoveLogEntries) {
-    return context.FailAt("MoveLog", "holds " + std::to_string(MoveLog.size()) + " entries, at most " +
-                                         std::to_string(GameInstanceData::MaxMoveLogEntries) + " are kept");
-  }
-  for (const std::string& entry : MoveLog) {
-    if (entry.size() > GameInstanceData::MaxMoveLogEntryBytes) return context.FailAt("MoveLog", "holds an entry longer than 64 bytes");
-  }
+  if (!KeptGameFile::CheckBoardAndLog(context, BlocksOnBoard, MoveLog)) return false;
   if (Score < 0) return context.FailAt("Score", "is negative");
   if (Lines < 0) return context.FailAt("Lines", "is negative");
   if (Placements < 0) return context.FailAt("Placements", "is negative");

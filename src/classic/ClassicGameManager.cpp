@@ -314,6 +314,12 @@ void ClassicGameManager::OnGameEvent(const GameEvent& event) {
 
 void ClassicGameManager::OnTreasureEvent(const TreasureEvent& event) {
   if (event.EventType == TreasureEventType::TreasureUiEnd && event.Type == TreasureType::ClassicModeScore) {
+    // A flight that lands after the game ended would change a result already kept, posted and
+    // shown on the game-over popup.
+    if (_gameOver.HasEnded()) {
+      Log::Info("A score treasure landed after the game ended; the finished game keeps its score");
+      return;
+    }
     _scoring.AddTreasureScore(event.TreasureValue);
   }
 }

@@ -50,6 +50,8 @@ class ClassicGameOverFlow {
 
   // Whether a no-space report is being handled (later reports are ignored until play resumes).
   bool IsHandlingNoSpace() const { return _handling; }
+  // Whether this game has been counted as finished (its result is kept and posted).
+  bool HasEnded() const { return _counted; }
   // Forgets a flow in progress (a new game starts).
   void Reset() {
     _handling = false;

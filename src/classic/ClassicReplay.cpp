@@ -4,7 +4,7 @@
 #include "engine/GameConstants.h"
 #include "engine/GameUtils.h"
 #include "engine/ShapeMask.h"
-#include "runtime/AtomicFile.h"
+#include "engine/KeptGameFile.h"
 
 #include <fmt/format.h>
 
@@ -149,15 +149,6 @@ ClassicReplay::Result ClassicReplay::Run(const ClassicFinishedGame& game) {
 
 ClassicReplay::Result ClassicReplay::RunFile(const std::string& file) {
   Result result;
-  StorageValue<std::string> text = AtomicFile::Read(file, MaxFileBytes);
-  if (!text.IsOk()) {
-    result.Error = StorageErrorMessage(text.Status);
-    return result;
-  }
-  JsonResult<ClassicFinishedGame> game = FromJsonText<ClassicFinishedGame>(text.Value, JsonReadOptions::StrictRecords());
-  if (!game.IsOk()) {
-    result.Error = "not a finished classic game: " + game.Error.Message;
-    return result;
-  }
-  return Run(game.Value);
+  std::optional<ClassicFinishedGame> game = KeptGameFile::Read<ClassicFinishedGame>(file, MaxFileBytes, "classic", result.Error);
+  return game ? Run(*game) : result;
 }

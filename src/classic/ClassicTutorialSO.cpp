@@ -64,14 +64,15 @@ std::vector<ClassicTutorialSO> ClassicTutorialSO::DefaultTutorial() {
   combo.IsComboEnabled = true;
   steps.push_back(combo);
 
-  // 4. A crowded board where the square fits nowhere: it goes to the stack slot for later. No
-  // row or column is full, and every 3 x 3 window holds a block.
+  // 4. A board where the square fits nowhere: it goes to the stack slot for later. A block on
+  // every third row and column keeps every 3 x 3 window taken, yet leaves whole rows and columns
+  // open, because the first real game goes on from this board.
   ClassicTutorialSO stack;
   stack.PieceIdList = {-1, SquareThree, -1};
   stack.HintDisplayID = "Tutorial.HINT_STACK";
   stack.FeedbackDisplayID = "Tutorial.FEEDBACK_STACK";
   for (int x = 0; x < 10; ++x) {
-    for (int y = 0; y < 10; ++y) stack.BlocksOnBoard[static_cast<size_t>(x * 10 + y)] = (x + y) % 3 == 0;
+    for (int y = 0; y < 10; ++y) stack.BlocksOnBoard[static_cast<size_t>(x * 10 + y)] = x % 3 == 2 && y % 3 == 2;
   }
   stack.IsStackEnabled = true;
   stack.HandStartPosType = P::PiecePanel1;

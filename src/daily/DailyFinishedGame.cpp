@@ -4,6 +4,7 @@
 #include "engine/BlockInstanceManager.h"
 #include "engine/GameInstanceData.h"
 #include "engine/GameMoveLog.h"
+#include "engine/KeptGameFile.h"
 
 DailyFinishedGame DailyFinishedGame::From(const GameInstanceData& game, std::string day, bool won, std::string endTime,
                                           std::string plainBlockId, std::vector<std::string> fixedBlockIds) {
@@ -35,16 +36,7 @@ DailyFinishedGame DailyFinishedGame::Ended(const GameInstanceData& game, std::st
 bool DailyFinishedGame::OnJsonRead(JsonReadContext& context) const {
   if (Mode != DailyMode) return context.FailAt("Mode", "is \"" + Mode.substr(0, 16) + "\", not \"Daily\"");
   if (!DateUtil::IsDayPattern(Day)) return context.FailAt("Day", "is not a day (yyyy-MM-dd)");
-  if (BlocksOnBoard.size() != 100) {
-    return context.FailAt("BlocksOnBoard", "expected 100 tiles, found " + std::to_string(BlocksOnBoard.size()));
-  }
-  if (MoveLog.size() > GameInstanceData::MaxMoveLogEntries) {
-    return context.FailAt("MoveLog", "holds " + std::to_string(MoveLog.size()) + " entries, at most " +
-                                         std::to_string(GameInstanceData::MaxMoveLogEntries) + " are kept");
-  }
-  for (const std::string& entry : MoveLog) {
-    if (entry.size() > GameInstanceData::MaxMoveLogEntryBytes) return context.FailAt("MoveLog", "holds an entry longer than 64 bytes");
-  }
+  if (!KeptGameFile::CheckBoardAndLog(context, BlocksOnBoard, MoveLog)) return false;
   if (Targets.empty() || Targets.size() > MaxTargets) {
     return context.FailAt("Targets", "holds " + std::to_string(Targets.size()) + " targets, 1 to 16 are kept");
   }

@@ -5,7 +5,7 @@
 #include "engine/GameConstants.h"
 #include "engine/GameUtils.h"
 #include "engine/ShapeMask.h"
-#include "runtime/AtomicFile.h"
+#include "engine/KeptGameFile.h"
 
 #include <fmt/format.h>
 
@@ -282,15 +282,6 @@ DailyReplay::Result DailyReplay::Run(const DailyFinishedGame& game) {
 
 DailyReplay::Result DailyReplay::RunFile(const std::string& file) {
   Result result;
-  StorageValue<std::string> text = AtomicFile::Read(file, MaxFileBytes);
-  if (!text.IsOk()) {
-    result.Error = StorageErrorMessage(text.Status);
-    return result;
-  }
-  JsonResult<DailyFinishedGame> game = FromJsonText<DailyFinishedGame>(text.Value, JsonReadOptions::StrictRecords());
-  if (!game.IsOk()) {
-    result.Error = "not a finished daily game: " + game.Error.Message;
-    return result;
-  }
-  return Run(game.Value);
+  std::optional<DailyFinishedGame> game = KeptGameFile::Read<DailyFinishedGame>(file, MaxFileBytes, "daily", result.Error);
+  return game ? Run(*game) : result;
 }

@@ -11,6 +11,7 @@
 #include "content/PieceInfo.h"
 #include "engine/LevelTargetInfo.h"
 #include "runtime/JsonRecord.h"
+#include "runtime/JsonTextList.h"
 
 #include <optional>
 #include <string>
@@ -51,8 +52,9 @@ class GameInstanceData {
   std::optional<std::vector<std::string>> BlockColorsOnBoard;
   // The game's move log (GameMoveLog): one short text per placement, park, deal, revive, bonus,
   // board set, block kind and resumed run, saved with the rest of the record so both change
-  // together. Absent for records from before the log.
-  std::optional<std::vector<std::string>> MoveLog;
+  // together. Absent for records from before the log. It keeps its own JSON text as it grows
+  // (stored as a plain array of strings), so a save costs no more late in a long game.
+  std::optional<JsonTextList> MoveLog;
 
   GameInstanceData() = default;
   // A day's game from its level: board, preset, deep-copied special blocks, targets with no

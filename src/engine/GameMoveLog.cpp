@@ -186,7 +186,7 @@ void GameMoveLog::Cut(GameInstanceData& game) {
 
 void GameMoveLog::Append(GameInstanceData& game, const Move& move) {
   if (!game.MoveLog) return;
-  std::vector<std::string>& log = *game.MoveLog;
+  JsonTextList& log = *game.MoveLog;
   if (!log.empty() && log.back() == "X") return;
   // The last place is kept for the cut mark.
   if (log.size() + 1 >= GameInstanceData::MaxMoveLogEntries) {

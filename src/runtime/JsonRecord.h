@@ -28,6 +28,7 @@
 
 #include "runtime/JsonResult.h"
 #include "runtime/JsonText.h"
+#include "runtime/SharedText.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -330,10 +331,31 @@ template <typename T> bool Read(const nlohmann::json& json, T& out, JsonReadCont
 }
 
 // Record straight to compact text, without building a JSON tree first (the save path's hot spot).
+// A value that keeps its own finished JSON text (JsonTextList) splices it in as shared pieces
+// rather than writing it again.
 struct JsonTextWriter {
-  std::string Out;
+  std::string Out;         // the text since the last spliced piece
+  SharedText Before;       // the text before Out, when pieces were spliced in
   bool BadUtf8 = false;    // some string was not valid UTF-8 (the text is then not to be used)
   bool NotFinite = false;  // some float was NaN or infinite (written as null)
+
+  // Puts finished JSON text next, shared instead of copied.
+  void Splice(const SharedText::Piece& piece) {
+    if (!piece || piece->empty()) return;
+    Before.Append(Out);
+    Out.clear();
+    Before.Append(piece);
+  }
+  // The whole text written so far.
+  SharedText TakeShared() {
+    Before.Append(Out);
+    Out.clear();
+    return std::move(Before);
+  }
+  std::string TakeString() {
+    if (Before.IsEmpty()) return std::move(Out);
+    return TakeShared().ToString();
+  }
 };
 
 template <typename T> void WriteText(JsonTextWriter& writer, const T& value);
@@ -447,6 +469,15 @@ bool CheckRecordObject(const nlohmann::json& json, const std::string_view (&name
   return true;
 }
 
+// Whether the written text may not be stored, with `error` saying why.
+inline bool IsTextRefused(const JsonTextWriter& writer, JsonError& error) {
+  if (!writer.BadUtf8 && !writer.NotFinite) return false;
+  error.Message = writer.BadUtf8 ? "cannot write JSON: a string is not valid UTF-8"
+                                 : "cannot write JSON: a number is NaN or infinite";
+  error.Reason = error.Message;
+  return true;
+}
+
 }  // namespace JsonRecordDetail
 
 // Record to JSON text (compact, or indented by two spaces). Invalid UTF-8 in a string is replaced
@@ -457,7 +488,7 @@ template <typename T> std::string ToJsonText(const T& value, bool pretty = false
   if (!pretty) {
     JsonRecordDetail::JsonTextWriter writer;
     JsonRecordDetail::WriteText(writer, value);
-    if (!writer.BadUtf8) return std::move(writer.Out);
+    if (!writer.BadUtf8) return writer.TakeString();
   }
   nlohmann::json json;
   JsonRecordDetail::Write(json, value);
@@ -473,13 +504,17 @@ template <typename T> JsonResult<std::string> TryToJsonText(const T& value, bool
   JsonResult<std::string> result;
   JsonRecordDetail::JsonTextWriter writer;
   JsonRecordDetail::WriteText(writer, value);
-  if (writer.BadUtf8 || writer.NotFinite) {
-    result.Error.Message = writer.BadUtf8 ? "cannot write JSON: a string is not valid UTF-8"
-                                          : "cannot write JSON: a number is NaN or infinite";
-    result.Error.Reason = result.Error.Message;
-  } else {
-    result.Value = std::move(writer.Out);
-  }
+  if (!JsonRecordDetail::IsTextRefused(writer, result.Error)) result.Value = writer.TakeString();
+  return result;
+}
+
+// The same compact text as shared pieces: what a value keeps of its own JSON text is shared, not
+// copied (the save path hands it to the writer thread this way).
+template <typename T> JsonResult<SharedText> TryToSharedJsonText(const T& value) {
+  JsonResult<SharedText> result;
+  JsonRecordDetail::JsonTextWriter writer;
+  JsonRecordDetail::WriteText(writer, value);
+  if (!JsonRecordDetail::IsTextRefused(writer, result.Error)) result.Value = writer.TakeShared();
   return result;
 }
 

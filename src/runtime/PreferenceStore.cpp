@@ -57,7 +57,7 @@ void Load(PreferenceState& state) {
 
   // Bytes still on their way to disk are the store's content.
   if (std::optional<SaveWriter::PendingWrite> pending = SaveWriter::Pending(state.Path)) {
-    StorageValue<json> object = SaveFile::ParseStoredObject(*pending->Bytes);
+    StorageValue<json> object = SaveFile::ParseStoredObject(pending->Bytes->ToString());
     if (object.IsOk()) {
       state.Values = std::move(object.Value);
       state.LastWrite = pending->Written;

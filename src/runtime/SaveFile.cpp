@@ -37,7 +37,7 @@ struct FileStamp {
 
 struct CachedFile {
   // Compact JSON text of each key's value, in the key order of the file.
-  std::map<std::string, std::string, std::less<>> Texts;
+  std::map<std::string, SharedText, std::less<>> Texts;
   FileStamp Stamp;
   // Set while the last write of this content is with the background writer: memory is then the
   // file, and the stamp is taken once the write has landed.
@@ -180,7 +180,7 @@ StorageValue<CachedFile*> Open(SaveState& state, const fs::path& path) {
   } else if (writing == state.Cache.end()) {
     // Bytes still on their way to disk (written before the base folder moved and back) win.
     if (std::optional<SaveWriter::PendingWrite> pending = SaveWriter::Pending(path)) {
-      StorageValue<json> object = SaveFile::ParseStoredObject(*pending->Bytes);
+      StorageValue<json> object = SaveFile::ParseStoredObject(pending->Bytes->ToString());
       if (object.IsOk()) {
         CachedFile& entry = state.Cache[key] = EntryFrom(object.Value, FileStamp{});
         entry.Writing = true;
@@ -273,14 +273,18 @@ StorageResult EnsureFolder(const fs::path& folder) {
 // entry stands for the file until its write lands.
 SaveResult Commit(SaveState& state, const fs::path& path, CachedFile& entry) {
   std::string key = path.string();
-  std::string text = "{";
+  SharedText text;
+  std::string part = "{";
   for (const auto& [name, value] : entry.Texts) {
-    if (text.size() > 1) text += ',';
-    JsonText::AppendQuoted(text, name);  // keys are checked when they are set
-    text += ':';
-    text += value;
+    if (part.size() > 1 || !text.IsEmpty()) part += ',';
+    JsonText::AppendQuoted(part, name);  // keys are checked when they are set
+    part += ':';
+    text.Append(part);
+    part.clear();
+    text.Append(value);
   }
-  text += '}';
+  part += '}';
+  text.Append(part);
   SaveCompletion completion = SaveWriter::Write(path, std::move(text), true);
   if (!completion.IsDone()) {
     entry.Writing = true;
@@ -363,24 +367,26 @@ StorageValue<fs::path> SaveFile::ResolveFile(std::string_view file) {
 SaveResult SaveFile::SaveJson(std::string_view key, const json& value, std::string_view file) {
   JsonResult<std::string> text = JsonText::TryDump(value);
   if (!text.IsOk()) return Invalid(fmt::format("Key \"{}\" cannot be stored: {}", key, text.Error.Message));
-  return SaveValueText(key, text.Value, file);
+  return SaveValueText(key, std::move(text.Value), file);
 }
 
-SaveResult SaveFile::SaveValueText(std::string_view key, const std::string& text, std::string_view file) {
-  return SaveTexts({{std::string(key), text}}, file);
+SaveResult SaveFile::SaveValueText(std::string_view key, SharedText text, std::string_view file) {
+  std::vector<std::pair<std::string, SharedText>> texts;
+  texts.emplace_back(std::string(key), std::move(text));
+  return SaveTexts(std::move(texts), file);
 }
 
 SaveResult SaveFile::SaveJsonValues(const std::vector<std::pair<std::string, json>>& values, std::string_view file) {
-  std::vector<std::pair<std::string, std::string>> texts;
+  std::vector<std::pair<std::string, SharedText>> texts;
   for (const auto& [key, value] : values) {
     JsonResult<std::string> text = JsonText::TryDump(value);
     if (!text.IsOk()) return Invalid(fmt::format("Key \"{}\" cannot be stored: {}", key, text.Error.Message));
     texts.emplace_back(key, std::move(text.Value));
   }
-  return SaveTexts(texts, file);
+  return SaveTexts(std::move(texts), file);
 }
 
-SaveResult SaveFile::SaveTexts(const std::vector<std::pair<std::string, std::string>>& texts, std::string_view file) {
+SaveResult SaveFile::SaveTexts(std::vector<std::pair<std::string, SharedText>> texts, std::string_view file) {
   SaveState& state = State();
   std::lock_guard lock(state.Mutex);
   for (const auto& [key, text] : texts) {
@@ -393,7 +399,7 @@ SaveResult SaveFile::SaveTexts(const std::vector<std::pair<std::string, std::str
   if (!folder.IsOk()) return folder;
   StorageValue<CachedFile*> entry = EntryForChange(state, path.Value);
   if (!entry.IsOk()) return entry.Status;
-  for (const auto& [key, text] : texts) entry.Value->Texts.insert_or_assign(key, text);
+  for (auto& [key, text] : texts) entry.Value->Texts.insert_or_assign(key, std::move(text));
   return Commit(state, path.Value, *entry.Value);
 }
 
@@ -417,7 +423,7 @@ StorageValue<json> SaveFile::LoadJson(std::string_view key, std::string_view fil
                                            fmt::format("No key \"{}\" in save file {}", key, path.Value.string()));
     return result;
   }
-  JsonResult<json> parsed = JsonText::Parse(it->second);
+  JsonResult<json> parsed = JsonText::Parse(it->second.ToString());
   if (!parsed.IsOk()) {
     result.Status = StorageResult::Failure(StorageErrorKind::Corrupt, parsed.Error.Message);
     return result;

@@ -18,7 +18,8 @@
 // Errors: every call returns a StorageResult / StorageValue; storage never throws and never logs a
 // failure itself (callers log StorageErrorMessage(result)); recoveries are logged as warnings.
 // The file is kept in memory between calls, as the JSON text of each key, so a save serialises only
-// the record it changes; it is read again when the file's identity, size or time changes. Thread-safe (one lock); meant for the main thread.
+// the record it changes; the texts are SharedText, so what a record keeps of its own JSON text
+// (a long move log) reaches the writer shared, never copied; it is read again when the file's identity, size or time changes. Thread-safe (one lock); meant for the main thread.
 #pragma once
 
 #include "runtime/JsonRecord.h"
@@ -52,12 +53,12 @@ class SaveFile {
   // Stores `value` (any JsonRecord-mappable type) under `key`, creating folders as needed.
   template <typename T>
   static SaveResult Save(std::string_view key, const T& value, std::string_view file = DefaultFile()) {
-    JsonResult<std::string> text = TryToJsonText(value);
+    JsonResult<SharedText> text = TryToSharedJsonText(value);
     if (!text.IsOk()) {
       return StorageResult::Failure(StorageErrorKind::InvalidArgument,
                                     fmt::format("Key \"{}\" cannot be stored: {}", key, text.Error.Message));
     }
-    return SaveValueText(key, text.Value, file);
+    return SaveValueText(key, std::move(text.Value), file);
   }
   // The record under `key`: NotFound when the file or key is missing, Corrupt when damaged.
   template <typename T> static StorageValue<T> Load(std::string_view key, std::string_view file = DefaultFile());
@@ -91,9 +92,9 @@ class SaveFile {
 
  private:
   // Stores JSON text this library produced itself (so it is known to be valid) under `key`.
-  static SaveResult SaveValueText(std::string_view key, const std::string& text, std::string_view file);
+  static SaveResult SaveValueText(std::string_view key, SharedText text, std::string_view file);
   // Stores each (key, JSON text) pair in the file with one write.
-  static SaveResult SaveTexts(const std::vector<std::pair<std::string, std::string>>& texts, std::string_view file);
+  static SaveResult SaveTexts(std::vector<std::pair<std::string, SharedText>> texts, std::string_view file);
   // Called when `key` holds a record of the wrong types: copies the file aside (once) and returns
   // the key's value from the backup generation when there is one.
   static StorageValue<nlohmann::json> RecoverFromBackup(std::string_view key, std::string_view file,

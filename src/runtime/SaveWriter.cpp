@@ -17,7 +17,7 @@ namespace {
 
 // The newest bytes waiting for one file and everyone who waits for them.
 struct Job {
-  std::shared_ptr<const std::string> Bytes;
+  std::shared_ptr<const SharedText> Bytes;
   bool KeepBackup = true;
   std::vector<SaveCompletion> Callers;
 };
@@ -26,7 +26,7 @@ struct Slot {
   fs::path Path;
   std::optional<Job> Waiting;
   // The write the thread is doing now, so reads and Discard can see it.
-  std::shared_ptr<const std::string> InFlightBytes;
+  std::shared_ptr<const SharedText> InFlightBytes;
   SaveCompletion InFlightDone;
   bool InFlight = false;
 };
@@ -80,7 +80,7 @@ void Run() {
     lock.unlock();
 
     if (hook) hook(path);
-    StorageResult result = AtomicFile::Write(path, *job.Bytes, job.KeepBackup);
+    StorageResult result = AtomicFile::Write(path, job.Bytes->ToString(), job.KeepBackup);
 
     lock.lock();
     Slot& done = state.Slots[key];
@@ -138,19 +138,19 @@ bool SaveWriter::IsRunning() {
   return state.Running;
 }
 
-SaveCompletion SaveWriter::Write(const fs::path& target, std::string bytes, bool keepBackup) {
+SaveCompletion SaveWriter::Write(const fs::path& target, SharedText bytes, bool keepBackup) {
   WriterState& state = State();
   std::unique_lock lock(state.Mutex);
   // A thread still finishing after a stop that timed out keeps the order of writes.
   if (!state.Running && !state.ThreadAlive) {
     lock.unlock();
-    return SaveCompletion::Finished(AtomicFile::Write(target, bytes, keepBackup));
+    return SaveCompletion::Finished(AtomicFile::Write(target, bytes.ToString(), keepBackup));
   }
   SaveCompletion completion = SaveCompletion::Pending();
   std::string key = target.string();
   Slot& slot = state.Slots[key];
   slot.Path = target;
-  auto shared = std::make_shared<const std::string>(std::move(bytes));
+  auto shared = std::make_shared<const SharedText>(std::move(bytes));
   if (slot.Waiting) {
     // Older bytes never reached the disk: the newer ones carry their change too.
     slot.Waiting->Bytes = std::move(shared);

@@ -1,5 +1,6 @@
 // SaveWriter: the one background thread that writes save files and preferences, so the frame
-// thread only serialises a record and hands its bytes over. Per file it keeps just the newest
+// thread only serialises a record and hands its bytes over (as SharedText, whose shared pieces
+// cost it nothing). Per file it keeps just the newest
 // bytes not yet written: a save that arrives while an older one still waits replaces it (both
 // callers learn the result of the write that carried the newer bytes). Each write is a whole
 // AtomicFile::Write (temp, fsync, backup link, rename, folder fsync), one file at a time, so
@@ -15,6 +16,7 @@
 #pragma once
 
 #include "runtime/SaveCompletion.h"
+#include "runtime/SharedText.h"
 
 #include <chrono>
 #include <filesystem>
@@ -37,7 +39,7 @@ class SaveWriter {
 
   // The newest bytes of a file that are not known to be on disk yet, and their completion.
   struct PendingWrite {
-    std::shared_ptr<const std::string> Bytes;
+    std::shared_ptr<const SharedText> Bytes;
     SaveCompletion Written;
   };
 
@@ -50,8 +52,9 @@ class SaveWriter {
   static bool IsRunning();
 
   // Makes `bytes` the new content of `target` (its folder must exist). Queued when the thread
-  // runs, replacing bytes still waiting for the same file; written at once otherwise.
-  static SaveCompletion Write(const std::filesystem::path& target, std::string bytes, bool keepBackup);
+  // runs, replacing bytes still waiting for the same file; written at once otherwise. Shared
+  // pieces of `bytes` are joined on the writer thread, so the caller pays for none of them.
+  static SaveCompletion Write(const std::filesystem::path& target, SharedText bytes, bool keepBackup);
   // The bytes of `target` still waiting or being written, or nothing.
   static std::optional<PendingWrite> Pending(const std::filesystem::path& target);
   // The files with bytes waiting or being written.

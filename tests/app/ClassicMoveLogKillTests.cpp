@@ -4,6 +4,7 @@
 // bonus was added, so a kill between the two kept a score the log did not lead to).
 #include "GameProcess.h"
 #include "classic/ClassicFinishedGame.h"
+#include "classic/ClassicGameCode.h"
 #include "classic/ClassicReplay.h"
 #include "engine/Bitboard.h"
 #include "engine/GameInstanceData.h"
@@ -19,6 +20,12 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ClassicMoveLogKill, AKillAtAnySaveLeavesTheLogAndTheRecordInStep) {
+  // A coded game starts past the tutorial, whose boards are laid on screen only.
+  const nlohmann::json shipped = nlohmann::json::parse(ReadFileText(fs::path(TESSERA_SOURCE_DIR) / "content" / "version.json"));
+  ClassicGameCode code;
+  code.Seed = 0x1D0C;
+  code.Strategy = ClassicPieceGenerator::Strategy::V3;
+  code.ContentVersion = ClassicGameCode::KeptVersion(shipped["ContentVersion"].get<std::string>());
   TempDir folder;
   WriteFileText(folder.Path() / "script.txt",
                 "await screen consent 60\npress ContinueButton\nawait screen game\nautoplay 120\n");
@@ -26,7 +33,7 @@ TEST(ClassicMoveLogKill, AKillAtAnySaveLeavesTheLogAndTheRecordInStep) {
   for (int rename = 20; rename <= 270; rename += 5) {
     const fs::path data = folder.Path() / ("kill-" + std::to_string(rename));
     GameRun run = GameProcess::Run(folder,
-                                   "--headless --seed 4 --now '2026-12-24 10:00:00' --set ads_fill_rate=0 --data-dir '" +
+                                   "--headless --seed 4 --game-code " + code.ToText() + " --now '2026-12-24 10:00:00' --set ads_fill_rate=0 --data-dir '" +
                                        data.string() + "' --script '" + (folder.Path() / "script.txt").string() + "'",
                                    "env SDL_AUDIODRIVER=dummy TESSERA_TEST_KILL_AT=rename:" + std::to_string(rename) +
                                        " timeout 300 ");

@@ -1,6 +1,7 @@
 #include "ClassicFlowFixture.h"
 #include "classic/ClassicFairDeal.h"
 #include "classic/ClassicGameStartEvent.h"
+#include "classic/ClassicFinishedGame.h"
 #include "classic/NoRoomMark.h"
 #include "engine/PieceInstance.h"
 #include "ui/sounds/GameSetting.h"
@@ -377,5 +378,21 @@ TEST_F(ClassicFlowTest, AScoreTreasureCountsWhenItLandsAndGoldTreasuresAreNotThe
   EXPECT_EQ(_manager->Statistics().ScoreAccumulation, accumulation + 50);
   EXPECT_EQ(ClassicDataManager::GetGameInstance()->Score, score + 50);
   EXPECT_EQ(ClassicDataManager::GetStatistics()->ScoreAccumulation, accumulation + 50);
+}
+
+TEST_F(ClassicFlowTest, AScoreTreasureLandingAfterTheGameEndedLeavesTheFinishedGameAsKept) {
+  BuildScene();
+  _manager->CurrentGame()->ReviveChances = 0;
+  _manager->GameOverFlow().OnNoSpace();
+  StepSeconds(0.5 + 0.02 * 100 + 0.2);
+  ASSERT_EQ(_gameOver->Shown.size(), 1u);
+  ASSERT_FALSE(ClassicDataManager::GetFinishedGames().empty());
+  const int score = _manager->CurrentGame()->Score;
+  const ClassicFinishedGame kept = ClassicDataManager::GetFinishedGames().back();
+  TreasureEvent::Trigger(TreasureEventType::TreasureUiEnd, TreasureType::ClassicModeScore, 200);
+  EXPECT_EQ(_manager->CurrentGame()->Score, score);
+  EXPECT_EQ(ClassicDataManager::GetGameInstance()->Score, score);
+  EXPECT_EQ(ClassicDataManager::GetFinishedGames().back(), kept);
+  EXPECT_EQ(std::any_cast<int>(_gameOver->Shown[0][0]), score);
 }
 }  // namespace

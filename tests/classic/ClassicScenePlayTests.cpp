@@ -235,7 +235,7 @@ TEST_F(ClassicScenePlayTest, AGameKilledAtRandomMomentsResumesFromItsLastAcknowl
                                                resumedGame.MoveLog->end());
           EXPECT_EQ(added.front(), "S") << "round " << round;
           EXPECT_LE(added.size(), emptyPanel ? 2u : 1u) << "round " << round;
-          onDisk.MoveLog->insert(onDisk.MoveLog->end(), added.begin(), added.end());
+          for (const std::string& entry : added) onDisk.MoveLog->push_back(entry);
         }
         EXPECT_EQ(resumedGame.ToJson(), onDisk.ToJson()) << "round " << round;
         ++resumed;

@@ -25,6 +25,9 @@
 #include "ui/theme/UITheme.h"
 #include "support/TestSupport.h"
 
+#include "engine/Bitboard.h"
+#include "engine/GameMoveLog.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -223,6 +226,11 @@ TEST_F(ClassicTutorialTest, PlaysEveryStepOnTheEngineAndHandsOverToTheGenerator)
   Step(30);
   EXPECT_FALSE(_popup->isShowing);
   EXPECT_TRUE(log.Contains("em_tutorial_stack"));
+  // The first real game goes on from the stack step's board: bars and squares still fit on it.
+  const Bitboard left = Bitboard::FromBlocksOnBoard(_engine->Board()->GetBlocksOnBoard());
+  for (uint32_t shape : {0x1Fu, 0x108421u, 0x63u, 0x1Fu | 0x1Fu << 5}) {
+    EXPECT_TRUE(left.CanPlace(GameMoveLog::MaskOf(shape))) << std::hex << shape;
+  }
 
   const std::vector<std::pair<ET, int>> expected = {
       {ET::TutorialStart, 0}, {ET::TutorialEnd, 0}, {ET::TutorialStart, 1}, {ET::TutorialEnd, 1},
@@ -249,7 +257,7 @@ TEST_F(ClassicTutorialTest, ResumesAtTheStoredStepWithItsOwnBoardAndPanel) {
     const char* hint;
   };
   const Case cases[] = {{1, 6, 8, "Tutorial.HINT_VERTICAL"}, {2, 21, 11, "Tutorial.HINT_COMBO"},
-                        {3, 34, 11, "Tutorial.HINT_STACK"}};
+                        {3, 9, 11, "Tutorial.HINT_STACK"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
     _tutorialEvents.clear();
