@@ -159,7 +159,9 @@ TEST_F(DailyReplayViewerTest, TheRecordsBoardPicksAKeptDayPauseHoldsAndAStepPlay
   PopupManager::Instance()->Show(PopupName::SCORE_BOARD);
   Step(30);
   EXPECT_EQ(_viewer->Watch(0), UITheme::Localized("Replay.CANNOT_WATCH"));
+  EXPECT_EQ(records->WatchCard().CaptionShown(), UITheme::Localized("Replay.LAST_DAYS"));
   records->WatchCard().WatchPicked();
+  EXPECT_EQ(records->WatchCard().CaptionShown(), UITheme::Localized("Replay.CANNOT_WATCH")) << "said where the player looks";
   EXPECT_FALSE(_viewer->IsOpen());
   EXPECT_EQ(ScreenManager::Instance()->CurrentScreenId(), DailyGameManager::CalendarScreenId);
 }

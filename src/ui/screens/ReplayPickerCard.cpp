@@ -73,3 +73,5 @@ void ReplayPickerCard::WatchPicked() {
   _captionText->SetColor(UITheme::DangerLip);
   _captionText->SetText(refused);
 }
+
+std::string ReplayPickerCard::CaptionShown() const { return _captionText != nullptr ? _captionText->String() : std::string(); }

@@ -38,6 +38,8 @@ class ReplayPickerCard {
   void WatchPicked();
   size_t Picked() const { return _picked; }
   Node* Card() const { return _card; }
+  // What the caption says now: the heading, the empty text or why the pick was refused.
+  std::string CaptionShown() const;
 
  private:
   void Show();
