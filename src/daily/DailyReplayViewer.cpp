@@ -314,7 +314,7 @@ void DailyReplayViewer::PlayNext() {
   if (!_open || _moving) return;
   if (!ApplyUpToMove()) {
     Refresh();
-    SyncTargets(false);
+    SyncTargets();
     return;
   }
   _moving = true;
@@ -621,20 +621,21 @@ void DailyReplayViewer::Rest(float seconds) {
 void DailyReplayViewer::MoveDone() {
   _moving = false;
   ++_movesPlayed;
-  SyncTargets(false);
+  SyncTargets();
   Refresh();
   if (!_paused) PlayNext();
 }
 
-void DailyReplayViewer::SyncTargets(bool force) {
+void DailyReplayViewer::SyncTargets() {
   DailyBlockCollectTargetBoard* board = _scene.BlockBoard;
-  if (board == nullptr || !_open) return;
+  // While a move plays, its blocks may still be on their way: the move's end checks again.
+  if (board == nullptr || !_open || _moving) return;
   const std::vector<LevelTargetInfo> wanted = BlockTargets(_replay.Current().Targets);
   if (wanted.empty()) return;
   // The widgets count their blocks as they arrive; once none is in flight they must agree.
-  if (!force && board->IsAnyAnimationPlaying()) {
+  if (board->IsAnyAnimationPlaying()) {
     _targetsCheck.Kill();
-    _targetsCheck = Tween::DelayedCall(0.2f, [this] { SyncTargets(false); }).SetLink(&GetNode());
+    _targetsCheck = Tween::DelayedCall(0.2f, [this] { SyncTargets(); }).SetLink(&GetNode());
     return;
   }
   if (board->Targets() != wanted) board->ShowTargets(wanted, false);

@@ -109,7 +109,8 @@ class DailyReplayViewer : public SingletonComponent<DailyReplayViewer> {
   void Rest(float seconds);
   void MoveDone();
   bool CheckBoard();
-  void SyncTargets(bool force);
+  // Once no block is in flight, the target widgets show the replay's targets.
+  void SyncTargets();
   // The piece as the log will place it: its shape, and the block kinds of the entries before
   // the placement at `placeIndex` (plain elsewhere).
   std::optional<PieceInfo> PieceFor(uint32_t shape, size_t placeIndex) const;
