@@ -214,6 +214,29 @@ TEST_F(ClassicScoreDisplayTest, AChangeBeforeAnyStartRollsInABlock) {
   EXPECT_EQ(BoardNumber(), "130");
 }
 
+TEST_F(ClassicScoreDisplayTest, TheIntroductionGivesWayToAPopupOpenedOverTheGameButNotToOneAlreadyOpen) {
+  auto* popups = Root().CreateChild("Popups")->AddComponent<PopupManager>();
+  popups->popupInfos = {{PopupName::STATISTICS, StatisticsPopup::Create(UITheme::CreatePopupLayer(&Root()))}};
+  Step(2);
+  // A popup still open as the game starts (the game-over popup closing) leaves it playing.
+  popups->Show(PopupName::STATISTICS);
+  ClassicGameStartEvent::Trigger(0, true);
+  Step(3, 0.02);
+  EXPECT_TRUE(_animations->IsAnimationPlaying("RecordTargetShowing"));
+  popups->CloseActivePopup();
+  for (int i = 0; i < 600 && _animations->IsAnimationPlaying("RecordTargetShowing"); ++i) Step(1, 0.02);
+  Step(30, 0.02);
+
+  ClassicGameStartEvent::Trigger(0, true);
+  Step(3, 0.02);
+  ASSERT_TRUE(_animations->IsAnimationPlaying("RecordTargetShowing"));
+  popups->Show(PopupName::STATISTICS);
+  Step(1, 0.02);
+  EXPECT_FALSE(_animations->IsAnimationPlaying("RecordTargetShowing")) << "it would cover the popup";
+  EXPECT_TRUE(_records->_crownIcon->IsActiveSelf());
+  EXPECT_TRUE(Board()->GetNode().IsActiveSelf());
+}
+
 TEST_F(ClassicScoreDisplayTest, ATapOnTheRecordBoardOpensTheStatisticsPageButNotUnderTheIntroduction) {
   auto* popups = Root().CreateChild("Popups")->AddComponent<PopupManager>();
   popups->popupInfos = {{PopupName::STATISTICS, StatisticsPopup::Create(UITheme::CreatePopupLayer(&Root()))}};

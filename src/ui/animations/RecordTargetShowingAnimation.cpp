@@ -6,6 +6,9 @@
 #include "runtime/Text.h"
 #include "ui/animations/AnimationArt.h"
 #include "ui/animations/LightSweep.h"
+#include "ui/popups/PopupManager.h"
+
+#include <algorithm>
 #include "ui/theme/UITheme.h"
 
 RecordTargetShowingAnimation* RecordTargetShowingAnimation::Create(Node* parent) {
@@ -35,6 +38,7 @@ RecordTargetShowingAnimation* RecordTargetShowingAnimation::Create(Node* parent)
 }
 
 void RecordTargetShowingAnimation::Setup(const AnimationInData& inData) {
+  if (PopupManager* popups = PopupManager::Instance()) _popupsBefore.assign(popups->activePopups.begin(), popups->activePopups.end());
   if (Node* title = Part("Board/Title")) {
     std::string text = Read<std::string>(inData, 0, "");
     if (!text.empty()) AnimationArt::SetFittedText(title->GetComponent<Text>(), text, 40);
@@ -122,5 +126,16 @@ void RecordTargetShowingAnimation::PrepareQuiet() {
   if (Node* glow = Part("Crown/Glow")) glow->GetComponent<Image>()->SetAlpha(0.7f);
   for (const char* side : {"Board/PatternLeft", "Board/PatternRight"}) {
     if (Node* pattern = Part(side)) pattern->GetComponent<Image>()->SetFillAmount(1);
+  }
+}
+
+void RecordTargetShowingAnimation::Update() {
+  PopupManager* popups = PopupManager::Instance();
+  if (popups == nullptr || IsFinished()) return;
+  for (const Popup* popup : popups->activePopups) {
+    if (std::find(_popupsBefore.begin(), _popupsBefore.end(), popup) == _popupsBefore.end()) {
+      Destroy();
+      return;
+    }
   }
 }

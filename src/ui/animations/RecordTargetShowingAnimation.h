@@ -8,12 +8,19 @@
 
 #include "ui/animations/TweenAnimation.h"
 
+#include <vector>
+
+class Popup;
+
 class RecordTargetShowingAnimation : public TweenAnimation {
  public:
   static RecordTargetShowingAnimation* Create(Node* parent);
   void Setup(const AnimationInData& inData) override;
   void Play() override;
   void Destroy() override;
+  // A popup opened over the game once the introduction runs (the settings, an ad) would sit under
+  // this overlay, so the introduction gives way to it at once.
+  void Update() override;
 
   float boardDuration = 0.45f;
   float patternDuration = 0.4f;
@@ -22,6 +29,7 @@ class RecordTargetShowingAnimation : public TweenAnimation {
   std::string trophySound = "trophy_upgrade";
 
  private:
+  std::vector<const Popup*> _popupsBefore;  // open when the introduction began (a closing game-over popup)
   NodeRef _display;
   Sequence _sequence;
  protected:
