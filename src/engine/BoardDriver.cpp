@@ -6,6 +6,7 @@
 #include "runtime/Node.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 bool ParseInt(const std::string& text, int& out) {
@@ -101,13 +102,13 @@ std::optional<BoardDriver::DragCommand> BoardDriver::FindPlacement() {
   const std::vector<std::string> board = engine->Board() != nullptr ? engine->Board()->GetBlocksOnBoard()
                                                                     : engine->GetConfig().GameInstanceData->BlocksOnBoard;
   if (board.size() != 100) return std::nullopt;
-  for (int slot = 0; slot < 3; ++slot) {
-    const PieceInstance* piece = engine->PanelPiece(slot);
-    if (!piece) continue;
+  // The first tile (row by row from the bottom left) where the piece's anchor cell can land.
+  auto tileFor = [&board](const PieceInstance* piece) -> std::optional<std::pair<int, int>> {
+    if (!piece) return std::nullopt;
     const auto flags = piece->ShapeFlags();
     int anchor = 0;
     while (anchor < ShapeCellCount && !flags[anchor]) ++anchor;
-    if (anchor == ShapeCellCount) continue;
+    if (anchor == ShapeCellCount) return std::nullopt;
     // Cell k sits k / 5 rows and k % 5 columns from the grid's corner; rows are board x.
     auto fitsAt = [&](int x, int y) {
       for (int cell = 0; cell < ShapeCellCount; ++cell) {
@@ -120,9 +121,17 @@ std::optional<BoardDriver::DragCommand> BoardDriver::FindPlacement() {
     };
     for (int x = 0; x < 10; ++x) {
       for (int y = 0; y < 10; ++y) {
-        if (fitsAt(x, y)) return DragCommand{false, slot, false, x, y};
+        if (fitsAt(x, y)) return std::pair{x, y};
       }
     }
+    return std::nullopt;
+  };
+  for (int slot = 0; slot < 3; ++slot) {
+    if (auto tile = tileFor(engine->PanelPiece(slot))) return DragCommand{false, slot, false, tile->first, tile->second};
+  }
+  // Only the parked piece fits: a player would play it rather than stop.
+  if (engine->GetConfig().EnableStack) {
+    if (auto tile = tileFor(engine->StackPiece())) return DragCommand{true, 0, false, tile->first, tile->second};
   }
   return std::nullopt;
 }

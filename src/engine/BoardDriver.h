@@ -43,8 +43,8 @@ class BoardDriver {
   static std::string Perform(const DragCommand& command, const RunFrames& run);
 
   // A drag that places a panel piece: the first slot, in order, whose piece fits somewhere, and
-  // the first tile (row by row from the bottom left) where it fits. Nothing when no panel piece
-  // fits or no board is being played. Autoplay uses it.
+  // the first tile (row by row from the bottom left) where it fits; else the stacked piece when
+  // only it fits. Nothing when no piece fits or no board is being played. Autoplay uses it.
   static std::optional<DragCommand> FindPlacement();
 
   // {"BlocksOnBoard": [...], "PiecesOnPanel": [...], "PieceInStack": ..., "Score": n}; null without

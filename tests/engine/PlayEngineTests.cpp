@@ -152,6 +152,23 @@ TEST_F(PlayEngineTest, DropOnBoardUpdatesTheRecordAndReportsClearedBlocks) {
   EXPECT_EQ(_record.BlocksOnBoard[57], ClassicBlockId);
 }
 
+TEST_F(PlayEngineTest, AutoplaysMovePlaysTheStackedPieceWhenOnlyItFits) {
+  // One free pair of tiles side by side: the upright piece on the panel cannot go there, the
+  // stacked one can.
+  _record.BlocksOnBoard.assign(100, std::string(ClassicBlockId));
+  _record.BlocksOnBoard[55] = _record.BlocksOnBoard[56] = "";
+  _record.PiecesOnPanel = {Up, std::nullopt, std::nullopt};
+  _record.PieceInStack = Across;
+  Start();
+  std::optional<BoardDriver::DragCommand> move = BoardDriver::FindPlacement();
+  ASSERT_TRUE(move.has_value());
+  EXPECT_TRUE(move->FromStack);
+  EXPECT_EQ(move->TileX, 5);
+  EXPECT_EQ(move->TileY, 5);
+  ASSERT_EQ(BoardDriver::Perform(*move, [this](int frames) { Step(frames); }), "");
+  EXPECT_EQ(_engine->StackPiece(), nullptr);
+}
+
 TEST_F(PlayEngineTest, StackPaths) {
   _record.PiecesOnPanel = {Across, Up, Single};
   Start();
