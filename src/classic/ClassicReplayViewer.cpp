@@ -232,52 +232,6 @@ void ClassicReplayViewer::OnDestroy() {
   SingletonComponent<ClassicReplayViewer>::OnDestroy();
 }
 
-void ClassicReplayViewer::SetSpeed(int speed) {
-  if (std::find(Speeds.begin(), Speeds.end(), speed) == Speeds.end()) return;
-  _speed = speed;
-  ApplyPace();
-  Refresh();
-}
-
-void ClassicReplayViewer::ApplyPace() {
-  const float pace = static_cast<float>(_speed);
-  if (TweenAnimationManager* animations = TweenAnimationManager::Instance()) animations->SetPace(_open ? pace : 1);
-  // The move in flight changes pace at once too.
-  for (Tween* tween : {&_flight, &_grow, &_rest}) {
-    if (tween->IsActive()) tween->SetTimeScale(pace);
-  }
-}
-
-void ClassicReplayViewer::Pause() {
-  if (!_open) return;
-  _paused = true;
-  Refresh();
-}
-
-void ClassicReplayViewer::Resume() {
-  if (!_open) return;
-  _paused = false;
-  Refresh();
-  if (!_moving) PlayNext();
-}
-
-void ClassicReplayViewer::StepOnce() {
-  if (!_open || !_paused || _moving) return;
-  PlayNext();
-}
-
-void ClassicReplayViewer::Refresh() {
-  ReplayControls::View view;
-  // The readout names the move on screen: the one in flight, else the last one played.
-  view.Move = _movesPlayed + (_moving ? 1 : 0);
-  view.Moves = _moveCount;
-  view.Score = Score();
-  view.Paused = _paused;
-  view.Ended = _open && _replay.AtEnd() && !_moving;
-  view.Speed = _speed;
-  _controls.Refresh(view);
-}
-
 void ClassicReplayViewer::PlayNext() {
   if (!_open || _moving) return;
   if (!ApplyUpToMove()) {

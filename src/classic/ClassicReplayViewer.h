@@ -17,7 +17,7 @@
 #pragma once
 
 #include "classic/ClassicFinishedGame.h"
-#include "ui/screens/ReplayControls.h"
+#include "engine/ReplayTransport.h"
 #include "classic/ClassicReplay.h"
 #include "common/SingletonComponent.h"
 #include "engine/BlockInstance.h"
@@ -36,14 +36,13 @@ class BoardInstance;
 class ClassicCurrentScoreDisplay;
 class PieceInstance;
 
-class ClassicReplayViewer : public SingletonComponent<ClassicReplayViewer> {
+class ClassicReplayViewer : public SingletonComponent<ClassicReplayViewer>, public ReplayTransport {
  public:
   // Seconds at 1x: a piece's flight, the rest after a move, the extra rest after a clear, a deal.
   static constexpr float FlightSeconds = 0.32f;
   static constexpr float RestSeconds = 0.3f;
   static constexpr float ClearRestSeconds = 0.35f;
   static constexpr float DealSeconds = 0.2f;
-  static constexpr std::array<int, 3> Speeds = ReplayControls::Speeds;
 
   // The game screen's parts the viewer plays on.
   struct Scene {
@@ -63,23 +62,12 @@ class ClassicReplayViewer : public SingletonComponent<ClassicReplayViewer> {
   // Opens the kept game `index` (0 the newest) and starts playing it at 1x; "" when it opened,
   // else the player's message and nothing changes. `onClosed` runs after Close.
   std::string Watch(size_t index, std::function<void()> onClosed = {});
-  void SetSpeed(int speed);
-  void Pause();
-  void Resume();
-  // Plays one move while paused (nothing while a move is in flight or at the end).
-  void StepOnce();
   // Puts everything back as it was before Watch.
   void Close();
 
-  bool IsOpen() const { return _open; }
   size_t Index() const { return _index; }
-  int MovesPlayed() const { return _movesPlayed; }
-  int MoveCount() const { return _moveCount; }
-  int Speed() const { return _speed; }
-  bool IsPaused() const { return _paused; }
-  bool IsMoving() const { return _moving; }
-  bool IsAtEnd() const { return _open && _replay.AtEnd() && !_moving; }
-  int64_t Score() const { return _replay.Current().Score; }
+  bool IsAtEnd() const override { return _open && _replay.AtEnd() && !_moving; }
+  int64_t Score() const override { return _replay.Current().Score; }
   // Lines cleared on the board on screen since the replay began (counted from its clears).
   int LinesOnBoard() const { return _linesOnBoard; }
   // How often the board on screen did not show the replay's position (it is then laid out from
@@ -91,8 +79,7 @@ class ClassicReplayViewer : public SingletonComponent<ClassicReplayViewer> {
   void OnDestroy() override;
 
  private:
-  void Refresh();
-  void PlayNext();
+  void PlayNext() override;
   void StartMove();
   // Applies the entries before the next move at once; false at the end of the log.
   bool ApplyUpToMove();
@@ -109,31 +96,19 @@ class ClassicReplayViewer : public SingletonComponent<ClassicReplayViewer> {
   void ClearPieces();
   void SuspendScene();
   void RestoreScene();
-  void ApplyPace();
 
   Scene _scene;
-  ReplayControls _controls;
   uint64_t _stateSection = 0;
 
   ClassicReplay _replay;
-  bool _open = false;
-  bool _closing = false;
   uint64_t _screenListener = 0;
-  bool _paused = false;
-  bool _moving = false;
   bool _dealt = false;  // the entries before the next move held a deal
   size_t _index = 0;
-  int _speed = 1;
-  int _movesPlayed = 0;
-  int _moveCount = 0;
   int _linesOnBoard = 0;
   int _outOfStep = 0;
   std::array<PieceInstance*, 3> _panel{};
   PieceInstance* _stack = nullptr;
   PieceInstance* _flying = nullptr;
-  Tween _flight;
-  Tween _grow;
-  Tween _rest;
   std::function<void()> _onClosed;
 
   // What Watch put aside.

@@ -266,50 +266,6 @@ void DailyReplayViewer::OnDestroy() {
   SingletonComponent<DailyReplayViewer>::OnDestroy();
 }
 
-void DailyReplayViewer::SetSpeed(int speed) {
-  if (std::find(Speeds.begin(), Speeds.end(), speed) == Speeds.end()) return;
-  _speed = speed;
-  ApplyPace();
-  Refresh();
-}
-
-void DailyReplayViewer::ApplyPace() {
-  const float pace = static_cast<float>(_speed);
-  if (TweenAnimationManager* animations = TweenAnimationManager::Instance()) animations->SetPace(_open ? pace : 1);
-  for (Tween* tween : {&_flight, &_grow, &_rest}) {
-    if (tween->IsActive()) tween->SetTimeScale(pace);
-  }
-}
-
-void DailyReplayViewer::Pause() {
-  if (!_open) return;
-  _paused = true;
-  Refresh();
-}
-
-void DailyReplayViewer::Resume() {
-  if (!_open) return;
-  _paused = false;
-  Refresh();
-  if (!_moving) PlayNext();
-}
-
-void DailyReplayViewer::StepOnce() {
-  if (!_open || !_paused || _moving) return;
-  PlayNext();
-}
-
-void DailyReplayViewer::Refresh() {
-  ReplayControls::View view;
-  view.Move = _movesPlayed + (_moving ? 1 : 0);
-  view.Moves = _moveCount;
-  view.Score = Score();
-  view.Paused = _paused;
-  view.Ended = IsAtEnd();
-  view.Speed = _speed;
-  _controls.Refresh(view);
-}
-
 void DailyReplayViewer::PlayNext() {
   if (!_open || _moving) return;
   if (!ApplyUpToMove()) {

@@ -22,7 +22,7 @@
 #include "engine/LevelTargetInfo.h"
 #include "runtime/Node.h"
 #include "runtime/Tween.h"
-#include "ui/screens/ReplayControls.h"
+#include "engine/ReplayTransport.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,14 +38,13 @@ class DailyBlockCollectTargetBoard;
 class DailyScoreTargetBoard;
 class PieceInstance;
 
-class DailyReplayViewer : public SingletonComponent<DailyReplayViewer> {
+class DailyReplayViewer : public SingletonComponent<DailyReplayViewer>, public ReplayTransport {
  public:
   // Seconds at 1x: a piece's flight, the rest after a move, the extra rest after a clear, a deal.
   static constexpr float FlightSeconds = 0.32f;
   static constexpr float RestSeconds = 0.3f;
   static constexpr float ClearRestSeconds = 0.45f;
   static constexpr float DealSeconds = 0.2f;
-  static constexpr std::array<int, 3> Speeds = ReplayControls::Speeds;
 
   // The daily screen's parts the viewer plays on.
   struct Scene {
@@ -70,23 +69,12 @@ class DailyReplayViewer : public SingletonComponent<DailyReplayViewer> {
   // Watch for a result popup: the day just finished is the newest kept one, unless keeping it
   // failed; then an older day must not be shown in its place.
   static std::string WatchJustFinished(const std::string& day, int placements);
-  void SetSpeed(int speed);
-  void Pause();
-  void Resume();
-  // Plays one move while paused (nothing while a move is in flight or at the end).
-  void StepOnce();
   // Puts everything back as it was before Watch.
   void Close();
 
-  bool IsOpen() const { return _open; }
   size_t Index() const { return _index; }
-  int MovesPlayed() const { return _movesPlayed; }
-  int MoveCount() const { return _moveCount; }
-  int Speed() const { return _speed; }
-  bool IsPaused() const { return _paused; }
-  bool IsMoving() const { return _moving; }
-  bool IsAtEnd() const { return _open && _replay.AtEnd() && !_moving; }
-  int64_t Score() const { return _replay.Current().Score; }
+  bool IsAtEnd() const override { return _open && _replay.AtEnd() && !_moving; }
+  int64_t Score() const override { return _replay.Current().Score; }
   const DailyReplay::Position& Position() const { return _replay.Current(); }
   // Lines cleared on the board on screen since the replay began.
   int LinesOnBoard() const { return _linesOnBoard; }
@@ -98,8 +86,7 @@ class DailyReplayViewer : public SingletonComponent<DailyReplayViewer> {
   void OnDestroy() override;
 
  private:
-  void Refresh();
-  void PlayNext();
+  void PlayNext() override;
   void StartMove();
   bool ApplyUpToMove();
   void ApplyDeal(const GameMoveLog::Move& move);
@@ -119,33 +106,21 @@ class DailyReplayViewer : public SingletonComponent<DailyReplayViewer> {
   void ClearPieces();
   void SuspendScene();
   void RestoreScene();
-  void ApplyPace();
 
   Scene _scene;
-  ReplayControls _controls;
   uint64_t _stateSection = 0;
 
   DailyReplay _replay;
   std::string _day;
-  bool _open = false;
-  bool _closing = false;
   uint64_t _screenListener = 0;
-  bool _paused = false;
-  bool _moving = false;
   bool _dealt = false;
   size_t _index = 0;
-  int _speed = 1;
-  int _movesPlayed = 0;
-  int _moveCount = 0;
   int _linesOnBoard = 0;
   int _outOfStep = 0;
   int _targetScore = 0;
   std::array<PieceInstance*, 3> _panel{};
   PieceInstance* _stack = nullptr;
   PieceInstance* _flying = nullptr;
-  Tween _flight;
-  Tween _grow;
-  Tween _rest;
   Tween _targetsCheck;
   std::function<void()> _onClosed;
 

@@ -1,0 +1,51 @@
+#include "engine/ReplayTransport.h"
+
+#include "ui/animations/TweenAnimationManager.h"
+
+#include <algorithm>
+
+void ReplayTransport::SetSpeed(int speed) {
+  if (std::find(Speeds.begin(), Speeds.end(), speed) == Speeds.end()) return;
+  _speed = speed;
+  ApplyPace();
+  Refresh();
+}
+
+void ReplayTransport::ApplyPace() {
+  const float pace = static_cast<float>(_speed);
+  if (TweenAnimationManager* animations = TweenAnimationManager::Instance()) animations->SetPace(_open ? pace : 1);
+  // The move in flight changes pace at once too.
+  for (Tween* tween : {&_flight, &_grow, &_rest}) {
+    if (tween->IsActive()) tween->SetTimeScale(pace);
+  }
+}
+
+void ReplayTransport::Pause() {
+  if (!_open) return;
+  _paused = true;
+  Refresh();
+}
+
+void ReplayTransport::Resume() {
+  if (!_open) return;
+  _paused = false;
+  Refresh();
+  if (!_moving) PlayNext();
+}
+
+void ReplayTransport::StepOnce() {
+  if (!_open || !_paused || _moving) return;
+  PlayNext();
+}
+
+void ReplayTransport::Refresh() {
+  ReplayControls::View view;
+  // The readout names the move on screen: the one in flight, else the last one played.
+  view.Move = _movesPlayed + (_moving ? 1 : 0);
+  view.Moves = _moveCount;
+  view.Score = Score();
+  view.Paused = _paused;
+  view.Ended = IsAtEnd();
+  view.Speed = _speed;
+  _controls.Refresh(view);
+}
