@@ -209,26 +209,11 @@ void ClassicReplayViewer::Close() {
     animations->Destroy("Combo", layer);
   }
   RestoreScene();
-  _controls.Show(false);
-  _open = false;
-  _closing = false;
-  _moving = false;
-  std::function<void()> closed = std::move(_onClosed);
-  _onClosed = nullptr;
-  if (closed) closed();
+  FinishClosing();
 }
 
 void ClassicReplayViewer::OnDestroy() {
-  // Going with the scene: nothing is put back, but nobody may call into the viewer any more.
-  if (ScreenManager* screens = ScreenManager::Instance(); screens != nullptr && _screenListener != 0) {
-    screens->OnSwitchingScreens.Remove(_screenListener);
-  }
-  _screenListener = 0;
-  if (_open) {
-    if (TweenAnimationManager* animations = TweenAnimationManager::Instance()) animations->SetPace(1);
-  }
-  if (_stateSection != 0) StateDump::RemoveSection(_stateSection);
-  _stateSection = 0;
+  ReleaseHooks();
   SingletonComponent<ClassicReplayViewer>::OnDestroy();
 }
 

@@ -98,10 +98,8 @@ class ClassicReplayViewer : public SingletonComponent<ClassicReplayViewer>, publ
   void RestoreScene();
 
   Scene _scene;
-  uint64_t _stateSection = 0;
 
   ClassicReplay _replay;
-  uint64_t _screenListener = 0;
   bool _dealt = false;  // the entries before the next move held a deal
   size_t _index = 0;
   int _linesOnBoard = 0;
@@ -109,7 +107,6 @@ class ClassicReplayViewer : public SingletonComponent<ClassicReplayViewer>, publ
   std::array<PieceInstance*, 3> _panel{};
   PieceInstance* _stack = nullptr;
   PieceInstance* _flying = nullptr;
-  std::function<void()> _onClosed;
 
   // What Watch put aside.
   std::vector<NodeRef> _hidden;

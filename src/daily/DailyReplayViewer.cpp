@@ -244,25 +244,11 @@ void DailyReplayViewer::Close() {
   }
   RestoreScene();
   if (_scene.MakeRoom) _scene.MakeRoom(false);
-  _controls.Show(false);
-  _open = false;
-  _closing = false;
-  _moving = false;
-  std::function<void()> closed = std::move(_onClosed);
-  _onClosed = nullptr;
-  if (closed) closed();
+  FinishClosing();
 }
 
 void DailyReplayViewer::OnDestroy() {
-  if (ScreenManager* screens = ScreenManager::Instance(); screens != nullptr && _screenListener != 0) {
-    screens->OnSwitchingScreens.Remove(_screenListener);
-  }
-  _screenListener = 0;
-  if (_open) {
-    if (TweenAnimationManager* animations = TweenAnimationManager::Instance()) animations->SetPace(1);
-  }
-  if (_stateSection != 0) StateDump::RemoveSection(_stateSection);
-  _stateSection = 0;
+  ReleaseHooks();
   SingletonComponent<DailyReplayViewer>::OnDestroy();
 }
 

@@ -108,11 +108,9 @@ class DailyReplayViewer : public SingletonComponent<DailyReplayViewer>, public R
   void RestoreScene();
 
   Scene _scene;
-  uint64_t _stateSection = 0;
 
   DailyReplay _replay;
   std::string _day;
-  uint64_t _screenListener = 0;
   bool _dealt = false;
   size_t _index = 0;
   int _linesOnBoard = 0;
@@ -122,7 +120,6 @@ class DailyReplayViewer : public SingletonComponent<DailyReplayViewer>, public R
   PieceInstance* _stack = nullptr;
   PieceInstance* _flying = nullptr;
   Tween _targetsCheck;
-  std::function<void()> _onClosed;
 
   // What Watch put aside.
   std::vector<NodeRef> _hidden;

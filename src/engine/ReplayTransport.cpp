@@ -1,6 +1,8 @@
 #include "engine/ReplayTransport.h"
 
+#include "runtime/StateDump.h"
 #include "ui/animations/TweenAnimationManager.h"
+#include "ui/screens/ScreenManager.h"
 
 #include <algorithm>
 
@@ -48,4 +50,26 @@ void ReplayTransport::Refresh() {
   view.Ended = IsAtEnd();
   view.Speed = _speed;
   _controls.Refresh(view);
+}
+
+void ReplayTransport::FinishClosing() {
+  _controls.Show(false);
+  _open = false;
+  _closing = false;
+  _moving = false;
+  std::function<void()> closed = std::move(_onClosed);
+  _onClosed = nullptr;
+  if (closed) closed();
+}
+
+void ReplayTransport::ReleaseHooks() {
+  if (ScreenManager* screens = ScreenManager::Instance(); screens != nullptr && _screenListener != 0) {
+    screens->OnSwitchingScreens.Remove(_screenListener);
+  }
+  _screenListener = 0;
+  if (_open) {
+    if (TweenAnimationManager* animations = TweenAnimationManager::Instance()) animations->SetPace(1);
+  }
+  if (_stateSection != 0) StateDump::RemoveSection(_stateSection);
+  _stateSection = 0;
 }

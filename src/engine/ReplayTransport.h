@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class ReplayTransport {
  public:
@@ -40,6 +41,12 @@ class ReplayTransport {
   void Refresh();
   // The tween pace follows the speed while the viewer is open, and the move in flight with it.
   void ApplyPace();
+  // The end of a close, once the viewer has put its scene back: the controls go, the viewer is
+  // closed, and whoever opened it hears so.
+  void FinishClosing();
+  // Going with the scene: nothing is put back, but no screen change or state dump may call into
+  // the viewer any more, and the pace is the game's again.
+  void ReleaseHooks();
 
   ReplayControls _controls;
   bool _open = false;
@@ -52,4 +59,7 @@ class ReplayTransport {
   Tween _flight;
   Tween _grow;
   Tween _rest;
+  std::function<void()> _onClosed;
+  uint64_t _screenListener = 0;  // on ScreenManager::OnSwitchingScreens while watching
+  uint64_t _stateSection = 0;    // the state dump's "replay" section
 };
