@@ -245,6 +245,9 @@ TEST_F(ClassicSavedMoveLogKillTest, AKilledLongGameKeepsItsLogWholeAndInStepWith
       ::close(ready[0]);
       SaveWriter::Start();
       BuildScene(-1, false);
+      // The game's first save is on disk before the clock starts: a kill before it would find
+      // nothing stored, which says nothing about the log.
+      if (!SaveWriter::Flush(std::chrono::seconds(10), "kill test start")) ::_exit(4);
       if (::write(ready[1], "p", 1) != 1) ::_exit(3);
       const BoardDriver::RunFrames run = [this](int frames) { Step(frames); };
       for (;;) {
@@ -268,6 +271,13 @@ TEST_F(ClassicSavedMoveLogKillTest, AKilledLongGameKeepsItsLogWholeAndInStepWith
         SaveFile::LoadJson(ClassicDataManager::GameInstanceKey, ClassicDataManager::SaveFilePath());
     ASSERT_TRUE(raw.IsOk()) << "round " << round << ": " << raw.Status.Message;
     std::optional<GameInstanceData> stored = ClassicDataManager::GetGameInstance();
+    if (stored && !stored->MoveLog && stored->PiecePlaceCount == 0 && !ClassicDataManager::GetFinishedGames().empty()) {
+      // Killed just after a game over, when the new game's record is saved before its log
+      // begins: nothing was played in it (a resume starts its log afresh), and the ended game is
+      // kept with the finished ones. The next round starts afresh.
+      before.reset();
+      continue;
+    }
     ASSERT_TRUE(stored && stored->MoveLog) << "round " << round << ": the stored game does not read";
     EXPECT_EQ(LoggedPlacements(raw.Value["MoveLog"]), stored->PiecePlaceCount) << "round " << round;
     if (before && stored->GameCode == before->GameCode && stored->StartTime == before->StartTime) {
