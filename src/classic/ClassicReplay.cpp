@@ -28,21 +28,7 @@ std::string ClassicReplay::Load(const ClassicFinishedGame& game) {
   _position = Position();
   _last = StepReport();
   _streak.reset();
-  if (game.MoveLog.empty()) return "the game has no move log (it began before moves were kept)";
-  std::vector<GameMoveLog::Move> moves;
-  moves.reserve(game.MoveLog.size());
-  for (size_t i = 0; i < game.MoveLog.size(); ++i) {
-    std::string why;
-    std::optional<GameMoveLog::Move> move = GameMoveLog::Decode(game.MoveLog[i], why);
-    if (!move) return fmt::format("move {} of {} is damaged: {}", i + 1, game.MoveLog.size(), why);
-    if (move->Type == GameMoveLog::Kind::Cut) {
-      return fmt::format("the log was cut at its bound after {} moves, so this game cannot be replayed", i);
-    }
-    if (i == 0 && move->Type != GameMoveLog::Kind::Start) return "the log does not begin at the game's start";
-    moves.push_back(*move);
-  }
-  _moves = std::move(moves);
-  return "";
+  return GameMoveLog::DecodeForReplay(game.MoveLog, _moves);
 }
 
 std::string ClassicReplay::Place(const GameMoveLog::Move& move) {

@@ -417,7 +417,7 @@ void ClassicReplayViewer::Land(PieceInstance* piece) {
   }
   if (!CheckBoard()) Log::Error("ClassicReplayViewer: the board on screen went out of step at move {}", _movesPlayed + 1);
   if (_scene.Score != nullptr) _scene.Score->ChangeDisplayScore(static_cast<int32_t>(Score()), true);
-  Rest(RestSeconds + (step.Lines > 0 ? ClearRestSeconds : 0));
+  Rest(RestSeconds + (step.Lines > 0 ? ClearRestSeconds : 0), GetNode());
 }
 
 void ClassicReplayViewer::StartPark(const GameMoveLog::Move& move) {
@@ -432,28 +432,15 @@ void ClassicReplayViewer::StartPark(const GameMoveLog::Move& move) {
       _paused = true;
     }
     if (moved != nullptr) _stack = moved;
-    Rest(RestSeconds);
+    Rest(RestSeconds, GetNode());
   };
   if (piece == nullptr || _scene.StackContainer == nullptr) {
     parked(nullptr);
     return;
   }
-  Node& node = piece->GetNode();
-  Tween::Kill(&node);
-  _flying = piece;
-  node.SetParent(_scene.StackContainer, true);
-  const float pace = static_cast<float>(_speed);
-  _grow = Tween::Scale(&node, PanelScale, FlightSeconds).SetTimeScale(pace);
-  _flight = Tween::LocalMove(&node, StackRest, FlightSeconds)
-                .SetEase(Ease::InOutSine)
-                .SetTimeScale(pace)
-                .OnComplete([parked, piece] { parked(piece); });
+  FlyToStack(piece, _scene.StackContainer, [parked, piece] { parked(piece); });
 }
 
-void ClassicReplayViewer::Rest(float seconds) {
-  Refresh();
-  _rest = Tween::DelayedCall(seconds, [this] { MoveDone(); }).SetTimeScale(static_cast<float>(_speed)).SetLink(&GetNode());
-}
 
 void ClassicReplayViewer::MoveDone() {
   _moving = false;

@@ -39,7 +39,6 @@ class PieceInstance;
 class ClassicReplayViewer : public SingletonComponent<ClassicReplayViewer>, public ReplayTransport {
  public:
   // Seconds at 1x: a piece's flight, the rest after a move, the extra rest after a clear, a deal.
-  static constexpr float FlightSeconds = 0.32f;
   static constexpr float RestSeconds = 0.3f;
   static constexpr float ClearRestSeconds = 0.35f;
   static constexpr float DealSeconds = 0.2f;
@@ -87,8 +86,7 @@ class ClassicReplayViewer : public SingletonComponent<ClassicReplayViewer>, publ
   void StartPlace(const GameMoveLog::Move& move);
   void Land(PieceInstance* piece);
   void StartPark(const GameMoveLog::Move& move);
-  void Rest(float seconds);
-  void MoveDone();
+  void MoveDone() override;
   bool CheckBoard();
   PieceInstance* MakePiece(uint32_t shape, Node* container);
   // The piece a move takes from its slot (or the stack), made when the log did not see it dealt.
@@ -106,7 +104,6 @@ class ClassicReplayViewer : public SingletonComponent<ClassicReplayViewer>, publ
   int _outOfStep = 0;
   std::array<PieceInstance*, 3> _panel{};
   PieceInstance* _stack = nullptr;
-  PieceInstance* _flying = nullptr;
 
   // What Watch put aside.
   std::vector<NodeRef> _hidden;

@@ -38,21 +38,7 @@ std::string DailyReplay::Load(const DailyFinishedGame& game) {
   _fixedBlockIds = game.FixedBlockIds;
   _position.Targets = game.Targets;
   for (LevelTargetInfo& target : _position.Targets) target.AmountCompleted = 0;
-  if (game.MoveLog.empty()) return "the game has no move log (it began before moves were kept)";
-  std::vector<GameMoveLog::Move> moves;
-  moves.reserve(game.MoveLog.size());
-  for (size_t i = 0; i < game.MoveLog.size(); ++i) {
-    std::string why;
-    std::optional<GameMoveLog::Move> move = GameMoveLog::Decode(game.MoveLog[i], why);
-    if (!move) return fmt::format("move {} of {} is damaged: {}", i + 1, game.MoveLog.size(), why);
-    if (move->Type == GameMoveLog::Kind::Cut) {
-      return fmt::format("the log was cut at its bound after {} moves, so this game cannot be replayed", i);
-    }
-    if (i == 0 && move->Type != GameMoveLog::Kind::Start) return "the log does not begin at the game's start";
-    moves.push_back(std::move(*move));
-  }
-  _moves = std::move(moves);
-  return "";
+  return GameMoveLog::DecodeForReplay(game.MoveLog, _moves);
 }
 
 bool DailyReplay::IsFixed(const std::string& id) const {

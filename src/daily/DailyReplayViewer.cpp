@@ -523,7 +523,7 @@ void DailyReplayViewer::Land(PieceInstance* piece) {
   if (_scene.ScoreBoard != nullptr && _targetScore > 0) {
     _scene.ScoreBoard->ShowScore(ScoreTowards(_replay.Current().Targets), _targetScore);
   }
-  Rest(RestSeconds + (step.Lines > 0 ? ClearRestSeconds : 0));
+  Rest(RestSeconds + (step.Lines > 0 ? ClearRestSeconds : 0), GetNode());
 }
 
 void DailyReplayViewer::StartPark(const GameMoveLog::Move& move) {
@@ -537,28 +537,15 @@ void DailyReplayViewer::StartPark(const GameMoveLog::Move& move) {
       _paused = true;
     }
     if (moved != nullptr) _stack = moved;
-    Rest(RestSeconds);
+    Rest(RestSeconds, GetNode());
   };
   if (piece == nullptr || _scene.StackContainer == nullptr) {
     parked(nullptr);
     return;
   }
-  Node& node = piece->GetNode();
-  Tween::Kill(&node);
-  _flying = piece;
-  node.SetParent(_scene.StackContainer, true);
-  const float pace = static_cast<float>(_speed);
-  _grow = Tween::Scale(&node, PanelScale, FlightSeconds).SetTimeScale(pace);
-  _flight = Tween::LocalMove(&node, StackRest, FlightSeconds)
-                .SetEase(Ease::InOutSine)
-                .SetTimeScale(pace)
-                .OnComplete([parked, piece] { parked(piece); });
+  FlyToStack(piece, _scene.StackContainer, [parked, piece] { parked(piece); });
 }
 
-void DailyReplayViewer::Rest(float seconds) {
-  Refresh();
-  _rest = Tween::DelayedCall(seconds, [this] { MoveDone(); }).SetTimeScale(static_cast<float>(_speed)).SetLink(&GetNode());
-}
 
 void DailyReplayViewer::MoveDone() {
   _moving = false;

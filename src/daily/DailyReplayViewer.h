@@ -41,7 +41,6 @@ class PieceInstance;
 class DailyReplayViewer : public SingletonComponent<DailyReplayViewer>, public ReplayTransport {
  public:
   // Seconds at 1x: a piece's flight, the rest after a move, the extra rest after a clear, a deal.
-  static constexpr float FlightSeconds = 0.32f;
   static constexpr float RestSeconds = 0.3f;
   static constexpr float ClearRestSeconds = 0.45f;
   static constexpr float DealSeconds = 0.2f;
@@ -93,8 +92,7 @@ class DailyReplayViewer : public SingletonComponent<DailyReplayViewer>, public R
   void StartPlace(const GameMoveLog::Move& move);
   void Land(PieceInstance* piece);
   void StartPark(const GameMoveLog::Move& move);
-  void Rest(float seconds);
-  void MoveDone();
+  void MoveDone() override;
   bool CheckBoard();
   // Once no block is in flight, the target widgets show the replay's targets.
   void SyncTargets();
@@ -118,7 +116,6 @@ class DailyReplayViewer : public SingletonComponent<DailyReplayViewer>, public R
   int _targetScore = 0;
   std::array<PieceInstance*, 3> _panel{};
   PieceInstance* _stack = nullptr;
-  PieceInstance* _flying = nullptr;
   Tween _targetsCheck;
 
   // What Watch put aside.

@@ -99,6 +99,23 @@ std::string GameMoveLog::Encode(const Move& move) {
   return "X";
 }
 
+std::string GameMoveLog::DecodeForReplay(const std::vector<std::string>& log, std::vector<Move>& moves) {
+  moves.clear();
+  if (log.empty()) return "the game has no move log (it began before moves were kept)";
+  std::vector<Move> decoded;
+  decoded.reserve(log.size());
+  for (size_t i = 0; i < log.size(); ++i) {
+    std::string why;
+    std::optional<Move> move = Decode(log[i], why);
+    if (!move) return fmt::format("move {} of {} is damaged: {}", i + 1, log.size(), why);
+    if (move->Type == Kind::Cut) return fmt::format("the log was cut at its bound after {} moves, so this game cannot be replayed", i);
+    if (i == 0 && move->Type != Kind::Start) return "the log does not begin at the game's start";
+    decoded.push_back(std::move(*move));
+  }
+  moves = std::move(decoded);
+  return "";
+}
+
 std::optional<GameMoveLog::Move> GameMoveLog::Decode(std::string_view entry, std::string& error) {
   Move move;
   if (entry.empty()) {

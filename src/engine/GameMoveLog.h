@@ -57,6 +57,9 @@ class GameMoveLog {
   static std::string Encode(const Move& move);
   // The move an entry holds; nothing with `error` saying what is wrong.
   static std::optional<Move> Decode(std::string_view entry, std::string& error);
+  // A kept game's whole log as moves for a replay: "" with `moves` filled, else why it cannot be
+  // replayed (no log, a damaged entry named by its number, a cut log, a log not from the start).
+  static std::string DecodeForReplay(const std::vector<std::string>& log, std::vector<Move>& moves);
   // A 25-entry piece grid as its shape mask (0 for a grid of another size), and back as a
   // prepared shape (empty for 0).
   static uint32_t ShapeOf(const std::vector<std::string>& pieceShape);

@@ -1,5 +1,8 @@
 #include "engine/ReplayTransport.h"
 
+#include "engine/PieceInstance.h"
+#include "engine/PieceParamEnum.h"
+#include "runtime/Node.h"
 #include "runtime/StateDump.h"
 #include "ui/animations/TweenAnimationManager.h"
 #include "ui/screens/ScreenManager.h"
@@ -72,4 +75,23 @@ void ReplayTransport::ReleaseHooks() {
   }
   if (_stateSection != 0) StateDump::RemoveSection(_stateSection);
   _stateSection = 0;
+}
+
+void ReplayTransport::Rest(float seconds, Node& link) {
+  Refresh();
+  _rest = Tween::DelayedCall(seconds, [this] { MoveDone(); }).SetTimeScale(static_cast<float>(_speed)).SetLink(&link);
+}
+
+void ReplayTransport::FlyToStack(PieceInstance* piece, Node* stack, std::function<void()> parked) {
+  constexpr float PanelScale = static_cast<float>(PieceScaleType::LevelEditorPieceSequence);
+  Node& node = piece->GetNode();
+  Tween::Kill(&node);
+  _flying = piece;
+  node.SetParent(stack, true);
+  const float pace = static_cast<float>(_speed);
+  _grow = Tween::Scale(&node, PanelScale, FlightSeconds).SetTimeScale(pace);
+  _flight = Tween::LocalMove(&node, Vector3{0, 0, 0}, FlightSeconds)
+                .SetEase(Ease::InOutSine)
+                .SetTimeScale(pace)
+                .OnComplete(std::move(parked));
 }

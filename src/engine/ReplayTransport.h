@@ -12,9 +12,14 @@
 #include <cstdint>
 #include <functional>
 
+class Node;
+class PieceInstance;
+
 class ReplayTransport {
  public:
   static constexpr std::array<int, 3> Speeds = ReplayControls::Speeds;
+  // Seconds at 1x of a piece's flight.
+  static constexpr float FlightSeconds = 0.32f;
 
   virtual ~ReplayTransport() = default;
 
@@ -37,6 +42,13 @@ class ReplayTransport {
  protected:
   // Starts the next move (or ends at the last one).
   virtual void PlayNext() = 0;
+  // A move has been shown and its rest is over.
+  virtual void MoveDone() = 0;
+  // The rest after a move, at the current speed and bound to `link`, then MoveDone.
+  void Rest(float seconds, Node& link);
+  // The piece flies into the stack slot at panel size, at the current speed; `parked` runs when
+  // it is there.
+  void FlyToStack(PieceInstance* piece, Node* stack, std::function<void()> parked);
   // The controls show where the replay stands.
   void Refresh();
   // The tween pace follows the speed while the viewer is open, and the move in flight with it.
@@ -59,6 +71,7 @@ class ReplayTransport {
   Tween _flight;
   Tween _grow;
   Tween _rest;
+  PieceInstance* _flying = nullptr;  // the piece in flight, if any
   std::function<void()> _onClosed;
   uint64_t _screenListener = 0;  // on ScreenManager::OnSwitchingScreens while watching
   uint64_t _stateSection = 0;    // the state dump's "replay" section
