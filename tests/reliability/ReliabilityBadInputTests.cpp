@@ -104,9 +104,10 @@ bool BytesKept(const fs::path& folder, const std::string& bytes) {
 }  // namespace
 
 TEST(ReliabilityBadInput, EveryLoaderRefusesEveryBadInputWithoutHangOrLoss) {
-  // As root a file without permissions is still readable; the game then runs as nobody.
-  const bool asNobody = ::geteuid() == 0;
-  if (asNobody) std::cout << "running as root: the unreadable cases run the game as user nobody\n";
+  // As root a file without permissions is still readable; the game then runs without root's
+  // power to read past permissions.
+  const bool asRoot = ::geteuid() == 0;
+  if (asRoot) std::cout << "running as root: the unreadable cases run the game without root's permission override\n";
   std::vector<std::function<void()>> jobs;
   std::mutex mutex;
   std::vector<std::string> failures;
@@ -134,7 +135,7 @@ TEST(ReliabilityBadInput, EveryLoaderRefusesEveryBadInputWithoutHangOrLoss) {
           options.Arguments.push_back(argument);
         }
         options.TimeoutSeconds = 40;
-        if (input.Type == BadInput::Unreadable && asNobody) options.User = 65534;
+        if (input.Type == BadInput::Unreadable && asRoot) options.WithoutPermissionOverride = true;
         GameRun run = RunGame(options);
         std::vector<std::string> problems;
         if (run.TimedOut) problems.push_back("hangs");

@@ -27,8 +27,10 @@ struct GameRunOptions {
   // SIGKILL the game this long after it started (a random kill).
   std::optional<double> KillAfterSeconds;
   std::filesystem::path WorkingFolder;
-  // Run the game as this user (when the test runs as root).
-  std::optional<unsigned> User;
+  // Run the game (when the test runs as root) without root's power to read and write past file
+  // permissions, so a file without them is unreadable to it as to anyone. It stays root
+  // otherwise, so it still reaches a checkout in a folder only root may enter.
+  bool WithoutPermissionOverride = false;
   // Run the game through a shell command that receives the game's command line as "$@"
   // (for namespaces and mounts); empty runs the game directly.
   std::string Wrapper;
